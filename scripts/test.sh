@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds every target under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and runs every test (no display or sound card needed: SDL's offscreen video and dummy audio drivers).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+jobs=$(nproc)
+
+build="$root/build/test"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUORVANTIX_SANITIZE=address >/dev/null
+cmake --build "$build" -j"$jobs"
+ctest --test-dir "$build" -j"$jobs" --output-on-failure --no-tests=error
