@@ -1,0 +1,259 @@
+#pragma once
+
+#include "CStateRenderer.h"
+
+#include <cstdint>
+#include <list>
+#include <string>
+
+// The OpenGL ES 3.0 renderer. Its constructor opens the display and the GL context and loads the
+// built-in programs; the activity judges the outcome by getSurface() (null: no render surface).
+//
+// Every piece of GL state it sets is cached (blend, cull, depth test, mask and function, scissor,
+// viewport, active unit, bound texture per unit, program, buffers, render target) and an unchanged
+// value never reaches GL; the caches are only true because all GL state changes of the program
+// go through these operations.
+//
+// The class is split into topic files: CEGL20Renderer.cpp (start-up and shut-down),
+// CEGL20RendererState.cpp (render state, matrices, uniforms), CEGL20RendererPrograms.cpp (the
+// program table), CEGL20RendererTextures.cpp, CEGL20RendererBuffers.cpp (buffers, bone buffers,
+// queries, render-target access), CEGL20RendererDraw.cpp (vertex arrays and draws) and
+// CEGL20RendererShaders.cpp (compilation, the built-in programs, the lighting prelude).
+class CEGL20Renderer : public CStateRenderer
+{
+public:
+    static constexpr int programTableSize = 100;
+    static constexpr int renderTargetTableSize = 50;
+    static constexpr int textureUnitCount = 16;  // units the bound-texture cache tracks
+
+    explicit CEGL20Renderer(GameActivity* activity);
+    ~CEGL20Renderer() override;
+
+    // --- shaders (CEGL20RendererShaders.cpp) ---
+    void loadSceneShaders() override;
+    int getMaxShadowQuality() override;
+    void setShadowQuality(int quality) override;
+    bool compileProgram(CShaderProgram* program, const void* vertexCode, int vertexLength,
+                        const void* fragmentCode, int fragmentLength, bool spirv) override;
+    bool setSpecularTexture(bool on) override;
+    bool setBumpMapping(bool on) override;
+    int getShadowSupport();
+    void markProgramsLightsDirty();   // every used entry uploads its lights and fog at its next bind
+    void createLightingShaderSource();  // builds the vertex and fragment preludes
+    bool loadStartupPrograms();       // the built-in programs in start-up order; false: a required one failed
+
+    // --- program table (CEGL20RendererPrograms.cpp) ---
+    CShaderProgram* createProgram(const void* vertexCode, int vertexLength, const void* fragmentCode,
+                                  int fragmentLength, int option, bool spirv) override;
+    CShaderProgram* createProgramFromFiles(CFileHandle* vertexFile, CFileHandle* fragmentFile, int option) override;
+    bool compileProgramFromFiles(CShaderProgram* program, CFileHandle* vertexFile, CFileHandle* fragmentFile) override;
+    void deleteProgram(CShaderProgram* program) override;
+    int bindProgram(CShaderProgram* program) override;
+    bool useProgram(CShaderProgram* program) override;
+    bool use2DProgram();
+    CShaderProgram* programEntry(int index);  // entry of the program table, null outside 0-99
+
+    // --- render state, matrices, uniforms (CEGL20RendererState.cpp) ---
+    void setUniformMatrix4(int location, bool transpose, const Matrix4& matrix) override;
+    void setUniform3f(int location, float x, float y, float z) override;
+    void setUniform3fv(int location, int count, const float* values) override;
+    void setUniform2f(int location, float x, float y) override;
+    void setUniform2fv(int location, int count, const float* values) override;
+    void setUniform4f(int location, float x, float y, float z, float w) override;
+    void setUniform4fv(int location, int count, const float* values) override;
+    void setUniform1i(int location, int value) override;
+    void setUniform1f(int location, float value) override;
+    void setUniform1fv(int location, int count, const float* values) override;
+    int getUniformLocation(CShaderProgram* program, const char* name) override;
+    void setBlendMode(int mode) override;
+    void setCullMode(int mode) override;
+    void setScissorTest(bool on) override;
+    void setScissor(float x, float y, float width, float height) override;
+    void setDepthMask(bool on) override;
+    void setDepthFuncAlways() override;
+    void setDepthFuncLessEqual() override;
+    void setReservedUniformFlag(int flag) override;
+    void setDepthTest(bool on) override;
+    void setReservedStateA(int flag) override;
+    void setReservedStateB(int flag) override;
+    void setReservedStateC() override;
+    void setReservedStatePair(int first, int second) override;
+    void setTexCoordSetFlag(int index, int value) override;
+    void setShininess(float value) override;
+    void setModelMatrix(Matrix4* matrix) override;
+    void setViewMatrix(Matrix4* matrix) override;
+    void setProjectionMatrix(Matrix4* matrix) override;
+    void clearScreen() override;
+    void clearDepthBuffer() override;
+    void clearColorBuffer();  // colour buffer only, scissor untouched
+    void setViewport(int x, int y, int width, int height) override;
+    void restoreViewport() override;
+    void setActiveTexture(int unit);
+    void setMaterialParameter(uint32_t value) override;
+    void setFog(CFog* fog) override;
+    void enableFog(bool on) override;
+    void uploadMatrices(Matrix4& model, Matrix4& view) override;
+    void setAmbientColor(float red, float green, float blue) override;
+    void setPostProcessSize(CRenderTarget* target) override;
+    void drawFullscreenQuad() override;
+    void drawFullscreenQuadVariant(bool first) override;
+    void swapBuffers() override;
+    void setSwapInterval(int mode) override;
+    void reservedHook() {}
+
+    // --- start-up pieces (CEGL20Renderer.cpp) ---
+    void init() override;
+    void resetState() override;
+    void onSurfaceChanged(int width, int height) override;
+
+    // --- textures and pixel reads (CEGL20RendererTextures.cpp) ---
+    uint32_t genTexture();
+    void uploadTexture(CTexture* texture, const void* pixels) override;
+    void deleteTexture(CTexture* texture) override;
+    void bindTextureUnit(CTexture* texture, int unit, int combineMode) override;
+    void bindTexture(CTexture* texture) override;
+    void bindNormalMap(CTexture* texture) override;
+    void bindEmissionMap(CTexture* texture) override;
+    void bindSpecularMap(CTexture* texture) override;
+    void bindDepthMap(CTexture* texture) override;
+    void setTextureWrap(int s, int t) override;
+    void setTextureFilter(int minFilter, int magFilter) override;
+    int getMaxAnisotropy() override;
+    void setAnisotropyLevel(int level) override;
+    int getMaxTextureSize() override;
+    bool supportsNpotTextures() override { return true; }
+    float readDepth(int x, int y) override;
+    bool readTexturePixels(CTexture* texture, void* buffer, int bufferSize) override;
+    bool readScreenPixels(void* buffer, int bufferSize) override;
+    const std::list<CTexture*>& uploadedTextures() const { return textureList; }
+
+    // --- buffers, bone buffers, queries, render-target access (CEGL20RendererBuffers.cpp) ---
+    CIndexBuffer* createIndexBuffer(int byteSize, const uint16_t* indices) override;
+    CIndexBuffer* createDynamicIndexBuffer(int byteSize, const uint16_t* indices) override;
+    CIndexBuffer* createIndexBuffer32(int byteSize, const uint32_t* indices) override;
+    CIndexBuffer* createDynamicIndexBuffer32(int byteSize, const uint32_t* indices) override;
+    CVertexBuffer* createVertexBuffer(int byteSize, const void* data, ...) override;
+    CVertexBuffer* createDynamicVertexBuffer(int byteSize, const void* data, ...) override;
+    CVertexBuffer* createVertexBufferFromTags(int byteSize, const void* data, const uint32_t* tags) override;
+    CVertexBuffer* createDynamicVertexBufferFromTags(int byteSize, const void* data, const uint32_t* tags) override;
+    void updateVertexBuffer(int offset, int size, const void* data) override;
+    CVertexBuffer* getBoundVertexBuffer() override;
+    void deleteVertexBuffer(CVertexBuffer* buffer) override;
+    void deleteIndexBuffer(CIndexBuffer* buffer) override;
+    CBoneBuffer* createBoneBuffer(int matrixCount) override;
+    void updateBoneBuffer(CBoneBuffer* buffer, const void* data, int byteCount) override;
+    void deleteBoneBuffer(CBoneBuffer* buffer) override;
+    void setBoneBuffer(CBoneBuffer* buffer) override;
+    CGpuQuery* createOcclusionQuery() override;
+    CGpuQuery* createAnySamplesQuery() override;
+    void beginQuery(CGpuQuery* query) override;
+    void endQuery(CGpuQuery* query) override;
+    int getQueryResult(CGpuQuery* query) override;
+    bool isQueryResultAvailable(CGpuQuery* query) override;
+    void deleteQuery(CGpuQuery* query);
+    CRenderTarget* createRenderTarget(int width, int height, int colorCount, bool depth, int samples,
+                                      bool depthAsTexture) override;
+    CRenderTarget* createShadowRenderTarget(int width, int height) override;
+    CRenderTarget* createFloatRenderTarget(int width, int height, int colorCount, bool depth, int samples,
+                                           bool depthAsTexture) override;
+    void bindRenderTarget(CRenderTarget* target) override;
+    CTexture* getRenderTargetTexture(CRenderTarget* target, int index) override;
+    CTexture* getRenderTargetDepthTexture(CRenderTarget* target) override;
+    void shareDepthTexture(CRenderTarget* target, CRenderTarget* source) override;
+    int getMaxSamples() override;
+    void deleteRenderTarget(CRenderTarget* target) override;
+    CRenderTarget* renderTargetEntry(int index);  // entry of the target table, null outside 0-49
+
+    // --- vertex arrays, binding and draws (CEGL20RendererDraw.cpp) ---
+    void bindVertexBuffer(CVertexBuffer* buffer) override;
+    void bindIndexBuffer(CIndexBuffer* buffer) override;
+    void drawTriangles(int first, int count) override;
+    void drawLines(int first, int count) override;
+    void drawPoints(int first, int count) override;
+    void drawElements(int indexCount) override;
+    void invalidateBindings() override;
+    void clearLights() override;
+    bool setColorMask(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) override;
+    void setCamera(CCamera* camera) override;
+    bool begin2D() override;
+    void setColor(float red, float green, float blue, float alpha) override;
+    void setClearColor(float red, float green, float blue, float alpha) override;
+    void setLightingEnabled(bool on) override;
+
+    // --- lights (null seam until the light upload exists) ---
+    int uploadLightUniforms() override;
+
+    // Cached state, readable by tests and by the other topic files.
+    bool depthTestFlag = false;
+    bool depthWriteFlag = true;
+    uint32_t depthFunction = 0x0203;  // GL_LEQUAL
+    int viewport[4] = {-1, -1, -1, -1};
+    int activeTextureUnit = -1;
+    bool fogEnabledFlag = false;
+    int reservedUniformFlag = 0;
+    float ambientColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    int postProcessWidth = 1920;
+    int postProcessHeight = 1080;
+    CRenderTarget* postProcessTarget = nullptr;  // the target last handed to setPostProcessSize
+    CRenderTarget* currentRenderTarget = nullptr;
+    int currentTargetWidth = 0;
+    int currentTargetHeight = 0;
+    int vsyncMode = 1;  // from "config.ini"
+
+    CVertexBuffer* boundVertexBuffer = nullptr;  // or forcedRebindVertexBuffer()
+    CShaderProgram* programAtLastVertexBind = nullptr;
+    CIndexBuffer* boundIndexBuffer = nullptr;    // or forcedRebindIndexBuffer()
+    bool attributeEnabled[9] = {};               // used without vertex arrays only
+    CBoneBuffer* currentBoneBuffer = nullptr;
+
+    // Markers that equal no buffer or target: the next bind of that kind reaches GL.
+    static CVertexBuffer* forcedRebindVertexBuffer();
+    static CIndexBuffer* forcedRebindIndexBuffer();
+    static CRenderTarget* forcedRebindRenderTarget();
+
+    // Fields of the shader side.
+    std::string fragmentPrelude;
+    std::string vertexPrelude;
+    std::string variantDefines;
+    float brightFactor = 0.5f;
+    bool linearBrightness = false;
+    float dofFocusX = 0.5f;
+    float dofFocusY = 0.5f;
+    float dofFocalDepth = 0.94f;
+    float dofRange = 60.0f;
+    bool dofAutoFocus = false;
+    float* lightParameters = nullptr;  // maxLights x 20 floats
+    float* lightPositions = nullptr;   // maxLights x 4 floats
+
+    // The full-screen quads: the first as drawn, the second with v flipped.
+    CVertexBuffer* fullscreenQuad = nullptr;
+    CVertexBuffer* fullscreenQuadFlipped = nullptr;
+    CIndexBuffer* quadIndexBuffer = nullptr;
+
+private:
+    void readConfig(int& requestedWidth, int& requestedHeight);
+    void logGLLimits();
+    void makeFullscreenQuads();
+    void bindOnUnit(CTexture* texture, int unit);
+    void bindMap(CTexture* texture, int unit, int location, bool& enabled);
+    void uploadVertexBuffer(CVertexBuffer* buffer);
+    void uploadIndexBuffer(CIndexBuffer* buffer);
+    void drawPrepare();
+    CVertexBuffer* makeVertexBuffer(int byteSize, const void* data, bool dynamic);
+    CIndexBuffer* makeIndexBuffer(int byteSize, const uint16_t* indices16, const uint32_t* indices32, bool dynamic);
+    void resolveColor(CRenderTarget* target);
+    void resolveDepth(CRenderTarget* target);
+
+    CShaderProgram* programTable = nullptr;     // programTableSize entries
+    CRenderTarget* renderTargetTable = nullptr; // renderTargetTableSize entries
+    std::list<CTexture*> textureList;           // in upload order, once per upload
+    int maxSamples = -1;                        // -1 until asked
+};
+
+// The activity the renderer serves; GameActivity::onCreate hands itself over before it makes the renderer.
+void setGameActivity(GameActivity* activity);
+GameActivity* servingActivity();
+
+// Textures last bound on each unit by the renderer (null: none known). Emptied for a unit whose
+// texture is re-uploaded or deleted, so no cache entry names a deleted GL texture.
+extern CTexture* boundTextures[CEGL20Renderer::textureUnitCount];

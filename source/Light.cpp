@@ -1,0 +1,40 @@
+#include "Light.h"
+
+#include "CStateRenderer.h"
+
+Light::Light(float red, float green, float blue)
+{
+    parameters[3] = 1.0f;  // positional
+    parameters[4] = red;
+    parameters[5] = green;
+    parameters[6] = blue;
+    parameters[8] = 1.0f;  // intensity
+    parameters[10] = 1.0f; // copy of w
+    parameters[16] = 1.0f; // shadow intensity
+    parameters[17] = 0.0005f;  // depth bias
+    lightsChangedFlag = 1;
+}
+
+Light::~Light()
+{
+    if (owner)
+        owner->removeLight(this);  // also releases the shadow map
+    if (shadowMap && renderer)
+        renderer->deleteRenderTarget(shadowMap);
+    lightsChangedFlag = 1;
+}
+
+void Light::setIntensity(float intensity)
+{
+    parameters[8] = intensity;
+    lightsChangedFlag = 1;
+}
+
+void Light::releaseShadowMap()
+{
+    CStateRenderer* target = owner ? owner : renderer;
+    if (shadowMap && target)
+        target->deleteRenderTarget(shadowMap);
+    shadowMap = nullptr;
+    owner = nullptr;
+}
