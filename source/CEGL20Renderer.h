@@ -44,6 +44,7 @@ public:
     void createLightingShaderSource();  // builds the vertex and fragment preludes
     bool loadStartupPrograms();       // the built-in programs in start-up order; false: a required one failed
     CShaderProgram* loadBuiltinProgram(BuiltinProgram program);  // (re)loads it into its global; null: failed
+    void reloadSceneVariants();  // the selected variants of the 3D program
     // The prelude side of the bloom and depth-of-field passes: true when a switch changed, the
     // preludes were rebuilt and the brightness or depth-of-field program was reloaded.
     bool applyBloomParameters(bool linearBrightness, float brightFactor);
