@@ -308,6 +308,8 @@ std::vector<std::string> splitLines(const std::string& text)
 
 const char* nextToken(const char** cursor, char delimiter)
 {
+    if (!cursor || !*cursor)
+        return nullptr;
     const char* p = *cursor;
     if (*p == '\0')
         return nullptr;
