@@ -10,3 +10,9 @@ build="$root/build/test"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUORVANTIX_SANITIZE=address >/dev/null
 cmake --build "$build" -j"$jobs"
 ctest --test-dir "$build" -j"$jobs" --output-on-failure --no-tests=error
+
+# The audio tests once more under ThreadSanitizer: the mixer and player threads against the main task.
+tsan="$root/build/tsan"
+cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=Debug -DQUORVANTIX_SANITIZE=thread >/dev/null
+cmake --build "$tsan" -j"$jobs" --target quorvantix_audio_tests
+ctest --test-dir "$tsan" -j"$jobs" -L audio --output-on-failure --no-tests=error
