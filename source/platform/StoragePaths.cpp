@@ -1,0 +1,161 @@
+#include "StoragePaths.h"
+
+#include "Log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool isAbsolute(const std::string& path)
+{
+    return !path.empty() && path[0] == '/';
+}
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Creates every missing folder of `folder` (like mkdir -p). True when it exists afterwards.
+bool makeFolders(const std::string& folder)
+{
+    for (size_t i = 1; i <= folder.size(); ++i) {
+        if (i < folder.size() && folder[i] != '/')
+            continue;
+        std::string part = folder.substr(0, i);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    struct stat info;
+    return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string folderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void logFailure(const std::string& what, const std::string& path)
+{
+    log(engineTag, what + path + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+std::string recordFolder()
+{
+    // A relative XDG_DATA_HOME is to be ignored, as the base directory rules say.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/')
+        return std::string(data) + "/quorvantix/";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return std::string(home) + "/.local/share/quorvantix/";
+    return "";
+}
+
+// The record folder's place for a relative path; empty for absolute paths or without a folder.
+static std::string recordPlace(const std::string& path)
+{
+    if (path.empty() || isAbsolute(path))
+        return "";
+    std::string folder = recordFolder();
+    return folder.empty() ? "" : folder + path;
+}
+
+std::string readPath(const std::string& path)
+{
+    std::string stored = recordPlace(path);
+    return !stored.empty() && isRegularFile(stored) ? stored : path;
+}
+
+std::string writePath(const std::string& path)
+{
+    std::string stored = recordPlace(path);
+    if (stored.empty())
+        return path;
+    if (!makeFolders(folderOf(stored)))
+        logFailure("could not create the record folder for ", stored);
+    return stored;
+}
+
+std::string resourcePath(const std::string& path)
+{
+    return path;
+}
+
+void syncAfterWrite()
+{
+}
+
+void syncAfterRead()
+{
+}
+
+bool deleteRecord(const std::string& name)
+{
+    std::string stored = recordPlace(name);
+    if (stored.empty())
+        return !name.empty() && !isAbsolute(name);
+    if (unlink(stored.c_str()) == 0 || errno == ENOENT)
+        return true;
+    logFailure("could not remove the record ", stored);
+    return false;
+}
+
+bool writeFileReplacing(const std::string& path, const void* data, size_t size)
+{
+    if (path.empty()) {
+        log(engineTag, "could not write a file without a name");
+        return false;
+    }
+    std::string temporary = path + ".XXXXXX";
+    int fd = mkstemp(&temporary[0]);
+    if (fd < 0) {
+        logFailure("could not write ", path);
+        return false;
+    }
+    // mkstemp makes the file private; a record is an ordinary file of the user.
+    fchmod(fd, 0644);
+    const char* bytes = static_cast<const char*>(data);
+    size_t done = 0;
+    bool ok = true;
+    while (done < size) {
+        ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (ok && fsync(fd) != 0)
+        ok = false;
+    int savedErrno = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (!ok) {
+        unlink(temporary.c_str());
+        errno = savedErrno;
+        logFailure("could not write ", path);
+    }
+    return ok;
+}

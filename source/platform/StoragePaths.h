@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Where stored files live on this host. Records (settings, high scores, the saved game) are
+// written to the record folder, $XDG_DATA_HOME/quorvantix/ (default ~/.local/share/quorvantix/),
+// and read from there first, then from the program's folder (the current directory). Every
+// other file is read beside the program. Absolute paths are used as they are.
+
+// The record folder, with a trailing '/'; empty when neither XDG_DATA_HOME nor HOME gives one.
+std::string recordFolder();
+
+// The path a stored file is read from: the record folder's copy when it exists, else the path.
+std::string readPath(const std::string& path);
+// The path a stored file is written to: inside the record folder, which is created when missing.
+// The path unchanged when there is no record folder.
+std::string writePath(const std::string& path);
+// The path a resource (a data file of the program) is opened under: the path unchanged.
+std::string resourcePath(const std::string& path);
+
+// Called after a stored file was written or read; nothing needs doing on this host.
+void syncAfterWrite();
+void syncAfterRead();
+
+// Removes a stored record's file from the record folder. True when no such file is left.
+bool deleteRecord(const std::string& name);
+
+// Replaces the file at `path` (used exactly as given) with `size` bytes: they go to a new
+// temporary file in the same folder, which is flushed to the disk and then renamed over the old
+// file. On any failure the old file stays as it was, the temporary file is removed, a line is
+// logged and the result is false.
+bool writeFileReplacing(const std::string& path, const void* data, size_t size);

@@ -1,0 +1,19 @@
+#include "PackerRun.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+bool packFolder(const std::string& folder, const std::string& output)
+{
+    std::string tool = std::string(QV_TOOL_DIR) + "/quorvantix_packer";
+    char* argv[] = {&tool[0], const_cast<char*>(folder.c_str()), const_cast<char*>(output.c_str()), nullptr};
+    pid_t child;
+    if (posix_spawn(&child, tool.c_str(), nullptr, nullptr, argv, environ) != 0)
+        return false;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}

@@ -1,0 +1,301 @@
+#include "BuildSettings.h"
+#include "CAssetArchive.h"
+#include "PackedFile.h"
+#include "PackerRun.h"
+#include "StderrCapture.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <thread>
+#include <unzip.h>
+
+namespace {
+
+std::string patterned(size_t length, uint32_t seed)
+{
+    std::string s(length, '\0');
+    for (size_t i = 0; i < length; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        s[i] = static_cast<char>((seed >> 16) & 0x7F);
+    }
+    return s;
+}
+
+uint32_t get32(const std::string& b, size_t at)
+{
+    return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+uint16_t get16(const std::string& b, size_t at)
+{
+    return static_cast<uint16_t>(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
+}
+
+// Where an entry's headers and data lie in a zip image.
+struct ZipPlace
+{
+    size_t central = 0, local = 0, data = 0, compressedSize = 0;
+};
+
+ZipPlace findEntry(const std::string& zip, const std::string& name)
+{
+    size_t end = zip.rfind(std::string("PK\x05\x06", 4));
+    size_t at = get32(zip, end + 16);
+    for (uint16_t count = get16(zip, end + 10); count > 0; --count) {
+        uint16_t nameLength = get16(zip, at + 28);
+        size_t next = at + 46 + nameLength + get16(zip, at + 30) + get16(zip, at + 32);
+        if (zip.compare(at + 46, nameLength, name) == 0) {
+            ZipPlace place;
+            place.central = at;
+            place.local = get32(zip, at + 42);
+            place.compressedSize = get32(zip, at + 20);
+            place.data = place.local + 30 + get16(zip, place.local + 26) + get16(zip, place.local + 28);
+            return place;
+        }
+        at = next;
+    }
+    ADD_FAILURE() << name << " is not in the zip";
+    return {};
+}
+
+class AssetArchive : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        files = {
+            {"gfx/a.png", patterned(1234, 1)},
+            {"gfx/sub/deep.txt", "deep\n"},
+            {"level/level1.tmx", "<map width=\"10\"/>"},
+            {"empty.txt", ""},
+            {"big.bin", patterned(300 * 1024, 2)},
+            {"Case.txt", "upper"},
+        };
+        for (const auto& file : files)
+            writeFileBytes(content / file.first, file.second);
+        archivePath = folder / "data.bin";
+        ASSERT_TRUE(packFolder(content.path(), archivePath));
+    }
+
+    std::string readEntry(CAssetArchive* archive, const std::string& name)
+    {
+        CAssetData* data = CAssetArchive::read(archive, name);
+        if (!data)
+            return "<null>";
+        EXPECT_EQ(data->data[data->size], 0) << name;
+        std::string bytes(reinterpret_cast<char*>(data->data), static_cast<size_t>(data->size));
+        CAssetArchive::freeData(data);
+        return bytes;
+    }
+
+    void expectEveryFile(CAssetArchive* archive)
+    {
+        for (const auto& file : files) {
+            EXPECT_TRUE(CAssetArchive::contains(archive, file.first)) << file.first;
+            EXPECT_EQ(readEntry(archive, file.first), file.second) << file.first;
+        }
+    }
+
+    void writeIndex(const std::string& text)
+    {
+        ASSERT_TRUE(writePackedFile(archivePath + ".cnt", reinterpret_cast<const uint8_t*>(text.data()),
+                                    static_cast<int32_t>(text.size())));
+    }
+
+    // The packer's own index, as name -> line.
+    std::map<std::string, std::string> indexLines()
+    {
+        uint8_t* data = nullptr;
+        int32_t size = readPackedFile(archivePath + ".cnt", &data);
+        std::string text(reinterpret_cast<char*>(data), static_cast<size_t>(size));
+        delete[] data;
+        std::map<std::string, std::string> lines;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            std::string line = text.substr(start, end - start);
+            lines[line.substr(0, line.find('|'))] = line;
+            start = end + 1;
+        }
+        return lines;
+    }
+
+    TempFolder folder, content;
+    std::string archivePath;
+    std::map<std::string, std::string> files;
+};
+
+}  // namespace
+
+TEST_F(AssetArchive, PackerWritesAZipThatUnzipReads)
+{
+    FILE* list = popen(("unzip -l '" + archivePath + "'").c_str(), "r");
+    ASSERT_NE(list, nullptr);
+    std::string listing;
+    char chunk[4096];
+    for (size_t n; (n = fread(chunk, 1, sizeof chunk, list)) > 0;)
+        listing.append(chunk, n);
+    ASSERT_EQ(pclose(list), 0);
+    for (const char* name : {"gfx/", "gfx/sub/", "gfx/a.png", "gfx/sub/deep.txt", "level/level1.tmx", "empty.txt"})
+        EXPECT_NE(listing.find(name), std::string::npos) << name;
+    for (const auto& file : files) {
+        FILE* entry = popen(("unzip -p '" + archivePath + "' '" + file.first + "'").c_str(), "r");
+        ASSERT_NE(entry, nullptr);
+        std::string bytes;
+        for (size_t n; (n = fread(chunk, 1, sizeof chunk, entry)) > 0;)
+            bytes.append(chunk, n);
+        EXPECT_EQ(pclose(entry), 0) << file.first;
+        EXPECT_EQ(bytes, file.second) << file.first;
+    }
+}
+
+TEST_F(AssetArchive, IndexHoldsSizeAndDirectoryPositionOfEveryEntry)
+{
+    std::map<std::string, std::string> lines = indexLines();
+    EXPECT_EQ(lines.size(), files.size() + 3);  // and the folders gfx/, gfx/sub/, level/
+    unzFile zip = unzOpen(archivePath.c_str());
+    ASSERT_NE(zip, nullptr);
+    for (int r = unzGoToFirstFile(zip); r == UNZ_OK; r = unzGoToNextFile(zip)) {
+        unz_file_info64 info;
+        char name[256] = {};
+        unzGetCurrentFileInfo64(zip, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0);
+        EXPECT_EQ(info.compression_method, std::string(name).back() == '/' ? 0u : unsigned(Z_DEFLATED)) << name;
+        EXPECT_EQ(lines[name], std::string(name) + "|" + std::to_string(info.uncompressed_size) + "|" +
+                                   std::to_string(unzGetOffset64(zip)));
+    }
+    unzClose(zip);
+}
+
+TEST_F(AssetArchive, ReadsEveryEntryWithAndWithoutTheIndex)
+{
+    for (bool withIndex : {true, false}) {
+        if (!withIndex)
+            std::remove((archivePath + ".cnt").c_str());
+        CAssetArchive* archive = CAssetArchive::open(archivePath, nullptr);
+        ASSERT_NE(archive, nullptr);
+        expectEveryFile(archive);
+        EXPECT_EQ(archive->entryCount(), files.size() + 3) << withIndex;
+        for (const char* folderName : {"gfx/", "gfx/sub/", "level/"})
+            EXPECT_TRUE(CAssetArchive::contains(archive, folderName)) << folderName;
+        // Names are exact and case-sensitive.
+        for (const char* absent : {"GFX/a.png", "case.txt", "gfx/a.png ", "/gfx/a.png", "missing"}) {
+            EXPECT_FALSE(CAssetArchive::contains(archive, absent)) << absent;
+            EXPECT_EQ(CAssetArchive::read(archive, absent), nullptr) << absent;
+        }
+        CAssetArchive::close(archive);
+    }
+}
+
+TEST_F(AssetArchive, BadIndexLinesAreSkippedOrFallBackToTheDirectory)
+{
+    std::map<std::string, std::string> lines = indexLines();
+    const std::string a = lines["gfx/a.png"], big = lines["big.bin"];
+    const std::string bigPosition = big.substr(big.rfind('|') + 1);
+    const std::string aSize = std::to_string(files["gfx/a.png"].size());
+    struct Case
+    {
+        const char* what;
+        std::string index;
+        std::set<std::string> known;  // what the index holds before any read
+    } cases[] = {
+        {"two and four fields and empty lines", "x|1\n\ny|1|2|3\n" + a + "\n", {"gfx/a.png"}},
+        {"position of another entry", "gfx/a.png|" + aSize + "|" + bigPosition + "\n", {"gfx/a.png"}},
+        {"size that the directory does not have", "gfx/a.png|99|" + a.substr(a.rfind('|') + 1) + "\n", {"gfx/a.png"}},
+        {"position outside the zip", "gfx/a.png|" + aSize + "|0x7fffffff\n", {"gfx/a.png"}},
+        {"empty size field", "gfx/a.png||" + a.substr(a.rfind('|') + 1) + "\n", {"gfx/a.png"}},
+        {"no usable line", "a|b\n\nc|d|e|f\n", {}},
+        {"empty", std::string("\0garbage|1|2\n", 13), {}},
+    };
+    for (const Case& c : cases) {
+        writeIndex(c.index);
+        CAssetArchive* archive = CAssetArchive::open(archivePath, nullptr);
+        ASSERT_NE(archive, nullptr) << c.what;
+        if (!c.known.empty()) {
+            EXPECT_EQ(archive->entryCount(), c.known.size()) << c.what;
+            EXPECT_FALSE(CAssetArchive::contains(archive, "x")) << c.what;
+            EXPECT_FALSE(CAssetArchive::contains(archive, "y")) << c.what;
+        }
+        EXPECT_EQ(readEntry(archive, "gfx/a.png"), files["gfx/a.png"]) << c.what;
+        CAssetArchive::close(archive);
+    }
+    // Without usable lines the whole directory is known.
+    CAssetArchive* archive = CAssetArchive::open(archivePath, nullptr);
+    expectEveryFile(archive);
+    CAssetArchive::close(archive);
+}
+
+TEST_F(AssetArchive, EncryptedAndDamagedEntriesReadAsNull)
+{
+    std::string zip = readFileBytes(archivePath);
+    ZipPlace flagged = findEntry(zip, "level/level1.tmx");
+    zip[flagged.central + 8] |= 1;
+    zip[flagged.local + 6] |= 1;
+    ZipPlace damaged = findEntry(zip, "big.bin");
+    for (size_t i = damaged.data + damaged.compressedSize / 2; i < damaged.data + damaged.compressedSize / 2 + 64; ++i)
+        zip[i] = static_cast<char>(zip[i] ^ 0x55);
+    writeFileBytes(archivePath, zip);
+
+    for (const char* password : {static_cast<const char*>(nullptr), QUORVANTIX_ARCHIVE_PASSWORD}) {
+        CAssetArchive* archive = CAssetArchive::open(archivePath, password);
+        ASSERT_NE(archive, nullptr);
+        StderrCapture capture;
+        EXPECT_EQ(readEntry(archive, "level/level1.tmx"), "<null>");
+        EXPECT_NE(capture.text().find("level/level1.tmx"), std::string::npos);
+        EXPECT_EQ(readEntry(archive, "big.bin"), "<null>");
+        EXPECT_NE(capture.text().find("big.bin"), std::string::npos);
+        // The password goes to flagged entries only: the others read as ever.
+        EXPECT_EQ(readEntry(archive, "gfx/a.png"), files["gfx/a.png"]);
+        EXPECT_EQ(readEntry(archive, "empty.txt"), "");
+        CAssetArchive::close(archive);
+    }
+}
+
+TEST_F(AssetArchive, NextNameSkipsFoldersAndEmptyFiles)
+{
+    std::remove((archivePath + ".cnt").c_str());
+    CAssetArchive* archive = CAssetArchive::open(archivePath, nullptr);
+    std::vector<std::string> names;
+    for (const char* name = CAssetArchive::nextName(archive, true); name; name = CAssetArchive::nextName(archive, false))
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Case.txt", "big.bin", "gfx/a.png", "gfx/sub/deep.txt", "level/level1.tmx"}));
+    CAssetArchive::close(archive);
+    EXPECT_EQ(CAssetArchive::nextName(nullptr, true), nullptr);
+}
+
+TEST_F(AssetArchive, MissingArchiveAndNullArchive)
+{
+    EXPECT_EQ(CAssetArchive::open(folder / "missing.bin", nullptr), nullptr);
+    writeFileBytes(folder / "notazip.bin", "PK but not a zip at all");
+    EXPECT_EQ(CAssetArchive::open(folder / "notazip.bin", nullptr), nullptr);
+    EXPECT_FALSE(CAssetArchive::contains(nullptr, "gfx/a.png"));
+    EXPECT_EQ(CAssetArchive::read(nullptr, "gfx/a.png"), nullptr);
+    CAssetArchive::freeData(nullptr);
+    CAssetArchive::close(nullptr);
+}
+
+TEST_F(AssetArchive, ReadsFromSeveralThreadsAtOnce)
+{
+    CAssetArchive* archive = CAssetArchive::open(archivePath, nullptr);
+    ASSERT_NE(archive, nullptr);
+    std::vector<std::thread> readers;
+    std::vector<int> wrong(4, 0);
+    const char* names[] = {"gfx/a.png", "big.bin", "level/level1.tmx", "Case.txt"};
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i) {
+                CAssetData* data = CAssetArchive::read(archive, names[(t + i) % 4]);
+                const std::string& expected = files[names[(t + i) % 4]];
+                wrong[t] += !data || std::string(reinterpret_cast<char*>(data->data), size_t(data->size)) != expected;
+                CAssetArchive::freeData(data);
+            }
+        });
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
+    CAssetArchive::close(archive);
+}

@@ -1,0 +1,187 @@
+#include "CResourceFactory.h"
+#include "CResourceManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace {
+
+// Stand-ins for textures and fonts: the manager only hands their pointers around.
+struct FakeTexture
+{
+    std::string name;
+    CResourceManager* manager = nullptr;
+    int slot = -1;
+    bool loaded = true;
+};
+
+struct FakeFont
+{
+    std::string name;
+    CTexture* glyphs = nullptr;
+};
+
+class FakeFactory : public CResourceFactory
+{
+public:
+    FakeFactory() { setResourceFactory(this); }
+    ~FakeFactory() override
+    {
+        setResourceFactory(nullptr);
+        for (FakeTexture* t : made)
+            delete t;
+    }
+
+    static FakeTexture* fake(CTexture* t) { return reinterpret_cast<FakeTexture*>(t); }
+    static FakeFont* fake(CFont* f) { return reinterpret_cast<FakeFont*>(f); }
+
+    CTexture* createTexture(GameActivity*, const std::string& name) override
+    {
+        if (failing.count(name))
+            return nullptr;
+        FakeTexture* t = new FakeTexture{name};
+        made.insert(t);
+        return reinterpret_cast<CTexture*>(t);
+    }
+    void stampTexture(CTexture* texture, const std::string& name, CResourceManager* manager, int slot) override
+    {
+        fake(texture)->name = name;
+        fake(texture)->manager = manager;
+        fake(texture)->slot = slot;
+    }
+    void unloadTexture(CTexture* texture) override { fake(texture)->loaded = false; }
+    void ensureTextureLoaded(CTexture* texture) override { fake(texture)->loaded = true; }
+
+    CFont* createFont(GameActivity*, CResourceManager* manager, const std::string& name) override
+    {
+        if (failing.count(name))
+            return nullptr;
+        ++fontsMade;
+        // Like the real font: its glyph texture comes from the manager's slots.
+        return reinterpret_cast<CFont*>(new FakeFont{name, manager->addTexture(name + ".glyphs")});
+    }
+    CTexture* fontTexture(CFont* font) override { return fake(font)->glyphs; }
+    void destroyFont(CFont* font) override
+    {
+        FakeTexture* glyphs = fake(fake(font)->glyphs);
+        made.erase(glyphs);
+        delete glyphs;
+        delete fake(font);
+        ++fontsDestroyed;
+    }
+
+    std::set<std::string> failing;
+    std::set<FakeTexture*> made;
+    int fontsMade = 0, fontsDestroyed = 0;
+};
+
+int usedSlots(const CResourceManager& manager)
+{
+    int used = 0;
+    for (int i = 0; i < CResourceManager::capacity; ++i)
+        used += manager.slot(i).texture != nullptr;
+    return used;
+}
+
+}  // namespace
+
+TEST(ResourceManager, TexturesAreSharedByExactName)
+{
+    FakeFactory factory;
+    CResourceManager manager(nullptr);
+    CTexture* a = manager.acquireTexture("gfx/ball");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(manager.acquireTexture("gfx/ball"), a);
+    EXPECT_NE(manager.acquireTexture("GFX/ball"), a);
+    ASSERT_EQ(manager.textureEntries().size(), 2u);
+    EXPECT_EQ(manager.textureEntries().front().count, 2);
+    EXPECT_EQ(usedSlots(manager), 2);
+    EXPECT_TRUE(manager.slot(0).named);
+    EXPECT_EQ(FakeFactory::fake(a)->name, "gfx/ball");
+    EXPECT_EQ(FakeFactory::fake(a)->manager, &manager);
+    EXPECT_EQ(FakeFactory::fake(a)->slot, 0);
+
+    // addTexture makes a new unnamed texture every time; releaseTexture changes nothing.
+    CTexture* extra = manager.addTexture("gfx/ball");
+    EXPECT_NE(extra, a);
+    EXPECT_FALSE(manager.slot(2).named);
+    manager.releaseTexture(a);
+    EXPECT_EQ(manager.textureEntries().front().count, 2);
+    EXPECT_EQ(usedSlots(manager), 3);
+
+    manager.unloadTexture(a);
+    EXPECT_FALSE(FakeFactory::fake(a)->loaded);
+    manager.loadTexture(a);
+    EXPECT_TRUE(FakeFactory::fake(a)->loaded);
+
+    // A texture that cannot be made leaves nothing behind, so the next request tries again.
+    factory.failing.insert("gfx/missing");
+    EXPECT_EQ(manager.acquireTexture("gfx/missing"), nullptr);
+    EXPECT_EQ(manager.textureEntries().size(), 2u);
+    EXPECT_EQ(usedSlots(manager), 3);
+    factory.failing.clear();
+    EXPECT_NE(manager.acquireTexture("gfx/missing"), nullptr);
+
+    manager.clear();
+    EXPECT_TRUE(manager.textureEntries().empty());
+    EXPECT_EQ(usedSlots(manager), 4);
+}
+
+TEST(ResourceManager, AFullSlotTableRefusesNewNamesOnly)
+{
+    FakeFactory factory;
+    CResourceManager manager(nullptr);
+    for (int i = 0; i < CResourceManager::capacity; ++i)
+        ASSERT_NE(i % 2 ? manager.addTexture("t" + std::to_string(i)) : manager.acquireTexture("t" + std::to_string(i)),
+                  nullptr);
+    EXPECT_EQ(manager.acquireTexture("one more"), nullptr);
+    EXPECT_EQ(manager.addTexture("one more"), nullptr);
+    EXPECT_NE(manager.acquireTexture("t0"), nullptr);
+}
+
+TEST(ResourceManager, FontsAreCountedAndDeletedWithTheirGlyphSlot)
+{
+    FakeFactory factory;
+    CResourceManager manager(nullptr);
+    CFont* font = manager.acquireFont("fonts/stdFont");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(manager.acquireFont("fonts/stdFont"), font);
+    EXPECT_EQ(factory.fontsMade, 1);
+    EXPECT_EQ(usedSlots(manager), 1);  // the glyph texture
+
+    manager.releaseFont(font);
+    EXPECT_EQ(factory.fontsDestroyed, 0);
+    ASSERT_EQ(manager.fontEntries().size(), 1u);
+    EXPECT_EQ(manager.fontEntries().front().count, 1);
+    manager.releaseFont(font);
+    EXPECT_EQ(factory.fontsDestroyed, 1);
+    EXPECT_TRUE(manager.fontEntries().empty());
+    EXPECT_EQ(usedSlots(manager), 0);  // no slot keeps the deleted glyph texture
+
+    CFont* again = manager.acquireFont("fonts/stdFont");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(factory.fontsMade, 2);
+    EXPECT_EQ(FakeFactory::fake(FakeFactory::fake(again)->glyphs)->slot, 0);
+    manager.releaseFont(again);
+
+    // A font that cannot be made is not entered; a font of no entry is left alone.
+    factory.failing.insert("fonts/missing");
+    EXPECT_EQ(manager.acquireFont("fonts/missing"), nullptr);
+    EXPECT_TRUE(manager.fontEntries().empty());
+    CFont* loose = manager.loadFont("fonts/settings");
+    EXPECT_TRUE(manager.fontEntries().empty());
+    manager.releaseFont(loose);
+    EXPECT_EQ(factory.fontsDestroyed, 2);
+    factory.destroyFont(loose);
+}
+
+TEST(ResourceManager, WithoutAFactoryNothingIsMade)
+{
+    CResourceManager manager(nullptr);
+    EXPECT_EQ(manager.acquireTexture("gfx/ball"), nullptr);
+    EXPECT_EQ(manager.acquireFont("fonts/stdFont"), nullptr);
+    EXPECT_TRUE(manager.textureEntries().empty());
+    EXPECT_EQ(usedSlots(manager), 0);
+}

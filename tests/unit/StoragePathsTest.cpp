@@ -1,0 +1,67 @@
+#include "StoragePaths.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+TEST(StoragePaths, RecordFolderFollowsTheEnvironment)
+{
+    struct Case
+    {
+        const char* dataHome;
+        const char* home;
+        std::string folder;
+    } cases[] = {
+        {"/data", "/home/u", "/data/quorvantix/"},
+        {nullptr, "/home/u", "/home/u/.local/share/quorvantix/"},
+        {"", "/home/u", "/home/u/.local/share/quorvantix/"},
+        {"relative/data", "/home/u", "/home/u/.local/share/quorvantix/"},  // relative: ignored
+        {nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv data("XDG_DATA_HOME", c.dataHome);
+        ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(recordFolder(), c.folder) << (c.dataHome ? c.dataHome : "(unset)");
+    }
+}
+
+TEST(StoragePaths, RecordsAreWrittenToTheRecordFolderAndReadFromThereFirst)
+{
+    TempFolder program, data;
+    CurrentDirectory inProgram(program.path());
+    ScopedEnv dataHome("XDG_DATA_HOME", data.path().c_str());
+    const std::string folder = data / "quorvantix";
+
+    // Nothing stored yet: reads go beside the program.
+    EXPECT_EQ(readPath("config.xml"), "config.xml");
+    EXPECT_EQ(writePath("config.xml"), folder + "/config.xml");
+    struct stat info;
+    EXPECT_TRUE(stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode));  // made for the write
+
+    writeFileBytes(folder + "/config.xml", "<config/>");
+    EXPECT_EQ(readPath("config.xml"), folder + "/config.xml");
+    EXPECT_EQ(readPath("gamestate"), "gamestate");
+    EXPECT_EQ(resourcePath("config.xml"), "config.xml");
+    // Absolute paths stay as they are.
+    EXPECT_EQ(readPath(program / "x"), program / "x");
+    EXPECT_EQ(writePath(program / "x"), program / "x");
+
+    EXPECT_TRUE(deleteRecord("config.xml"));
+    EXPECT_FALSE(fileExists(folder + "/config.xml"));
+    EXPECT_TRUE(deleteRecord("gamestate"));  // nothing to remove is no failure
+}
+
+TEST(StoragePaths, ReplacingAFileKeepsNoTemporaryFile)
+{
+    TempFolder folder;
+    ASSERT_TRUE(writeFileReplacing(folder / "f", "old", 3));
+    ASSERT_TRUE(writeFileReplacing(folder / "f", "new text", 8));
+    EXPECT_EQ(readFileBytes(folder / "f"), "new text");
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        count += entry.is_regular_file();
+    EXPECT_EQ(count, 1u);
+    EXPECT_FALSE(writeFileReplacing(folder / "missing/f", "x", 1));
+}
