@@ -80,7 +80,8 @@ void Polygon2::rotate(const Vector2D* pivot, float angle)
 void Polygon2::rotateInto(const Vector2D& pivot, Polygon2& out, float angle) const
 {
     float s = MathH::sin(angle), c = MathH::cos(angle);
-    for (int i = 0; i < count; ++i) {
+    int n = count < out.count ? count : out.count;  // never past out's points
+    for (int i = 0; i < n; ++i) {
         float x = points[i].x - pivot.x, y = points[i].y - pivot.y;
         out.points[i].set(x * c - y * s + pivot.x, y * c + x * s + pivot.y);
     }

@@ -28,7 +28,7 @@ public:
     // Counter-clockwise about the pivot (the origin when null).
     void rotate(const Vector2D* pivot, float sin, float cos);
     void rotate(const Vector2D* pivot, float angle);
-    // The rotated points written into out's points (out must hold at least count); this stays.
+    // The rotated points written into out's points (as many as both hold); this polygon stays.
     void rotateInto(const Vector2D& pivot, Polygon2& out, float angle) const;
 
     // x, y = the smallest coordinates; the height and width fields receive the largest y and x

@@ -70,6 +70,9 @@ TEST(Polygon2, MovingAndRotating)
     EXPECT_TRUE(*source.getPoint(1) == Vector2D(1, 0));  // unchanged
     EXPECT_NEAR(out.getPoint(1)->x, 0, 1e-6f);
     EXPECT_NEAR(out.getPoint(1)->y, 1, 1e-6f);
+    Polygon2 small(2);
+    source.rotateInto(Vector2D(0, 0), small, pi);  // only what fits
+    EXPECT_NEAR(small.getPoint(1)->x, -1, 1e-6f);
 }
 
 TEST(Polygon2, CopiesOwnTheirPoints)
