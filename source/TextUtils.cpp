@@ -226,7 +226,7 @@ int floatToText(float value, char* buffer, int decimals)
         *out++ = '-';
         value = -value;
     }
-    if (!(value < 1.8e19f))  // beyond the integer part's range, or not a number
+    if (!(value < 1.8e19f))  // beyond the range of the integer digits, or not a number
         value = value == value ? 1.8e19f : 0.0f;
     double whole = double(static_cast<unsigned long long>(value));
     int length = intToText(static_cast<unsigned long long>(value), out, 0);
