@@ -19,6 +19,8 @@
 // program table), CEGL20RendererTextures.cpp, CEGL20RendererBuffers.cpp (buffers, bone buffers,
 // queries, render-target access), CEGL20RendererDraw.cpp (vertex arrays and draws) and
 // CEGL20RendererShaders.cpp (compilation, the built-in programs, the lighting prelude).
+enum class BuiltinProgram;
+
 class CEGL20Renderer : public CStateRenderer
 {
 public:
@@ -41,6 +43,14 @@ public:
     void markProgramsLightsDirty();   // every used entry uploads its lights and fog at its next bind
     void createLightingShaderSource();  // builds the vertex and fragment preludes
     bool loadStartupPrograms();       // the built-in programs in start-up order; false: a required one failed
+    CShaderProgram* loadBuiltinProgram(BuiltinProgram program);  // (re)loads it into its global; null: failed
+    void reloadSceneVariants();  // the selected variants of the 3D program
+    // The prelude side of the bloom and depth-of-field passes: true when a switch changed, the
+    // preludes were rebuilt and the brightness or depth-of-field program was reloaded.
+    bool applyBloomParameters(bool linearBrightness, float brightFactor);
+    bool applyDofParameters(const Vector2D* focusPoint, float range, float focalDepth);
+    CBloomPass* createBloomPass(int width, int height, int levels, bool linearBrightness, float brightFactor) override;
+    CDofPass* createDofPass(const Vector2D* focusPoint, float range, float focalDepth) override;
 
     // --- program table (CEGL20RendererPrograms.cpp) ---
     CShaderProgram* createProgram(const void* vertexCode, int vertexLength, const void* fragmentCode,

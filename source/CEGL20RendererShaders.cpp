@@ -1,14 +1,345 @@
-// Placeholder bodies of the shader side until the shader programs are built here: no program
-// compiles, so the start-up ends without a render surface.
+// Shader side of the renderer: compiling and linking programs, the built-in programs with their
+// files under "shader/" and their fallback sources, and the lighting prelude with its switches.
+
 #include "CEGL20Renderer.h"
 
-void CEGL20Renderer::loadSceneShaders() {}
-int CEGL20Renderer::getMaxShadowQuality() { return 0; }
-void CEGL20Renderer::setShadowQuality(int) {}
-bool CEGL20Renderer::compileProgram(CShaderProgram*, const void*, int, const void*, int, bool) { return false; }
-bool CEGL20Renderer::setSpecularTexture(bool) { return false; }
-bool CEGL20Renderer::setBumpMapping(bool) { return false; }
-int CEGL20Renderer::getShadowSupport() { return 0; }
-void CEGL20Renderer::markProgramsLightsDirty() {}
-void CEGL20Renderer::createLightingShaderSource() {}
-bool CEGL20Renderer::loadStartupPrograms() { return false; }
+#include "BuiltinShaderSources.h"
+#include "CFileHandle.h"
+#include "CShaderProgram.h"
+#include "GLContext.h"
+#include "GLFunctionTable.h"
+#include "Log.h"
+#include "ShaderCompiler.h"
+#include "ShaderPrelude.h"
+#include "Vector2D.h"
+
+#include <string>
+
+using namespace GLFunctionTable;
+
+namespace {
+
+// Everything a built-in program's loader needs to know.
+struct BuiltinProgramInfo
+{
+    CShaderProgram** global;
+    const char* loadingText;
+    const char* unableText;
+    const char* vertexFile;    // under "shader/"; null: built-in sources only
+    const char* fragmentFile;
+    bool spirv;                // ".spv" binaries are tried first where the context takes them
+    const char* variantDefines; // null: not a variant loader
+    const BuiltinShaderSource* builtin;  // null: files only
+    bool setsScreenResolution;           // screenResX/Y take the post-processing texel size
+};
+
+const char* const noTexCoords = "#define NOTEXCOORDS\n";
+const char* const bones = "#define BONES\n";
+const char* const noTexCoordsBones = "#define NOTEXCOORDS\n#define BONES\n";
+
+// Indexed by BuiltinProgram.
+const BuiltinProgramInfo builtinPrograms[] = {
+    {&program2D, "\nloading 2D Shader\n", "\nunable to load 2D Shader\n", "vertexShaderCode2D.vert",
+     "vertexShaderCode2D.frag", true, nullptr, &builtin2DSource, false},
+    {&program3D, "\nloading 3D Shader\n", "\nunable to load 3D Shader\n", "vertexShaderCode3D.vert",
+     "vertexShaderCode3D.frag", true, nullptr, &builtinSimple3DSource, false},
+    {&program3DNoTexCoords, "\nloading 3D Shader noTexCoords\n", "\nunable to load 3D Shader\n",
+     "vertexShaderCode3D.vert", "vertexShaderCode3D.frag", false, noTexCoords, &builtinSimple3DSource, false},
+    {&program3DNoTexCoordsBones, "\nloading noTex WBones 3D Shader\n", "\nunable to load 3D Shader\n",
+     "vertexShaderCode3D.vert", "vertexShaderCode3D.frag", false, noTexCoordsBones, nullptr, false},
+    {&program3DBones, "\nloading WBones 3D Shader\n", "\nunable to load 3D Shader\n", "vertexShaderCode3D.vert",
+     "vertexShaderCode3D.frag", false, bones, nullptr, false},
+    {&programSolidColor, "\nloading 3D SolidColor Shader\n", "\nunable to load 3D SolidColor Shader\n",
+     "vertexShaderCode3DS.vert", "vertexShaderCode3DS.frag", false, nullptr, &builtinSolidColorSource, false},
+    {&programDepth, "\nloading RTT Shader\n", "\nunable to load RTT Shader\n", "detphRTTShader.vert",
+     "detphRTTShader.frag", false, nullptr, &builtinDepthSource, false},
+    {&programDepthBones, "\nloading Depth RTT WBones\n", "\nunable to Depth RTT WBones\n", nullptr, nullptr, false,
+     noTexCoordsBones, &builtinDepthBonesSource, false},
+    {&programCompose, "\nloading compose\n", "\nunable to load compose Shader\n", "composeShader.vert",
+     "composeShader.frag", true, nullptr, &builtinComposeSource, false},
+    {&programSsao, "\nloading ssao\n", "\nunable to load ssao Shader\n", "ssaoShader.vert", "ssaoShader.frag", false,
+     nullptr, &builtinSsaoSource, true},
+    {&programVGaussian, "\nloading VGaussian\n", "\nunable to load VGaussian Shader\n", "VGaussianShader.vert",
+     "gaussianShader.frag", false, nullptr, &builtinVGaussianSource, false},
+    {&programHGaussian, "\nloading HGaussian\n", "\nunable to load HGaussian Shader\n", "HGaussianShader.vert",
+     "gaussianShader.frag", false, nullptr, &builtinHGaussianSource, false},
+    {&programBrightness, "\nloading Brightness\n", "\nunable to load Brightness Shader\n", "noTransformShader.vert",
+     "brightnessShader.frag", false, nullptr, &builtinBrightnessSource, false},
+    {&programFxaa, "\nloading FXAA\n", "\nunable to load FXAA Shader\n", "fxaaShader.vert", "fxaaShader.frag", false,
+     nullptr, &builtinFxaaSource, true},
+    {&programDof, "\nloading DOF\n", "\nunable to load DOF Shader\n", "dofShader.vert", "dofShader.frag", false,
+     nullptr, &builtinDofSource, false},
+};
+
+const BuiltinProgramInfo& infoOf(BuiltinProgram program)
+{
+    return builtinPrograms[static_cast<int>(program)];
+}
+
+void closeFile(CFileHandle*& file)
+{
+    if (file)
+        CFileHandle::close(file);
+    file = nullptr;
+}
+
+// Opens "shader/<vertex><suffix>" and "shader/<fragment><suffix>", fragment first; both or neither.
+bool openPair(const BuiltinProgramInfo& info, const char* suffix, CFileHandle*& vertex, CFileHandle*& fragment)
+{
+    fragment = CFileHandle::openRead(std::string("shader/") + info.fragmentFile + suffix);
+    vertex = CFileHandle::openRead(std::string("shader/") + info.vertexFile + suffix);
+    if (vertex && fragment)
+        return true;
+    closeFile(vertex);
+    closeFile(fragment);
+    return false;
+}
+
+bool selected(uint32_t bit)
+{
+    return (shaderSelectionMask & bit) != 0;
+}
+
+} // namespace
+
+bool CEGL20Renderer::compileProgram(CShaderProgram* program, const void* vertexCode, int vertexLength,
+                                    const void* fragmentCode, int fragmentLength, bool spirv)
+{
+    if (!program)
+        return false;
+    const ShaderStageTexts texts = {vertexPrelude, fragmentPrelude, variantDefines};
+    const bool currentUsable = currentProgram && !currentProgram->isFree;
+    return compileShaderProgram(*program, texts, vertexCode, vertexLength, fragmentCode, fragmentLength, spirv,
+                                !oglesBackendLive(), currentUsable ? currentProgram->glProgram : 0);
+}
+
+CShaderProgram* CEGL20Renderer::loadBuiltinProgram(BuiltinProgram which)
+{
+    const BuiltinProgramInfo& info = infoOf(which);
+    CShaderProgram*& global = *info.global;
+    if (global) {
+        deleteProgram(global);
+        global = nullptr;
+    }
+    if (info.variantDefines)
+        variantDefines = info.variantDefines;
+
+    CFileHandle* vertexFile = nullptr;
+    CFileHandle* fragmentFile = nullptr;
+    bool haveFiles = false;
+    if (info.vertexFile) {
+        if (info.spirv && spirvBinariesAccepted())
+            haveFiles = openPair(info, ".spv", vertexFile, fragmentFile);
+        if (!haveFiles)
+            haveFiles = openPair(info, "", vertexFile, fragmentFile);
+    }
+    log(engineTag, info.loadingText);
+
+    CShaderProgram* program = nullptr;
+    if (haveFiles) {
+        program = createProgramFromFiles(vertexFile, fragmentFile, 0);
+        closeFile(vertexFile);
+        closeFile(fragmentFile);
+    }
+    // A file pair that does not build falls back to the built-in sources, like missing files.
+    if (!program && info.builtin)
+        program = createProgram(info.builtin->vertex, 0, info.builtin->fragment, 0, 0, false);
+
+    global = program;
+    if (!program)
+        log(engineTag, info.unableText);
+    if (info.variantDefines)
+        variantDefines.clear();
+
+    if (program && info.setsScreenResolution) {
+        bindProgram(program);
+        if (program->loc.screenResX >= 0)
+            setUniform1f(program->loc.screenResX, 1.0f / static_cast<float>(postProcessWidth));
+        if (program->loc.screenResY >= 0)
+            setUniform1f(program->loc.screenResY, 1.0f / static_cast<float>(postProcessHeight));
+    }
+    return program;
+}
+
+void CEGL20Renderer::loadSceneShaders()
+{
+    loadBuiltinProgram(BuiltinProgram::program3D);
+    reloadSceneVariants();
+}
+
+void CEGL20Renderer::reloadSceneVariants()
+{
+    if (selected(selectNoTexCoords3D))
+        loadBuiltinProgram(BuiltinProgram::program3DNoTexCoords);
+    if (selected(selectBones3D))
+        loadBuiltinProgram(BuiltinProgram::program3DBones);
+    if (selected(selectNoTexCoordsBones3D))
+        loadBuiltinProgram(BuiltinProgram::program3DNoTexCoordsBones);
+}
+
+bool CEGL20Renderer::loadStartupPrograms()
+{
+    if (!loadBuiltinProgram(BuiltinProgram::program2D))
+        return false;
+    if (!loadBuiltinProgram(BuiltinProgram::program3D))
+        return false;
+    if (selected(selectNoTexCoords3D) && !loadBuiltinProgram(BuiltinProgram::program3DNoTexCoords))
+        return false;
+    if (selected(selectNoTexCoordsBones3D))
+        loadBuiltinProgram(BuiltinProgram::program3DNoTexCoordsBones);
+    if (selected(selectBones3D))
+        loadBuiltinProgram(BuiltinProgram::program3DBones);
+
+    setShadowQuality(getMaxShadowQuality());
+    createLightingShaderSource();
+
+    struct Step
+    {
+        uint32_t bit;
+        BuiltinProgram program;
+        bool required;
+    };
+    const Step steps[] = {
+        {selectSolidColor, BuiltinProgram::solidColor, true},
+        {selectDepth, BuiltinProgram::depth, true},
+        {selectDepthBones, BuiltinProgram::depthBones, true},
+        {selectCompose, BuiltinProgram::compose, true},
+        {selectFxaa, BuiltinProgram::fxaa, false},
+        {selectDof, BuiltinProgram::dof, false},
+        {selectSsao, BuiltinProgram::ssao, false},
+        {selectVGaussian, BuiltinProgram::vGaussian, false},
+        {selectHGaussian, BuiltinProgram::hGaussian, false},
+        {selectBrightness, BuiltinProgram::brightness, false},
+    };
+    for (const Step& step : steps)
+        if (selected(step.bit) && !loadBuiltinProgram(step.program) && step.required)
+            return false;
+    return true;
+}
+
+void CEGL20Renderer::markProgramsLightsDirty()
+{
+    // Every entry, free ones included: a table with a free entry in the middle still has used
+    // entries after it.
+    for (int i = 0; i < programTableSize; ++i)
+        if (CShaderProgram* entry = programEntry(i))
+            entry->lightsAndFogPending = true;
+}
+
+// --- the lighting prelude and its switches ---
+
+void CEGL20Renderer::createLightingShaderSource()
+{
+    ShaderPreludeInputs in;
+    in.maxLights = static_cast<int32_t>(maxLights);
+    in.shadowQuality = shadowQuality;
+    in.shadowSupport = getShadowSupport();
+    in.specularTexture = specularTextureEnabled;
+    in.bumpMapping = bumpMappingEnabled;
+    in.mesa = !oglesBackendLive();
+    in.linearBrightness = linearBrightness;
+    in.brightFactor = brightFactor;
+    in.dofAutoFocus = dofAutoFocus;
+    in.dofFocusX = dofFocusX;
+    in.dofFocusY = dofFocusY;
+    in.dofFocalDepth = dofFocalDepth;
+    in.dofRange = dofRange;
+    vertexPrelude = buildVertexPrelude(in.maxLights);
+    fragmentPrelude = buildFragmentPrelude(in);
+}
+
+int CEGL20Renderer::getShadowSupport()
+{
+    return shadowSupport;
+}
+
+int CEGL20Renderer::getMaxShadowQuality()
+{
+    return maxShadowQuality;
+}
+
+void CEGL20Renderer::setShadowQuality(int quality)
+{
+    if (quality == shadowQuality)
+        return;
+    shadowQuality = quality;
+    createLightingShaderSource();
+    if (loadBuiltinProgram(BuiltinProgram::program3D)) {
+        log(engineTag, "setShadowQuality: " + std::to_string(quality));
+    } else {
+        log(engineTag, "setShadowQuality: " + std::to_string(quality) +
+                           " error could not compile 3d Shader! switch back to 0");
+        shadowQuality = 0;
+        createLightingShaderSource();
+        loadBuiltinProgram(BuiltinProgram::program3D);
+    }
+    reloadSceneVariants();
+}
+
+bool CEGL20Renderer::setSpecularTexture(bool on)
+{
+    if (on == specularTextureEnabled)
+        return false;
+    specularTextureEnabled = on;
+    createLightingShaderSource();
+    return true;
+}
+
+bool CEGL20Renderer::setBumpMapping(bool on)
+{
+    if (on == bumpMappingEnabled)
+        return false;
+    bumpMappingEnabled = on;
+    createLightingShaderSource();
+    return true;
+}
+
+bool CEGL20Renderer::applyBloomParameters(bool linear, float factor)
+{
+    if (linear == linearBrightness && factor == brightFactor)
+        return false;
+    linearBrightness = linear;
+    brightFactor = factor;
+    createLightingShaderSource();
+    loadBuiltinProgram(BuiltinProgram::brightness);
+    return true;
+}
+
+bool CEGL20Renderer::applyDofParameters(const Vector2D* focusPoint, float range, float focalDepth)
+{
+    bool changed = range != dofRange || focalDepth != dofFocalDepth;
+    dofRange = range;
+    dofFocalDepth = focalDepth;
+    const bool autoFocus = focusPoint != nullptr;
+    const bool pointChanged = focusPoint && (focusPoint->x != dofFocusX || focusPoint->y != dofFocusY);
+    if (autoFocus != dofAutoFocus) {
+        dofAutoFocus = autoFocus;
+        changed = true;
+    }
+    if (pointChanged) {
+        dofFocusX = focusPoint->x;
+        dofFocusY = focusPoint->y;
+        changed = true;
+    }
+    if (!changed)
+        return false;
+    createLightingShaderSource();
+    loadBuiltinProgram(BuiltinProgram::dof);
+    return true;
+}
+
+CBloomPass* CEGL20Renderer::createBloomPass(int, int, int, bool linear, float factor)
+{
+    applyBloomParameters(linear, factor);
+    // The pass object itself comes with the post-processing chain; until then bloom stays off.
+    return nullptr;
+}
+
+CDofPass* CEGL20Renderer::createDofPass(const Vector2D* focusPoint, float range, float focalDepth)
+{
+    if (!programDof)
+        return nullptr;
+    applyDofParameters(focusPoint, range, focalDepth);
+    // The pass object itself comes with the post-processing chain; until then depth of field stays off.
+    return nullptr;
+}

@@ -117,6 +117,26 @@ enum ShaderSelectionBit : uint32_t
     selectBrightness = 0x1000,
 };
 
+// The built-in programs, in the order of the loader table.
+enum class BuiltinProgram
+{
+    program2D,
+    program3D,
+    program3DNoTexCoords,
+    program3DNoTexCoordsBones,
+    program3DBones,
+    solidColor,
+    depth,
+    depthBones,
+    compose,
+    ssao,
+    vGaussian,
+    hGaussian,
+    brightness,
+    fxaa,
+    dof,
+};
+
 // Every bit set at program start; the game clears bits before it creates the renderer.
 extern uint32_t shaderSelectionMask;
 

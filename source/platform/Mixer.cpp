@@ -12,8 +12,15 @@ namespace {
 std::atomic<const char*> lastError{nullptr};
 std::atomic<MixerEventHandler> lockHandler{noLockHandler};
 MixerSource* playingList = nullptr;  // newest first; under the lock
-// 64-bit sums: loud voices in numbers clip at the end instead of overflowing.
-int64_t accumulator[mixerChunkSamples];
+// 32-bit sums, added with wrap-around (only gains far beyond 1.0 in great numbers could wrap);
+// the master gain is applied in 64 bits, so many loud voices clip instead of wrapping.
+uint32_t accumulator[mixerChunkSamples];
+
+// One voice's share of a sample: 64-bit product, wrapped into the 32-bit sum.
+inline uint32_t share(int64_t sample, int64_t gain)
+{
+    return static_cast<uint32_t>((sample * gain) >> 12);
+}
 std::atomic<int> outputRate{48000};
 std::atomic<int> masterGain{4096};
 
@@ -72,9 +79,12 @@ void processSource(MixerSource* source, int frames)
     const int rate = source->rate.load(std::memory_order_relaxed);
     const int64_t leftGain = source->leftGain.load(std::memory_order_relaxed);
     const int64_t rightGain = source->rightGain.load(std::memory_order_relaxed);
+    // Below 16.0 a gain times a sample fits 32 bits, the usual case and the faster loop.
+    const bool gainsFit32 = leftGain > -65536 && leftGain < 65536 && rightGain > -65536 && rightGain < 65536;
+    const int leftGain32 = static_cast<int>(leftGain), rightGain32 = static_cast<int>(rightGain);
     const int16_t* ring = source->ring;
     int64_t position = source->position.load(std::memory_order_relaxed);
-    int64_t* acc = accumulator;
+    uint32_t* acc = accumulator;
     int remaining = frames;
 
     while (remaining > 0) {
@@ -87,6 +97,10 @@ void processSource(MixerSource* source, int frames)
             event.length = mixerRingSamples / 2;
             event.loop = source->loop.load(std::memory_order_relaxed);
             source->handler(event);
+            if (event.samples == source->ring) {
+                source->ring[mixerRingSamples] = source->ring[0];
+                source->ring[mixerRingSamples + 1] = source->ring[1];
+            }
             source->nextFill += mixerRingSamples / 4;
         }
         if (frame >= source->end) {
@@ -108,20 +122,26 @@ void processSource(MixerSource* source, int frames)
         if (rate == 4096) {
             int64_t i = frame * 2;
             for (int64_t c = 0; c < count; ++c, i += 2, acc += 2) {
-                acc[0] += (ring[i & (mixerRingSamples - 1)] * leftGain) >> 12;
-                acc[1] += (ring[(i + 1) & (mixerRingSamples - 1)] * rightGain) >> 12;
+                acc[0] += share(ring[i & (mixerRingSamples - 1)], leftGain);
+                acc[1] += share(ring[(i + 1) & (mixerRingSamples - 1)], rightGain);
             }
             position += count * 4096;
+        } else if (gainsFit32) {
+            for (int64_t c = 0; c < count; ++c, acc += 2) {
+                const int16_t* p = ring + ((position >> 11) & (mixerRingSamples - 2));
+                const int f = static_cast<int>(position & 4095);
+                const int l = p[0] + (((p[2] - p[0]) * f) >> 12);
+                const int r = p[1] + (((p[3] - p[1]) * f) >> 12);
+                acc[0] += static_cast<uint32_t>((l * leftGain32) >> 12);
+                acc[1] += static_cast<uint32_t>((r * rightGain32) >> 12);
+                position += rate;
+            }
         } else {
             for (int64_t c = 0; c < count; ++c, acc += 2) {
-                int64_t i = (position >> 12) * 2;
-                int f = static_cast<int>(position & 4095);
-                int a = ring[i & (mixerRingSamples - 1)];
-                int b = ring[(i + 2) & (mixerRingSamples - 1)];
-                acc[0] += ((a + (((b - a) * f) >> 12)) * leftGain) >> 12;
-                a = ring[(i + 1) & (mixerRingSamples - 1)];
-                b = ring[(i + 3) & (mixerRingSamples - 1)];
-                acc[1] += ((a + (((b - a) * f) >> 12)) * rightGain) >> 12;
+                const int16_t* p = ring + ((position >> 11) & (mixerRingSamples - 2));
+                const int f = static_cast<int>(position & 4095);
+                acc[0] += share(p[0] + (((p[2] - p[0]) * f) >> 12), leftGain);
+                acc[1] += share(p[1] + (((p[3] - p[1]) * f) >> 12), rightGain);
                 position += rate;
             }
         }
@@ -149,7 +169,7 @@ void mixChunk(int16_t* out, int n)
 
     const int64_t master = masterGain.load(std::memory_order_relaxed);
     for (int i = 0; i < n; ++i) {
-        int64_t x = (accumulator[i] * master) >> 12;
+        int64_t x = (static_cast<int64_t>(static_cast<int32_t>(accumulator[i])) * master) >> 12;
         out[i] = static_cast<int16_t>(x > 32767 ? 32767 : (x < -32768 ? -32768 : x));
     }
 }

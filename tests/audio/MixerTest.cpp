@@ -167,6 +167,24 @@ TEST_F(MixerTest, LoopingSourceWrapsOntoTheFilesOwnSamples)
     EXPECT_DOUBLE_EQ(mixerGetPosition(source.get()), (1024 % 300) / 48000.0);
 }
 
+TEST_F(MixerTest, ResampledLoopInterpolatesAcrossTheRingAndTheLoopWrap)
+{
+    std::vector<int16_t> samples = ramp(300);
+    SourcePtr source = sourceOf(wav16(2, 24000, samples));
+    mixerSetLoop(source.get(), 1);
+    mixerPlay(source.get());
+    std::vector<int16_t> out = mixed(4 * 1200);  // 2400 output frames: 1200 source frames, several ring turns
+    for (size_t frame = 0; frame < 2400; ++frame) {
+        size_t k = frame / 2;
+        for (size_t c = 0; c < 2; ++c) {
+            int a = samples[(k % 300) * 2 + c];
+            int b = samples[((k + 1) % 300) * 2 + c];
+            int expected = frame % 2 ? a + (((b - a) * 2048) >> 12) : a;
+            ASSERT_EQ(out[frame * 2 + c], expected) << "frame " << frame << " channel " << c;
+        }
+    }
+}
+
 TEST_F(MixerTest, PauseKeepsThePositionAndStopRewinds)
 {
     std::vector<int16_t> samples = ramp(200);

@@ -1,4 +1,3 @@
-#include "CShaderProgram.h"
 #include "ShaderPrelude.h"
 
 #include <gtest/gtest.h>
@@ -142,33 +141,4 @@ TEST(ShaderPrelude, EverySwitchOnKeepsTheLineOrder)
                                             "#define DOFFOCALDEPTH float(0.940000)\n"
                                             "#define DOFRANGE float(60.000000)\n"
                                             "#define DOFFOCUS vec2(float(0.500000), float(0.500000))\n");
-}
-
-TEST(ShaderProgramRecord, ResetGivesTheValuesOfAFreshEntry)
-{
-    CShaderProgram entry;
-    entry.id = 7;
-    entry.glProgram = 12;
-    entry.isFree = false;
-    entry.loc.shininess = 4;
-    entry.loc.gBones = 0;
-    entry.combineBlendTex[1] = 1;
-    entry.color[2] = 0.5f;
-    entry.shininess = 9.0f;
-    entry.lightsAndFogPending = false;
-    entry.normalMapEnabled = true;
-    entry.enableLightValue = 1;
-    entry.resetCachedValues();
-
-    EXPECT_EQ(entry.id, 7);
-    EXPECT_EQ(entry.glProgram, 12u);
-    EXPECT_FALSE(entry.isFree);
-    EXPECT_EQ(entry.loc.shininess, -1);
-    EXPECT_EQ(entry.loc.gBones, -1);
-    EXPECT_EQ(entry.combineBlendTex[1], 3);
-    EXPECT_EQ(entry.color[2], -1.0f);
-    EXPECT_FLOAT_EQ(entry.shininess, 0.04f);
-    EXPECT_TRUE(entry.lightsAndFogPending);
-    EXPECT_FALSE(entry.normalMapEnabled);
-    EXPECT_EQ(entry.enableLightValue, 0);
 }

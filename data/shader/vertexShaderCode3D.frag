@@ -1,0 +1,235 @@
+// Lighting program of the scenes: the material's emissive colour (sColor) times its textures,
+// lit by ambient light and up to MAXLIGHTS lights, with shadow maps for the first three
+// directional lights, specular, normal and emission maps, and linear fog.
+//
+// Per light, ARRAYSIZE vec4 in lightProp: colour; (intensity, attenuation scale, w, 0);
+// shadow colour; (shadow intensity, depth bias, 0, 0); (direction, half cone angle in degrees).
+// lightPosFrag holds the position (w 1) or, for a directional light (w 0), the point it shines from.
+
+uniform sampler2D textureUnit0;
+uniform sampler2D textureUnit1;
+uniform sampler2D textureUnit2;
+uniform sampler2D textureUnit3;
+uniform int combineBlendTex1;
+uniform int combineBlendTex2;
+uniform int combineBlendTex3;
+uniform sampler2D textureNormal;
+uniform sampler2D textureSpecular;
+uniform sampler2D textureEmission;
+uniform int enableNormalMap;
+uniform int enableSpecularMap;
+uniform int enableEmissionMap;
+
+uniform vec4 sColor;
+uniform float shininess;
+uniform vec3 eyePos;
+uniform vec3 ambienteColor;
+
+uniform vec4 lightPosFrag[MAXLIGHTS];
+uniform vec4 lightProp[MAXLIGHTS * ARRAYSIZE];
+uniform int lightCount;
+uniform int enableLight;
+
+uniform int enableFog;
+uniform float fogStart;
+uniform float fogEnd;
+uniform vec3 fogColor;
+
+#ifdef SHADOW
+#ifdef SHADOWSAMPLER
+uniform sampler2DShadow depthShadow;
+uniform sampler2DShadow depthShadow2;
+uniform sampler2DShadow depthShadow3;
+#define SHADOWTAP(map, uv, depth) textureLod(map, vec3(uv, depth), 0.0)
+#else
+uniform sampler2D depthShadow;
+uniform sampler2D depthShadow2;
+uniform sampler2D depthShadow3;
+#define SHADOWTAP(map, uv, depth) step(depth, textureLod(map, uv, 0.0).r)
+#endif
+#endif
+
+in vec3 worldPosition;
+in vec3 worldNormal;
+in vec2 texCoord;
+in float viewDistance;
+#ifdef SHADOW
+in vec4 shadowCoord1;
+in vec4 shadowCoord2;
+in vec4 shadowCoord3;
+#endif
+
+out vec4 fragColor;
+
+// How a secondary texture joins the colour so far: 1 add, 2 blend over, 3 multiply,
+// 4 double multiply; any other mode leaves the colour.
+vec4 combine(vec4 colour, vec4 layer, int mode)
+{
+    if (mode == 1)
+        return vec4(colour.rgb + layer.rgb * layer.a, colour.a);
+    if (mode == 2)
+        return vec4(mix(colour.rgb, layer.rgb, layer.a), colour.a);
+    if (mode == 3)
+        return vec4(colour.rgb * layer.rgb, colour.a * layer.a);
+    if (mode == 4)
+        return vec4(colour.rgb * layer.rgb * 2.0, colour.a * layer.a);
+    return colour;
+}
+
+#ifdef SHADOW
+float shadowTap(int map, vec2 uv, float depth)
+{
+    if (map == 0)
+        return SHADOWTAP(depthShadow, uv, depth);
+    if (map == 1)
+        return SHADOWTAP(depthShadow2, uv, depth);
+    return SHADOWTAP(depthShadow3, uv, depth);
+}
+
+vec2 shadowTexel(int map)
+{
+    if (map == 0)
+        return 1.0 / vec2(textureSize(depthShadow, 0));
+    if (map == 1)
+        return 1.0 / vec2(textureSize(depthShadow2, 0));
+    return 1.0 / vec2(textureSize(depthShadow3, 0));
+}
+
+vec4 shadowCoord(int map)
+{
+    if (map == 0)
+        return shadowCoord1;
+    if (map == 1)
+        return shadowCoord2;
+    return shadowCoord3;
+}
+
+// 1 = fully lit. Quality 0 takes one tap, higher qualities filter (quality + 1)^2 taps.
+float shadowVisibility(int map, float bias)
+{
+    vec4 coord = shadowCoord(map);
+    if (coord.w <= 0.0)
+        return 1.0;
+    vec3 p = coord.xyz / coord.w;
+    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z >= 1.0)
+        return 1.0;
+    float depth = p.z - bias;
+#if SHADOWQUALITY == 0
+    return shadowTap(map, p.xy, depth);
+#else
+    const int taps = SHADOWQUALITY + 1;
+    vec2 texel = shadowTexel(map);
+    float first = -0.5 * float(taps - 1);
+    float lit = 0.0;
+    for (int y = 0; y < taps; ++y)
+        for (int x = 0; x < taps; ++x)
+            lit += shadowTap(map, p.xy + (vec2(float(x), float(y)) + first) * texel, depth);
+    return lit / float(taps * taps);
+#endif
+}
+#endif
+
+#if defined(BUMPMAPPING) && !defined(NOTEXCOORDS)
+// Normal map in tangent space; the tangent frame comes from the screen-space derivatives.
+vec3 mappedNormal(vec3 normal)
+{
+    vec3 dp1 = dFdx(worldPosition);
+    vec3 dp2 = dFdy(worldPosition);
+    vec2 duv1 = dFdx(texCoord);
+    vec2 duv2 = dFdy(texCoord);
+    vec3 dp2perp = cross(dp2, normal);
+    vec3 dp1perp = cross(normal, dp1);
+    vec3 tangent = dp2perp * duv1.x + dp1perp * duv2.x;
+    vec3 bitangent = dp2perp * duv1.y + dp1perp * duv2.y;
+    float size = max(dot(tangent, tangent), dot(bitangent, bitangent));
+    if (size <= 0.0)
+        return normal;
+    float scale = inversesqrt(size);
+    vec3 m = texture(textureNormal, texCoord).xyz * 2.0 - 1.0;
+    return normalize(mat3(tangent * scale, bitangent * scale, normal) * m);
+}
+#endif
+
+void main()
+{
+#ifdef NOTEXCOORDS
+    vec4 base = sColor;
+#else
+    vec4 texel = texture(textureUnit0, texCoord);
+    texel = combine(texel, texture(textureUnit1, texCoord), combineBlendTex1);
+    texel = combine(texel, texture(textureUnit2, texCoord), combineBlendTex2);
+    texel = combine(texel, texture(textureUnit3, texCoord), combineBlendTex3);
+    vec4 base = texel * sColor;
+#endif
+    vec3 colour = base.rgb;
+
+    if (enableLight == 1) {
+        vec3 normal = normalize(worldNormal);
+        if (!gl_FrontFacing)
+            normal = -normal;
+#if defined(BUMPMAPPING) && !defined(NOTEXCOORDS)
+        if (enableNormalMap == 1)
+            normal = mappedNormal(normal);
+#endif
+        vec3 toEye = normalize(eyePos - worldPosition);
+        float exponent = shininess >= 1.0 ? shininess : max(shininess * 256.0, 1.0);
+        float specularStrength = 0.3;
+#if defined(SPECULARTEXTURE) && !defined(NOTEXCOORDS)
+        if (enableSpecularMap == 1)
+            specularStrength = texture(textureSpecular, texCoord).r;
+#endif
+        vec3 diffuse = vec3(0.0);
+        vec3 specular = vec3(0.0);
+        for (int i = 0; i < MAXLIGHTS; ++i) {
+            if (i >= lightCount)
+                break;
+            vec4 position = lightPosFrag[i];
+            vec3 lightColour = lightProp[i * ARRAYSIZE].rgb;
+            vec4 params = lightProp[i * ARRAYSIZE + 1];
+            vec3 shadowColour = lightProp[i * ARRAYSIZE + 2].rgb;
+            vec4 shadowParams = lightProp[i * ARRAYSIZE + 3];
+            vec4 spot = lightProp[i * ARRAYSIZE + 4];
+            bool directional = position.w == 0.0;
+            bool aimed = dot(spot.xyz, spot.xyz) > 0.0;
+
+            vec3 toLight;
+            float strength = params.x;
+            if (directional) {
+                toLight = aimed ? -normalize(spot.xyz) : normalize(position.xyz);
+            } else {
+                vec3 offset = position.xyz - worldPosition;
+                float distance = length(offset);
+                toLight = offset / max(distance, 0.0001);
+                strength /= 1.0 + params.y * distance * distance;
+                if (aimed && spot.w > 0.0) {
+                    float outer = cos(radians(spot.w));
+                    strength *= smoothstep(outer, mix(outer, 1.0, 0.1), dot(-toLight, normalize(spot.xyz)));
+                }
+            }
+
+            float visibility = 1.0;
+#ifdef SHADOW
+            if (directional && i < 3)
+                visibility = mix(1.0, shadowVisibility(i, shadowParams.y), clamp(shadowParams.x, 0.0, 1.0));
+#endif
+            float lambert = max(dot(normal, toLight), 0.0);
+            diffuse += lightColour * (strength * lambert * visibility) + shadowColour * (1.0 - visibility);
+            if (lambert > 0.0) {
+                vec3 halfway = normalize(toLight + toEye);
+                specular += lightColour * (strength * visibility * pow(max(dot(normal, halfway), 0.0), exponent));
+            }
+        }
+        colour = base.rgb * (ambienteColor + diffuse) + specular * specularStrength;
+    }
+
+#ifndef NOTEXCOORDS
+    if (enableEmissionMap == 1)
+        colour += texture(textureEmission, texCoord).rgb;
+#endif
+
+    if (enableFog == 1 && fogEnd > fogStart) {
+        float visible = clamp((fogEnd - viewDistance) / (fogEnd - fogStart), 0.0, 1.0);
+        colour = mix(fogColor, colour, visible);
+    }
+    fragColor = vec4(colour, base.a);
+}
