@@ -33,7 +33,7 @@ void stopAudio()
 
 TEST(AudioOutputTest, DeviceGetsTwoSilentRequestsAndHalfZeroBeforeTheFirstMixedBlock)
 {
-    FakeAudioDevice device;
+    FakeAudioDevice device(true, std::chrono::milliseconds(25));  // time enough for the mixer
     std::vector<int16_t> level(2 * 512, 1000);
     SourcePtr source = sourceOf(wav16(2, 48000, level));
     mixerSetLoop(source.get(), 1);
