@@ -6,9 +6,10 @@
 #include "CXmlDocument.h"
 #include "CXmlElement.h"
 #include "Display.h"
+#include "InputCodes.h"
 #include "ShaderPrelude.h"
 
-bool gamepadInUse = false;
+bool& gamepadInUse = controllerInUse;
 Vector3D cameraEye(20.0f, -13.0f, 180.0f);
 Vector3D cameraTarget(20.0f, -13.0f, 0.0f);
 Vector3D cameraUp(0.0f, 1.0f, 0.0f);

@@ -82,7 +82,7 @@ private:
 };
 
 // Globals of the game shared by its parts.
-extern bool gamepadInUse;
+extern bool& gamepadInUse;  // the input roll's controller-in-use flag, as the game names it
 extern Vector3D cameraEye, cameraTarget, cameraUp;
 extern float cameraBaseZ;
 extern int32_t minBallSpeed, maxBallSpeed, dangerSpeed;

@@ -43,6 +43,7 @@ public:
         calls.push_back("surfaceChanged " + std::to_string(width) + " " + std::to_string(height));
         CStateRenderer::onSurfaceChanged(width, height);
     }
+    void setShadowQuality(int quality) override { calls.push_back("setShadowQuality " + std::to_string(quality)); }
     int getMaxTextureSize() override { return maxTextureSize; }
     bool supportsNpotTextures() override { return npot; }
 
