@@ -50,8 +50,8 @@ public:
     Vector2D* measureText(const std::string& text);
     Vector2D* measureText(const std::u32string& text);
 
-    static const int positionFloatsPerGlyph = 18;  // 6 vertices x (x, y, z)
-    static const int texCoordFloatsPerGlyph = 12;  // 6 vertices x (u, v)
+    static constexpr int positionFloatsPerGlyph = 18;  // 6 vertices x (x, y, z)
+    static constexpr int texCoordFloatsPerGlyph = 12;  // 6 vertices x (u, v)
 
 private:
     void releaseGlyphs();

@@ -22,7 +22,7 @@ class Vector2D;
 // corners are transformed on the CPU into one vertex buffer.
 class CSpriteBatch {
 public:
-    static const int defaultCapacity = 5000;
+    static constexpr int defaultCapacity = 5000;
 
     int currentLayer = 0;
     int* fillCounts = nullptr;    // per layer

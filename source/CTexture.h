@@ -14,7 +14,7 @@ struct PictureData;
 // A texture loaded by name can be unloaded and loaded again by that name.
 class CTexture {
 public:
-    static const int noGlTexture = -9999;
+    static constexpr int noGlTexture = -9999;
 
     int filterKind = 1;  // 0 nearest, 1 linear, 2 linear / nearest mipmap, 3 linear / linear mipmap
     int wrapKind = 1;    // 0 repeat, 1 clamp to edge
