@@ -19,13 +19,14 @@ MixerSource* playingList = nullptr;  // newest first; under the lock
 // the master gain is applied in 64 bits, so many loud voices clip instead of wrapping.
 uint32_t accumulator[mixerChunkSamples];
 
+std::atomic<int> outputRate{48000};
+std::atomic<int> masterGain{4096};
+
 // One voice's share of a sample: 64-bit product, wrapped into the 32-bit sum.
 inline uint32_t share(int64_t sample, int64_t gain)
 {
     return static_cast<uint32_t>((sample * gain) >> 12);
 }
-std::atomic<int> outputRate{48000};
-std::atomic<int> masterGain{4096};
 
 // v x 4096 truncated toward zero, kept inside the int range (NaN gives 0).
 int toFixed(double v)
