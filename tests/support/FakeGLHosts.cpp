@@ -125,6 +125,7 @@ HeadlessGL::HeadlessGL()
 {
     gl.strings[GL_VENDOR] = "Mesa";
     gl.strings[GL_VERSION] = "OpenGL ES 3.0 Mesa";
+    gl.integers[GL_MAX_TEXTURE_SIZE] = 4096;
     display.events = &context.events;
     setHostDisplay(&display);
     setHostGL(&context);
@@ -137,4 +138,24 @@ HeadlessGL::~HeadlessGL()
     splashShownFlag = 0;
     setHostGL(nullptr);
     setHostDisplay(nullptr);
+}
+
+#include "CEGL20Renderer.h"
+#include "CStateRenderer.h"
+#include "Tooltypes.h"
+
+HeadlessRenderer::HeadlessRenderer(GameActivity* activity)
+{
+    windowedFlag = 1;
+    setGameActivity(activity);
+    renderer = new CEGL20Renderer(activity);
+    ::renderer = renderer;
+    gl.clear();
+}
+
+HeadlessRenderer::~HeadlessRenderer()
+{
+    ::renderer = nullptr;
+    delete renderer;
+    setGameActivity(nullptr);
 }

@@ -89,3 +89,19 @@ public:
     FakeHostDisplay display;
     FakeHostGL context{gl};
 };
+
+class CEGL20Renderer;
+class GameActivity;
+
+// A GL renderer started on a HeadlessGL for the given activity and published as the renderer;
+// the recorded calls of its start-up are cleared.
+class HeadlessRenderer
+{
+public:
+    explicit HeadlessRenderer(GameActivity* activity);
+    ~HeadlessRenderer();
+
+    HeadlessGL headless;
+    RecordingGL& gl = headless.gl;
+    CEGL20Renderer* renderer = nullptr;
+};

@@ -1,0 +1,134 @@
+#include "CEGL20Renderer.h"
+#include "CShaderProgram.h"
+#include "CTexture.h"
+#include "Display.h"
+#include "GLFunctionTable.h"
+#include "ImageFiles.h"
+#include "RenderSurface.h"
+#include "StderrCapture.h"
+#include "TempFolder.h"
+#include "TestActivity.h"
+#include "Tooltypes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A renderer on Mesa in a window of 320 x 180, started in a folder (the program's folder).
+class RendererOnMesa : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        ::renderer = nullptr;
+        made.reset();
+        splashShownFlag = 0;
+        setGameActivity(nullptr);
+    }
+
+    CEGL20Renderer* start(const std::string& programFolder)
+    {
+        windowedFlag = 1;
+        activity.windowWidth = 320;
+        activity.windowHeight = 180;
+        CurrentDirectory inFolder(programFolder);
+        StderrCapture capture;
+        setGameActivity(&activity);
+        made = std::make_unique<CEGL20Renderer>(&activity);
+        log = capture.text();
+        ::renderer = made.get();
+        return made.get();
+    }
+
+    FakeWindow window;
+    TestActivity activity;
+    TempFolder emptyFolder;
+    std::unique_ptr<CEGL20Renderer> made;
+    std::string log;
+};
+
+// Every built-in program this game selects (no bone variants) is loaded.
+void expectEveryBuiltInProgram()
+{
+    for (CShaderProgram* program : {program2D, program3D, program3DNoTexCoords, programSolidColor, programDepth,
+                                    programCompose, programFxaa, programDof, programSsao, programVGaussian,
+                                    programHGaussian, programBrightness})
+        EXPECT_NE(program, nullptr);
+}
+
+} // namespace
+
+TEST_F(RendererOnMesa, WithoutShaderFilesTheBuiltInProgramsLoad)
+{
+    CEGL20Renderer* r = start(emptyFolder.path());
+    ASSERT_NE(r->getSurface(), nullptr) << log;
+    EXPECT_EQ(r->getSurface()->width, 320);
+    EXPECT_NE(log.find("Mesa GL Renderer"), std::string::npos);
+    EXPECT_NE(log.find("OpenGLVersion: OpenGL ES 3"), std::string::npos) << log;
+    EXPECT_EQ(log.find("TAG: Shader"), std::string::npos) << log;
+    for (CShaderProgram* program : {program2D, program3D, program3DNoTexCoords, programSolidColor, programDepth,
+                                    programCompose, programFxaa, programDof, programSsao, programVGaussian,
+                                    programHGaussian, programBrightness})
+        EXPECT_NE(program, nullptr);
+}
+
+TEST_F(RendererOnMesa, WithTheShaderFilesEveryProgramCompilesAndLinks)
+{
+    CEGL20Renderer* r = start(QV_TEST_DATA_DIR);
+    ASSERT_NE(r->getSurface(), nullptr) << log;
+    EXPECT_EQ(log.find("TAG: Shader"), std::string::npos) << log;
+    EXPECT_EQ(log.find("unable"), std::string::npos) << log;
+    for (CShaderProgram* program : {program2D, program3D, program3DNoTexCoords, programSolidColor, programDepth,
+                                    programCompose, programFxaa, programDof, programSsao, programVGaussian,
+                                    programHGaussian, programBrightness})
+        EXPECT_NE(program, nullptr);
+}
+
+TEST_F(RendererOnMesa, ALinkThatFailsIsRefused)
+{
+    CEGL20Renderer* r = start(emptyFolder.path());
+    ASSERT_NE(r->getSurface(), nullptr) << log;
+    // Each shader compiles; the pair does not link (the varyings' types differ).
+    const char* vertex = "out vec3 shade;\nvoid main() { shade = vec3(1.0); gl_Position = vec4(0.0); }\n";
+    const char* fragment = "in vec2 shade;\nout vec4 colour;\nvoid main() { colour = vec4(shade, 0.0, 1.0); }\n";
+    StderrCapture capture;
+    EXPECT_EQ(r->createProgram(vertex, 0, fragment, 0, 0, false), nullptr);
+    EXPECT_NE(capture.text().find("TAG: Shader"), std::string::npos) << capture.text();
+}
+
+TEST_F(RendererOnMesa, AClearedFrameReadsBackInTheClearColour)
+{
+    CEGL20Renderer* r = start(emptyFolder.path());
+    ASSERT_NE(r->getSurface(), nullptr) << log;
+    r->restoreViewport();
+    r->setClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+    r->clearScreen();
+    std::vector<uint8_t> pixels(320 * 180 * 4);
+    EXPECT_FALSE(r->readScreenPixels(pixels.data(), static_cast<int>(pixels.size()) - 1));
+    ASSERT_TRUE(r->readScreenPixels(pixels.data(), static_cast<int>(pixels.size())));
+    for (size_t at : {size_t(0), (pixels.size() / 2) & ~size_t(3), pixels.size() - 4}) {
+        EXPECT_NEAR(pixels[at + 0], 64, 1);
+        EXPECT_NEAR(pixels[at + 1], 128, 1);
+        EXPECT_NEAR(pixels[at + 2], 191, 1);
+        EXPECT_EQ(pixels[at + 3], 255);
+    }
+    writePngFile(std::string(QV_BIN_DIR) + "/../test-cleared-frame.png", 320, 180, pixels.data());
+    EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(RendererOnMesa, ATexturesPixelsReadBackThroughAFramebuffer)
+{
+    CEGL20Renderer* r = start(emptyFolder.path());
+    ASSERT_NE(r->getSurface(), nullptr) << log;
+    std::string png = encodePlainPng(4, 2, 10, 20, 30, 255);
+    CTexture* texture = CTexture::createFromMemory(&activity, png.data(), static_cast<int>(png.size()));
+    ASSERT_TRUE(texture->loaded);
+    std::vector<uint8_t> pixels(4 * 2 * 4);
+    ASSERT_TRUE(r->readTexturePixels(texture, pixels.data(), static_cast<int>(pixels.size())));
+    EXPECT_EQ(pixels[0], 10);
+    EXPECT_EQ(pixels[30], 30);
+    EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    CTexture::destroy(texture);
+}
