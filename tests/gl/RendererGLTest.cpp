@@ -68,10 +68,7 @@ TEST_F(RendererOnMesa, WithoutShaderFilesTheBuiltInProgramsLoad)
     EXPECT_NE(log.find("Mesa GL Renderer"), std::string::npos);
     EXPECT_NE(log.find("OpenGLVersion: OpenGL ES 3"), std::string::npos) << log;
     EXPECT_EQ(log.find("TAG: Shader"), std::string::npos) << log;
-    for (CShaderProgram* program : {program2D, program3D, program3DNoTexCoords, programSolidColor, programDepth,
-                                    programCompose, programFxaa, programDof, programSsao, programVGaussian,
-                                    programHGaussian, programBrightness})
-        EXPECT_NE(program, nullptr);
+    expectEveryBuiltInProgram();
 }
 
 TEST_F(RendererOnMesa, WithTheShaderFilesEveryProgramCompilesAndLinks)
@@ -80,10 +77,7 @@ TEST_F(RendererOnMesa, WithTheShaderFilesEveryProgramCompilesAndLinks)
     ASSERT_NE(r->getSurface(), nullptr) << log;
     EXPECT_EQ(log.find("TAG: Shader"), std::string::npos) << log;
     EXPECT_EQ(log.find("unable"), std::string::npos) << log;
-    for (CShaderProgram* program : {program2D, program3D, program3DNoTexCoords, programSolidColor, programDepth,
-                                    programCompose, programFxaa, programDof, programSsao, programVGaussian,
-                                    programHGaussian, programBrightness})
-        EXPECT_NE(program, nullptr);
+    expectEveryBuiltInProgram();
 }
 
 TEST_F(RendererOnMesa, ALinkThatFailsIsRefused)
