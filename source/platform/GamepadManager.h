@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class GamePadState;
+
+// One usable device: its identifier, the handle it was obtained with and where its elements
+// lie in its data block.
+struct GamepadDevice
+{
+    struct Axis
+    {
+        uint32_t kind;
+        uint32_t offset;
+    };
+
+    void* handle = nullptr;
+    uint32_t identifier = 0;
+    const int32_t* dataBlock = nullptr;
+    uint32_t dataWords = 0;
+    uint32_t axisCount = 0, hatCount = 0, buttonCount = 0;
+    std::vector<Axis> axes;
+    std::vector<uint32_t> buttonOffsets;
+    std::vector<uint32_t> hatOffsets;
+};
+
+// Finds the joysticks present at start (no re-enumeration) and reads them into input states.
+class GamepadManager
+{
+public:
+    static constexpr uint32_t maxEnumerated = 20;
+
+    GamepadManager() = default;
+    ~GamepadManager();
+    GamepadManager(const GamepadManager&) = delete;
+    GamepadManager& operator=(const GamepadManager&) = delete;
+
+    bool init();  // false when the joystick service cannot be had; the manager stays empty
+    bool isConnected(int index);
+    void read(GamePadState* state, int index);
+    void release();
+
+    struct EnumerationList
+    {
+        uint32_t count = 0;
+        uint32_t ids[maxEnumerated] = {};
+        uint32_t types[maxEnumerated] = {};
+    };
+    static bool enumerateDevice(uint32_t id, uint32_t type, EnumerationList* list);
+
+    bool serviceOpen = false;
+    std::vector<GamepadDevice> devices;
+    int32_t deviceCount = 0;
+    EnumerationList enumerated;
+};
+
+constexpr int gamepadSlotCount = 4;
+extern GamepadManager* gamepadManager;            // null before platform start and after release
+extern GamePadState* gamepadSlots[gamepadSlotCount];
+extern std::vector<GamePadState*> gamepadDeviceRecords;  // the slot states in order of creation
