@@ -30,6 +30,7 @@ public:
     // Parses NUL-terminated text; `name` (may be null) heads the error requester.
     static TiXmlDocument* parse(const char* text, const char* name);
     static void free(TiXmlDocument* document);
+    static void free(CXmlWriter* writer);  // discards a writer's document unsaved
 
     static TiXmlElement* rootElement(TiXmlDocument* document);  // the first element; null when none
 

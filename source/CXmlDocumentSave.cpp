@@ -46,3 +46,8 @@ bool CXmlDocument::saveAndFree(CXmlWriter* writer, const std::string& path)
 {
     return writer ? savePlainText(writer, path) : false;
 }
+
+void CXmlDocument::free(CXmlWriter* writer)
+{
+    CXmlWriter::destroy(writer);
+}

@@ -1,5 +1,6 @@
 #include "MathH.h"
 
+#include "CQuadRect.h"
 #include "Quaternion.h"
 #include "TextUtils.h"
 #include "Vector3D.h"
@@ -403,6 +404,16 @@ bool MathH::segmentIntersection(const Vector2D& p1, const Vector2D& p2, const Ve
     if (out)
         out->set(p1.x + d1x * t, p1.y + d1y * t);
     return true;
+}
+
+bool MathH::segmentIntersectsRect(const Vector2D& p1, const Vector2D& p2, const CQuadRect& rect)
+{
+    const Vector2D topLeft(rect.x, rect.y), topRight(rect.x + rect.width, rect.y);
+    const Vector2D bottomRight(rect.x + rect.width, rect.y + rect.height), bottomLeft(rect.x, rect.y + rect.height);
+    return segmentIntersection(p1, p2, topLeft, topRight, nullptr) ||
+           segmentIntersection(p1, p2, topRight, bottomRight, nullptr) ||
+           segmentIntersection(p1, p2, bottomLeft, bottomRight, nullptr) ||
+           segmentIntersection(p1, p2, topLeft, bottomLeft, nullptr);
 }
 
 bool MathH::circleIntersectsRect(Vector2D* contact, float rx, float ry, float rw, float rh, float cx, float cy,

@@ -60,7 +60,7 @@ public:
     // out = src^-1 (out may be src); a singular src leaves out untouched and returns false.
     static bool inverse(Matrix4& out, const Matrix4& src);
     bool invert();
-    void getInverseRotation(Matrix4& out) const;     // inverse of the upper-left 3x3 part alone
+    void getInverseRotation(Matrix4& out) const;     // inverse of the upper-left 3x3 alone
     void getInverseTranslation(Matrix4& out) const;  // identity with the translation of this^-1
     void transform(Vector3D& v) const;    // affine: this * (v, 1) without the divide
     void transform(Quaternion& v) const;  // full 4x4 product of (x, y, z, w)
@@ -68,7 +68,7 @@ public:
     void transformPoints(float* array, int count) const;  // count / 3 whole triples
     void transformPoints(const float* src, float* dst, int count) const;  // copies, then as above
     void transformPoints(const std::vector<float>& in, std::vector<float>& out) const;  // appends
-    // Angles of the rotation part: x = atan2(m6, m10), y = atan2(m1, m0) (the turn about z),
+    // Angles of the rotation: x = atan2(m6, m10), y = atan2(m1, m0) (the turn about z),
     // z = atan2(-m2, sqrt(m6^2 + m10^2)) (the turn about y). The camera relies on this order.
     void getRotation(Vector3D& out) const;
     void getRotationDegrees(Vector3D& out) const;

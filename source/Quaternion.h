@@ -49,7 +49,7 @@ public:
     // Rotation by angle (radians) about the axis as given (not normalised).
     Quaternion& fromAxisAngle(float ax, float ay, float az, float angle);
     void toMatrix(Matrix4& out) const;       // the rotation matrix; out's changed flag untouched
-    Quaternion& fromMatrix(const Matrix4& m);  // from the rotation part of m
+    Quaternion& fromMatrix(const Matrix4& m);  // from the rotation of m (its upper-left 3x3)
 
     bool operator==(const Quaternion& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
 

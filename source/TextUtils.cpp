@@ -226,6 +226,8 @@ int floatToText(float value, char* buffer, int decimals)
         *out++ = '-';
         value = -value;
     }
+    if (!(value < 1.8e19f))  // beyond the range of the integer digits, or not a number
+        value = value == value ? 1.8e19f : 0.0f;
     double whole = double(static_cast<unsigned long long>(value));
     int length = intToText(static_cast<unsigned long long>(value), out, 0);
     if (decimals > 0) {
@@ -306,6 +308,8 @@ std::vector<std::string> splitLines(const std::string& text)
 
 const char* nextToken(const char** cursor, char delimiter)
 {
+    if (!cursor || !*cursor)
+        return nullptr;
     const char* p = *cursor;
     if (*p == '\0')
         return nullptr;

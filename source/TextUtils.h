@@ -37,8 +37,8 @@ std::string toString(long long value);  // "%lld"
 // count (0 and minimum 0 give an empty text). The buffer must hold max(20, minDigits) + 1 bytes.
 int intToText(unsigned long long value, char* buffer, int minDigits);
 
-// A minus sign for a negative value, the integer part (no leading 0 for values below 1) and,
-// when decimals > 0, a point and the truncated fraction. Returns the length of the last part.
+// A minus sign for a negative value, the whole digits (no leading 0 for values below 1) and,
+// when decimals > 0, a point and the truncated fraction. Returns the length of the last run of digits.
 int floatToText(float value, char* buffer, int decimals);
 
 void reverseText(char* buffer, int length);  // reverses the bytes in place

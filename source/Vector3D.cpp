@@ -5,13 +5,20 @@
 #include <cmath>
 
 namespace {
-// Constant-initialised, so readable from any start-up code.
-Vector3D zeroValue(0.0f, 0.0f, 0.0f);
-Vector3D oneValue(1.0f, 1.0f, 1.0f);
+// Constant-initialised, so readable from any start-up code, and never destroyed, so readable
+// from any exit code too.
+union SharedVector
+{
+    Vector3D value;
+    constexpr SharedVector(float x, float y, float z) : value(x, y, z) {}
+    ~SharedVector() {}
+};
+SharedVector zeroValue(0.0f, 0.0f, 0.0f);
+SharedVector oneValue(1.0f, 1.0f, 1.0f);
 }  // namespace
 
-Vector3D* const Vector3D::zero = &zeroValue;
-Vector3D* const Vector3D::one = &oneValue;
+Vector3D* const Vector3D::zero = &zeroValue.value;
+Vector3D* const Vector3D::one = &oneValue.value;
 
 Vector3D::~Vector3D()
 {

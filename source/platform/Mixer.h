@@ -46,7 +46,8 @@ const int mixerChunkSamples = 512;  // the accumulator's size; longer requests a
 struct MixerSource
 {
     MixerSource* next;                  // playing list; under the lock
-    int16_t ring[mixerRingSamples];     // decoded frames, refilled half by half
+    int16_t ring[mixerRingSamples + 2]; // decoded frames, refilled half by half; the last frame
+                                        // repeats frame 0, so interpolation needs no wrap
     MixerEventHandler handler;
     void* handlerData;
     int nativeRate;                     // Hz

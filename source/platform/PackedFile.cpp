@@ -52,28 +52,23 @@ void release(uint8_t* buffer, Allocation kind)
 }
 
 // Decodes an image that begins with the magic. On success *out is a buffer of the stated length
-// plus a NUL and the result is true; otherwise *out is null and *problem says why.
-bool decodeImage(const uint8_t* image, size_t length, Allocation kind, uint8_t** out, int32_t* size,
-                 const char** problem)
+// plus a NUL and the result is true. An image shorter than its header, one that states more than
+// packedMaxLength (refused before anything is allocated), a stream that does not end, and one
+// whose length differs from the stated one, give false with *out null.
+bool decodeImage(const uint8_t* image, size_t length, Allocation kind, uint8_t** out, int32_t* size)
 {
     *out = nullptr;
     *size = 0;
-    if (length < packedHeaderSize) {
-        *problem = "shorter than its header";
+    if (length < packedHeaderSize)
         return false;
-    }
     uint64_t stated = 0;
     for (int i = 7; i < 15; ++i)
         stated = (stated << 8) | image[i];
-    if (stated > packedMaxLength) {
-        *problem = "states an impossible length";
+    if (stated > packedMaxLength)
         return false;
-    }
     uint8_t* buffer = allocate(static_cast<size_t>(stated) + 1, kind);
-    if (!buffer) {
-        *problem = "too large for the memory";
+    if (!buffer)
         return false;
-    }
     z_stream stream;
     std::memset(&stream, 0, sizeof stream);
     int result = inflateInit(&stream);
@@ -94,7 +89,6 @@ bool decodeImage(const uint8_t* image, size_t length, Allocation kind, uint8_t**
         }
     }
     release(buffer, kind);
-    *problem = "damaged";
     return false;
 }
 
@@ -132,10 +126,9 @@ int32_t readPacked(const std::string& path, const std::string& openedPath, uint8
         return count;
     }
     int32_t size = 0;
-    const char* problem = "";
-    if (!decodeImage(bytes.data(), bytes.size(), Allocation::array, data, &size, &problem)) {
+    if (!decodeImage(bytes.data(), bytes.size(), Allocation::array, data, &size)) {
         if (!quiet)
-            log(engineTag, "MathH: error deflating " + path + " (" + problem + ")");
+            log(engineTag, "MathH: error deflating " + path);
         return 0;
     }
     return size;
@@ -199,8 +192,7 @@ int32_t decodePackedImage(const uint8_t* image, size_t imageLength, uint8_t** da
     if (!image || !hasMagic(image, imageLength))
         return 0;
     int32_t size = 0;
-    const char* problem = "";
-    decodeImage(image, imageLength, Allocation::malloc, data, &size, &problem);
+    decodeImage(image, imageLength, Allocation::malloc, data, &size);
     return size;
 }
 

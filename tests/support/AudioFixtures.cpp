@@ -1,6 +1,7 @@
 #include "AudioFixtures.h"
 
 #include <vorbis/vorbisenc.h>
+#include <zip.h>
 #include <vorbis/vorbisfile.h>
 
 #include <cmath>
@@ -203,4 +204,20 @@ std::string writeTempFile(const std::vector<uint8_t>& bytes, const std::string& 
     }
     close(fd);
     return std::string(name.data());
+}
+
+bool writeZip(const std::string& path, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files)
+{
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return false;
+    bool ok = true;
+    for (const auto& file : files) {
+        zip_fileinfo info{};
+        ok = ok && zipOpenNewFileInZip(zip, file.first.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                       Z_DEFAULT_COMPRESSION) == ZIP_OK;
+        ok = ok && zipWriteInFileInZip(zip, file.second.data(), static_cast<unsigned>(file.second.size())) == ZIP_OK;
+        ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
+    }
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
 }

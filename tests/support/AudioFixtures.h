@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Small sound files built in memory for the audio tests.
@@ -28,6 +29,9 @@ std::vector<int16_t> decodeOgg(const std::vector<uint8_t>& file, int* channels =
 
 // Interleaved stereo: a sine of `frames` frames, left and right at different frequencies.
 std::vector<int16_t> stereoTone(int frames, int sampleRate, int amplitude = 12000);
+
+// Writes a zip archive (deflated entries, no index file) holding the named files.
+bool writeZip(const std::string& path, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files);
 
 // Writes bytes to a new unique file under $TMPDIR and returns its path.
 std::string writeTempFile(const std::vector<uint8_t>& bytes, const std::string& suffix);

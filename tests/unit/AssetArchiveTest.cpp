@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <thread>
@@ -297,5 +298,28 @@ TEST_F(AssetArchive, ReadsFromSeveralThreadsAtOnce)
     for (std::thread& reader : readers)
         reader.join();
     EXPECT_EQ(wrong, std::vector<int>(4, 0));
+    CAssetArchive::close(archive);
+}
+
+TEST(DataArchive, TheBuiltArchiveHoldsTheHandWrittenContent)
+{
+    const std::string path = std::string(QV_BIN_DIR) + "/data.bin";
+    if (!fileExists(path))
+        GTEST_SKIP() << path << " is made by the data_archive target";
+    CAssetArchive* archive = CAssetArchive::open(path, QUORVANTIX_ARCHIVE_PASSWORD);
+    ASSERT_NE(archive, nullptr);
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(QV_TEST_DATA_DIR)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::string name = entry.path().lexically_relative(QV_TEST_DATA_DIR).generic_string();
+        CAssetData* data = CAssetArchive::read(archive, name);
+        ASSERT_NE(data, nullptr) << name;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(data->data), size_t(data->size)), readFileBytes(entry.path()))
+            << name;
+        CAssetArchive::freeData(data);
+        ++count;
+    }
+    EXPECT_GT(count, 0u);
     CAssetArchive::close(archive);
 }

@@ -1,89 +1,19 @@
 #include "Display.h"
-#include "HostDisplay.h"
+#include "FakeGLHosts.h"
 #include "Tooltypes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct DisplayScreenRecord
-{
-};
-
-// A desktop of a given size; records what the port asks of it.
-class FakeHostDisplay : public CHostDisplay
-{
-public:
-    bool hasDesktop = true;
-    int desktopWidth = 1920, desktopHeight = 1080, desktopDepth = 32;
-    uint32_t bestMode = 0xFFFFFFFFu;
-    int screenWidth = 1600, screenHeight = 900, screenDepth = 16;
-    bool screenOpens = true;
-    bool windowOpens = true;
-    bool pictureDecodes = true;
-
-    std::string bestModeAsked;
-    bool screenOpened = false;
-    bool screenLikeDesktop = false;
-    uint32_t screenMode = 0;
-    HostWindowSpec window;
-    int closedWindows = 0, closedScreens = 0;
-    DisplayScreen* screen = reinterpret_cast<DisplayScreen*>(&screenRecord);
-
-    bool desktopSize(int& width, int& height, int& depth) override
-    {
-        width = desktopWidth;
-        height = desktopHeight;
-        depth = desktopDepth;
-        return hasDesktop;
-    }
-    uint32_t bestModeId(int width, int height, int depth) override
-    {
-        bestModeAsked = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
-        return bestMode;
-    }
-    DisplayScreen* openScreen(bool likeDesktop, uint32_t modeId, int& width, int& height, int& depth) override
-    {
-        screenOpened = true;
-        screenLikeDesktop = likeDesktop;
-        screenMode = modeId;
-        if (!screenOpens)
-            return nullptr;
-        width = screenWidth;
-        height = screenHeight;
-        depth = screenDepth;
-        return screen;
-    }
-    void closeScreen(DisplayScreen*) override { ++closedScreens; }
-    void* openWindow(const HostWindowSpec& spec) override
-    {
-        window = spec;
-        return windowOpens ? this : nullptr;
-    }
-    void windowInnerSize(void*, int& width, int& height) override
-    {
-        width = window.innerWidth;
-        height = window.innerHeight;
-    }
-    void closeWindow(void*) override { ++closedWindows; }
-    bool decodePicture(const unsigned char*, uint32_t, std::vector<uint8_t>& rgba, int& width, int& height) override
-    {
-        if (!pictureDecodes)
-            return false;
-        width = 2;
-        height = 1;
-        rgba.assign(8, 255);
-        return true;
-    }
-
-private:
-    DisplayScreenRecord screenRecord;
-};
-
 class DisplayTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { setHostDisplay(&host); }
+    void SetUp() override
+    {
+        host.pictureDecodes = true;
+        setHostDisplay(&host);
+    }
     void TearDown() override
     {
         closeDisplay();

@@ -1,8 +1,6 @@
 #include "Display.h"
 #include "GLContext.h"
-#include "HostDisplay.h"
-#include "HostGL.h"
-#include "RecordingGL.h"
+#include "FakeGLHosts.h"
 #include "StderrCapture.h"
 #include "Tooltypes.h"
 
@@ -16,60 +14,11 @@ namespace {
 
 int windowToken;
 
-// A context provider that succeeds unless told otherwise and hands out the recorder's functions.
-class FakeHostGL : public CHostGL
-{
-public:
-    int makeCurrentResult = 0;
-    int libraryVersion = 3, libraryRevision = 19;
-    int contextVersion = 30;
-    std::set<std::string> missing;  // names the context does not give
-    std::vector<std::string> events;
-    int swaps = 0;
-    std::vector<int> intervals;
-    RecordingGL* gl = nullptr;
-
-    int createDrawable(void* window, void** drawable) override
-    {
-        events.push_back("createDrawable");
-        *drawable = window;
-        return 0;
-    }
-    int createContext(void*, void** context) override
-    {
-        events.push_back("createContext");
-        *context = &windowToken;
-        return 0;
-    }
-    int makeCurrent(void*, void*) override
-    {
-        events.push_back("makeCurrent");
-        return makeCurrentResult;
-    }
-    void* createLibraryContext(void*, int, int& version, int& revision) override
-    {
-        events.push_back("createLibraryContext");
-        version = libraryVersion;
-        revision = libraryRevision;
-        return &windowToken;
-    }
-    int makeLibraryContextCurrent(void*, void*) override { return 0; }
-    void releaseCurrent() override { events.push_back("releaseCurrent"); }
-    void deleteContext(void*) override { events.push_back("deleteContext"); }
-    void deleteDrawable(void*) override { events.push_back("deleteDrawable"); }
-    void* procAddress(const char* name) override { return missing.count(name) ? nullptr : gl->address(name); }
-    int esVersion() override { return contextVersion; }
-    bool hasExtension(const char*) override { return false; }
-    void swap(void*) override { ++swaps; }
-    void setSwapInterval(int interval) override { intervals.push_back(interval); }
-};
-
 class GLContextTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        host.gl = &gl;
         setHostGL(&host);
         window.hostWindow = &windowToken;
         window.innerWidth = 640;
@@ -104,7 +53,7 @@ protected:
     }
 
     RecordingGL gl;
-    FakeHostGL host;
+    FakeHostGL host{gl};
     DisplayWindow window;
     std::string log;
 };
@@ -204,24 +153,9 @@ TEST_F(GLContextTest, OptionalNamesFollowTheContextVersionNotTheAddress)
 
 TEST_F(GLContextTest, TheSplashIsBlitOnceAndSwapsPresentNothingWhileItShows)
 {
-    // A picture waits only after openDisplay; give the context one of 4 x 2 pixels.
-    struct SplashHost : CHostDisplay
-    {
-        bool desktopSize(int&, int&, int&) override { return false; }
-        uint32_t bestModeId(int, int, int) override { return 0xFFFFFFFFu; }
-        DisplayScreen* openScreen(bool, uint32_t, int&, int&, int&) override { return nullptr; }
-        void closeScreen(DisplayScreen*) override {}
-        void* openWindow(const HostWindowSpec&) override { return &windowToken; }
-        void windowInnerSize(void*, int& w, int& h) override { w = 640; h = 360; }
-        void closeWindow(void*) override {}
-        bool decodePicture(const unsigned char*, uint32_t, std::vector<uint8_t>& rgba, int& w, int& h) override
-        {
-            w = 4;
-            h = 2;
-            rgba.assign(32, 7);
-            return true;
-        }
-    } splashHost;
+    // A picture waits only after openDisplay: the fake display decodes a 2 x 1 one.
+    FakeHostDisplay splashHost;
+    splashHost.pictureDecodes = true;
     setHostDisplay(&splashHost);
     int w = 640, h = 360, d = 24;
     DisplayWindow* opened = openDisplay(false, "", 0, 0, w, h, d, 0);
@@ -231,8 +165,8 @@ TEST_F(GLContextTest, TheSplashIsBlitOnceAndSwapsPresentNothingWhileItShows)
     ASSERT_TRUE(createGLContext(opened));
     EXPECT_EQ(splashShownFlag, 1);
     EXPECT_EQ(host.swaps, 1);
-    EXPECT_TRUE(gl.has("glTexImage2D 3553 0 6408 4 2 0 6408 5121 p"));
-    EXPECT_TRUE(gl.has("glBlitFramebuffer 0 0 4 2 0 360 640 0 16384 9729"));  // flipped, stretched
+    EXPECT_TRUE(gl.has("glTexImage2D 3553 0 6408 2 1 0 6408 5121 p"));
+    EXPECT_TRUE(gl.has("glBlitFramebuffer 0 0 2 1 0 360 640 0 16384 9729"));  // flipped, stretched
     EXPECT_EQ(gl.count("glDeleteTextures"), 1);
     EXPECT_EQ(gl.count("glDeleteFramebuffers"), 1);
     EXPECT_EQ(pendingSplashPicture(), nullptr);

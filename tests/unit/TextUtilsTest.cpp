@@ -253,6 +253,8 @@ TEST(Strings, NextTokenStaysInsideItsBuffer)
     cursor = text.c_str();
     EXPECT_EQ(std::string(nextToken(&cursor, ',')), std::string(31, 'z'));
     EXPECT_STREQ(cursor, "next");
+    const char* none = nullptr;
+    EXPECT_EQ(nextToken(&none, ','), nullptr);
 }
 
 TEST(Strings, Utf8Decoding)

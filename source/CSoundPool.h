@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+class CAssetArchive;
+class CSound;
+class GameActivity;
+
+const int soundPoolVoices = 5;
+
+// Five voices of one sound: voice 0 the loaded sound, voices 1 to 4 copies sharing its samples.
+// A play takes the first idle voice, so one effect can sound up to five times at once (copies of
+// an Ogg Vorbis sound or of a sound read from disk do not play). Main task only.
+class CSoundPool
+{
+public:
+    // Loads name (".ogg" or ".wav" found by probing), else name + ".wav", through the owner's sound
+    // operations (with no owner: from the current data archive) or from the disk; without either
+    // the pool has no voices and plays nothing.
+    CSoundPool(GameActivity* owner, const std::string& name);
+    CSoundPool(GameActivity* owner, const std::string& name, int unused);
+    ~CSoundPool();  // releases the voices, copies first
+    CSoundPool(const CSoundPool&) = delete;
+    CSoundPool& operator=(const CSoundPool&) = delete;
+
+    // The voice that plays, or null when the pool has no voices.
+    CSound* play(int loop, float pitch, float volume);
+    CSound* play();
+    CSound* play(float pitch);
+    CSound* play(int loop, float pitch);
+    void stop(CSound* voice);
+
+    CSound** voices;  // soundPoolVoices entries, or null
+    GameActivity* owner;
+    int loop;
+    float pitch;
+};
+
+// The activity's sound operations; GameActivity's methods of the same names forward to these with
+// its data archive (which may be null: the disk only).
+
+// A looping sound loaded from a copy of name; null when it does not load.
+CSound* loadLoopingSound(const std::string& name, CAssetArchive* archive);
+// Fills the pool's voices from a copy of name; false, and the pool unchanged, when it does not load.
+bool createSoundPool(const std::string& name, CSoundPool* pool, CAssetArchive* archive);
+// When the pool has voices: releases them and deletes the pool.
+void releaseSoundPool(CSoundPool* pool);
+// The first loaded voice that is not playing, else voice 0, set to the values given and played.
+CSound* playPooledSound(CSoundPool* pool, float leftVolume, float rightVolume, float pitch, int loop);
+// Stops the voice when it is one of the pool's.
+void stopPooledSound(CSoundPool* pool, CSound* voice);

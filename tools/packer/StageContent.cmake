@@ -1,0 +1,17 @@
+# Gathers the content to pack into one fresh folder: data/ as it is, and every generated file
+# under the name it has relative to the content folder. Run with -DQV_LIST=<content-files.cmake>.
+include(${QV_LIST})
+file(REMOVE_RECURSE ${QV_STAGE_DIR})
+file(MAKE_DIRECTORY ${QV_STAGE_DIR})
+if(IS_DIRECTORY ${QV_DATA_DIR})
+  file(COPY ${QV_DATA_DIR}/ DESTINATION ${QV_STAGE_DIR})
+endif()
+foreach(file IN LISTS QV_GENERATED)
+  file(RELATIVE_PATH name ${QV_CONTENT_DIR} ${file})
+  if(name MATCHES "^\\.\\./" OR IS_ABSOLUTE "${name}")
+    message(FATAL_ERROR "${file} lies outside the content folder ${QV_CONTENT_DIR}")
+  endif()
+  get_filename_component(folder ${QV_STAGE_DIR}/${name} DIRECTORY)
+  file(MAKE_DIRECTORY ${folder})
+  file(COPY_FILE ${file} ${QV_STAGE_DIR}/${name})
+endforeach()
