@@ -114,6 +114,33 @@ TEST_F(DrawingGL, TextureCornersLandAtTheirCornersOffscreen) {
     expectColour(at(120, 255), 0, 0, 0, "below the quad");
 }
 
+TEST_F(DrawingGL, PixelReadsTakeTheUploadedSizeAndComeBackBottomRowFirst) {
+    // A mipmapped texture's picture is scaled to powers of two: 3 x 5 is uploaded as 4 x 4.
+    TempFolder folder;
+    CurrentDirectory inFolder(folder.path());
+    std::vector<uint8_t> picture(3 * 5 * 4, 0);
+    for (int x = 0; x < 3; ++x) {
+        picture[x * 4] = 255;                     // top row red
+        picture[(4 * 3 + x) * 4 + 2] = 255;       // bottom row blue
+    }
+    for (size_t i = 3; i < picture.size(); i += 4) picture[i] = 255;
+    writeFileBytes(folder / "textures/odd.png", encodePng(3, 5, picture.data()));
+    TexturePtr texture(CTexture::create(&activity, "textures/odd"));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width, 3);
+    EXPECT_EQ(texture->height, 5);
+    ASSERT_EQ(texture->glWidth, 4);
+    ASSERT_EQ(texture->glHeight, 4);
+
+    unsigned char* flipped = nullptr;
+    ASSERT_TRUE(texture->readPixelsFlipped(&flipped));
+    // The last row of the picture comes first.
+    EXPECT_GT(flipped[2], 150);  // (scaling blends the rows a little)
+    EXPECT_LT(flipped[0], 100);
+    EXPECT_GT(flipped[(3 * 4) * 4], 150);  // the first row of the picture comes last
+    delete[] flipped;
+}
+
 TEST_F(DrawingGL, TextCoversTheColumnsItsMeasureGives) {
     CurrentDirectory inProgramFolder(QV_BIN_DIR);
     std::unique_ptr<CFont> font(CFont::create(&activity, activity.resourceManager, "fonts/stdFont"));
