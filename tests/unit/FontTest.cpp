@@ -6,6 +6,8 @@
 
 #include "CFont.h"
 #include "CTexture.h"
+#include "CVertexBuffer.h"
+#include "DrawingSpyRenderer.h"
 #include "DrawingTestActivity.h"
 #include "ImageFiles.h"
 #include "StderrCapture.h"
@@ -36,9 +38,13 @@ protected:
 };
 
 TEST_F(FontTest, GlyphTablesFollowTheDescription) {
+    DrawingSpyRenderer spy(&activity);
     CFont* font = CFont::create(&activity, activity.resourceManager, "fonts/small");
     ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->highestCode, 255);  // 256 codes: 1536 vertices, 30720 bytes
+    EXPECT_EQ(font->highestCode, 255);  // 256 codes: 1536 vertices
+    ASSERT_NE(font->glyphBuffer, nullptr);
+    EXPECT_EQ(font->glyphBuffer->size, 30720);
+    EXPECT_EQ(font->glyphBuffer->data, font->glyphData);
     EXPECT_EQ(font->baseline, 3);
     EXPECT_EQ(font->lineHeight, 14);
     ASSERT_NE(font->texture, nullptr);
@@ -65,6 +71,7 @@ TEST_F(FontTest, GlyphTablesFollowTheDescription) {
     for (int i = 0; i < 18; ++i) EXPECT_EQ(positions['D' * 18 + i], 0.0f);
     EXPECT_EQ(font->advance(256), 0);
     delete font;
+    EXPECT_TRUE(spy.vertexBuffers.size() == 0u) << "the glyph and quad buffers are released";
 }
 
 TEST_F(FontTest, MeasureText) {
