@@ -1,144 +1,297 @@
-// First bodies of the renderer: it opens nothing yet and keeps no render surface, so the
-// activity reports that no render surface could be opened.
+// Start-up and shut-down of the GL renderer.
 #include "CEGL20Renderer.h"
+
+#include "CIndexBuffer.h"
+#include "CRenderTarget.h"
+#include "CShaderProgram.h"
+#include "CVertexBuffer.h"
+#include "CXmlDocument.h"
+#include "Display.h"
+#include "GLContext.h"
+#include "GLFunctionTable.h"
+#include "GameActivity.h"
+#include "Log.h"
+#include "RenderSurface.h"
+#include "RendererConfig.h"
+#include "ShaderPrelude.h"
+#include "Tooltypes.h"
+
+using namespace GLFunctionTable;
 
 CTexture* boundTextures[CEGL20Renderer::textureUnitCount] = {};
 
 namespace {
+
 GameActivity* activityServed = nullptr;
+
+// Four (x, y) positions, then four (u, v) coordinates of each full-screen quad.
+const float fullscreenQuadData[16] = {-1, -1, 1, -1, 1, 1, -1, 1, 0, 0, 1, 0, 1, 1, 0, 1};
+const float fullscreenQuadFlippedData[16] = {-1, -1, 1, -1, 1, 1, -1, 1, 0, 1, 1, 1, 1, 0, 0, 0};
+const uint16_t quadIndices[6] = {0, 1, 3, 1, 2, 3};
+
+std::string glText(GLenum name)
+{
+    const GLubyte* text = glGetString(name);
+    return text ? reinterpret_cast<const char*>(text) : std::string();
 }
 
-void setGameActivity(GameActivity* activity) { activityServed = activity; }
-GameActivity* servingActivity() { return activityServed; }
+GLint glInteger(GLenum name)
+{
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+bool glErrorRaised()
+{
+    return glGetError && glGetError() != GL_NO_ERROR;
+}
+
+void clearGLErrors()
+{
+    if (!glGetError)
+        return;
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+} // namespace
+
+void setGameActivity(GameActivity* activity)
+{
+    activityServed = activity;
+}
+
+GameActivity* servingActivity()
+{
+    return activityServed;
+}
 
 CEGL20Renderer::CEGL20Renderer(GameActivity* activity) : CStateRenderer(activity)
 {
     maxLights = 8;
+    programTable = new CShaderProgram[programTableSize];
+    for (int i = 0; i < programTableSize; ++i)
+        programTable[i].id = i;
+    renderTargetTable = new CRenderTarget[renderTargetTableSize];
+    for (int i = 0; i < renderTargetTableSize; ++i)
+        renderTargetTable[i].id = i + 1;
+    lightParameters = new float[maxLights * 20]();
+    lightPositions = new float[maxLights * 4]();
+    for (CTexture*& entry : boundTextures)
+        entry = nullptr;
+
+    textureFilters[0] = GL_NEAREST;
+    textureFilters[1] = GL_LINEAR;
+    textureFilters[2] = GL_LINEAR_MIPMAP_NEAREST;
+    textureFilters[3] = GL_LINEAR_MIPMAP_LINEAR;
+    textureWraps[0] = GL_REPEAT;
+    textureWraps[1] = GL_CLAMP_TO_EDGE;
+    textureWraps[2] = -1;
+    textureWraps[3] = -1;
+    anisotropyLevel = 1;
+
+    RendererConfig config;
+    config.monitorIndex = activity->monitorIndex;
+    config.monitorCount = activity->monitorCount;
+    config.fullscreen = activity->fullscreen;
+    config.windowWidth = activity->windowWidth;
+    config.windowHeight = activity->windowHeight;
+    config.windowedTooltype = windowedFlag != 0;
+    TiXmlDocument* document = CXmlDocument::loadLocalFirst("config.ini");
+    applyRendererConfig(document, config);
+    CXmlDocument::free(document);
+    activity->monitorIndex = config.monitorIndex;
+    activity->fullscreen = config.fullscreen;
+    activity->windowWidth = config.windowWidth;
+    activity->windowHeight = config.windowHeight;
+    configVsyncMode = config.vsyncMode;
+    if (config.forceOGL1) {
+        log(engineTag, "force OGL1");
+        return;
+    }
+
+    if (!initGLPlatform()) {
+        log(engineTag, "!OGLInit");
+        return;
+    }
+    if (windowedFlag)
+        activity->fullscreen = 0;  // only the "fullscreen" tooltype allows full screen
+
+    int width = config.requestedWidth, height = config.requestedHeight, depth = 24;
+    DisplayWindow* window = openDisplay(activity->fullscreen != 0, windowTitle, 0, 0, width, height, depth,
+                                        activity->monitorIndex);
+    if (!window || !createGLContext(window)) {
+        // Without a window there is no context on this host either.
+        log(engineTag, "OGLInitAfterContext error");
+        if (window)
+            closeDisplay();
+        return;
+    }
+
+    activity->onSurfaceChanged(width, height);
+    GameActivity::queryRefreshPeriod();
+
+    std::string vendor = glText(GL_VENDOR);
+    if (!vendor.empty())
+        name = vendor;
+    std::string version = glText(GL_VERSION);
+    if (!version.empty())
+        log(engineTag, "OpenGLVersion: " + version + "Vendor: " + name);
+
+    if (!oglesBackendLive()) {
+        shadowSupport = 2;
+        maxShadowQuality = 3;
+    }
+    logGLLimits();
+
+    surface = new RenderSurface;
+    surface->width = width;
+    surface->height = height;
+    log("Renderer: ", "surface created" + std::to_string(width) + "x" + std::to_string(height));
+
+    if (shadowQuality == -1)
+        shadowQuality = 1;
+    createLightingShaderSource();
+    if (!loadStartupPrograms()) {
+        delete surface;
+        surface = nullptr;
+        destroyGLContext();  // the context goes before the window it draws into
+        closeDisplay();
+        return;
+    }
+
+    makeFullscreenQuads();
+    activity->setVsyncMode(configVsyncMode);
+    currentTargetWidth = width;
+    currentTargetHeight = height;
 }
 
-CEGL20Renderer::~CEGL20Renderer() = default;
+CEGL20Renderer::~CEGL20Renderer()
+{
+    destroyGLContext();
+    closeDisplay();
+    textureList.clear();
+    for (CShaderProgram** global : {&program2D, &program3D, &program3DNoTexCoords, &program3DNoTexCoordsBones,
+                                    &program3DBones, &programSolidColor, &programDepth, &programDepthBones,
+                                    &programCompose, &programFxaa, &programDof, &programSsao, &programVGaussian,
+                                    &programHGaussian, &programBrightness})
+        *global = nullptr;  // they pointed into this renderer's table
+    for (CTexture*& entry : boundTextures)
+        entry = nullptr;
+    delete fullscreenQuad;
+    delete fullscreenQuadFlipped;
+    delete quadIndexBuffer;
+    delete surface;
+    surface = nullptr;
+    delete[] programTable;
+    delete[] renderTargetTable;
+    delete[] lightParameters;
+    delete[] lightPositions;
+}
 
-CShaderProgram* CEGL20Renderer::createProgram(const void*, int, const void*, int, int, bool) { return nullptr; }
-CShaderProgram* CEGL20Renderer::createProgramFromFiles(CFileHandle*, CFileHandle*, int) { return nullptr; }
-bool CEGL20Renderer::compileProgramFromFiles(CShaderProgram*, CFileHandle*, CFileHandle*) { return false; }
-void CEGL20Renderer::deleteProgram(CShaderProgram*) { }
-int CEGL20Renderer::bindProgram(CShaderProgram*) { return 0; }
-bool CEGL20Renderer::useProgram(CShaderProgram*) { return false; }
-bool CEGL20Renderer::use2DProgram() { return false; }
-CShaderProgram* CEGL20Renderer::programEntry(int) { return nullptr; }
-void CEGL20Renderer::setUniformMatrix4(int, bool, const Matrix4&) { }
-void CEGL20Renderer::setUniform3f(int, float, float, float) { }
-void CEGL20Renderer::setUniform3fv(int, int, const float*) { }
-void CEGL20Renderer::setUniform2f(int, float, float) { }
-void CEGL20Renderer::setUniform2fv(int, int, const float*) { }
-void CEGL20Renderer::setUniform4f(int, float, float, float, float) { }
-void CEGL20Renderer::setUniform4fv(int, int, const float*) { }
-void CEGL20Renderer::setUniform1i(int, int) { }
-void CEGL20Renderer::setUniform1f(int, float) { }
-void CEGL20Renderer::setUniform1fv(int, int, const float*) { }
-int CEGL20Renderer::getUniformLocation(CShaderProgram*, const char*) { return 0; }
-void CEGL20Renderer::setBlendMode(int) { }
-void CEGL20Renderer::setCullMode(int) { }
-void CEGL20Renderer::setScissorTest(bool) { }
-void CEGL20Renderer::setScissor(float, float, float, float) { }
-void CEGL20Renderer::setDepthMask(bool) { }
-void CEGL20Renderer::setDepthFuncAlways() { }
-void CEGL20Renderer::setDepthFuncLessEqual() { }
-void CEGL20Renderer::setReservedUniformFlag(int) { }
-void CEGL20Renderer::setDepthTest(bool) { }
-void CEGL20Renderer::setReservedStateA(int) { }
-void CEGL20Renderer::setReservedStateB(int) { }
-void CEGL20Renderer::setReservedStateC() { }
-void CEGL20Renderer::setReservedStatePair(int, int) { }
-void CEGL20Renderer::setTexCoordSetFlag(int, int) { }
-void CEGL20Renderer::setShininess(float) { }
-void CEGL20Renderer::setModelMatrix(Matrix4*) { }
-void CEGL20Renderer::setViewMatrix(Matrix4*) { }
-void CEGL20Renderer::setProjectionMatrix(Matrix4*) { }
-void CEGL20Renderer::clearScreen() { }
-void CEGL20Renderer::clearDepthBuffer() { }
-void CEGL20Renderer::clearColorBuffer() { }
-void CEGL20Renderer::setViewport(int, int, int, int) { }
-void CEGL20Renderer::restoreViewport() { }
-void CEGL20Renderer::setActiveTexture(int) { }
-void CEGL20Renderer::setMaterialParameter(uint32_t) { }
-void CEGL20Renderer::setFog(CFog*) { }
-void CEGL20Renderer::enableFog(bool) { }
-void CEGL20Renderer::uploadMatrices(Matrix4&, Matrix4&) { }
-void CEGL20Renderer::setAmbientColor(float, float, float) { }
-void CEGL20Renderer::setPostProcessSize(CRenderTarget*) { }
-void CEGL20Renderer::drawFullscreenQuad() { }
-void CEGL20Renderer::drawFullscreenQuadVariant(bool) { }
-void CEGL20Renderer::swapBuffers() { }
-void CEGL20Renderer::setSwapInterval(int) { }
-void CEGL20Renderer::init() { }
-void CEGL20Renderer::resetState() { }
-void CEGL20Renderer::onSurfaceChanged(int, int) { }
-uint32_t CEGL20Renderer::genTexture() { return 0; }
-void CEGL20Renderer::uploadTexture(CTexture*, const void*) { }
-void CEGL20Renderer::deleteTexture(CTexture*) { }
-void CEGL20Renderer::bindTextureUnit(CTexture*, int, int) { }
-void CEGL20Renderer::bindTexture(CTexture*) { }
-void CEGL20Renderer::bindNormalMap(CTexture*) { }
-void CEGL20Renderer::bindEmissionMap(CTexture*) { }
-void CEGL20Renderer::bindSpecularMap(CTexture*) { }
-void CEGL20Renderer::bindDepthMap(CTexture*) { }
-void CEGL20Renderer::setTextureWrap(int, int) { }
-void CEGL20Renderer::setTextureFilter(int, int) { }
-int CEGL20Renderer::getMaxAnisotropy() { return 0; }
-void CEGL20Renderer::setAnisotropyLevel(int) { }
-int CEGL20Renderer::getMaxTextureSize() { return 0; }
-float CEGL20Renderer::readDepth(int, int) { return 1.0f; }
-bool CEGL20Renderer::readTexturePixels(CTexture*, void*, int) { return false; }
-bool CEGL20Renderer::readScreenPixels(void*, int) { return false; }
-CIndexBuffer* CEGL20Renderer::createIndexBuffer(int, const uint16_t*) { return nullptr; }
-CIndexBuffer* CEGL20Renderer::createDynamicIndexBuffer(int, const uint16_t*) { return nullptr; }
-CIndexBuffer* CEGL20Renderer::createIndexBuffer32(int, const uint32_t*) { return nullptr; }
-CIndexBuffer* CEGL20Renderer::createDynamicIndexBuffer32(int, const uint32_t*) { return nullptr; }
-CVertexBuffer* CEGL20Renderer::createVertexBuffer(int, const void*, ...) { return nullptr; }
-CVertexBuffer* CEGL20Renderer::createDynamicVertexBuffer(int, const void*, ...) { return nullptr; }
-CVertexBuffer* CEGL20Renderer::createVertexBufferFromTags(int, const void*, const uint32_t*) { return nullptr; }
-CVertexBuffer* CEGL20Renderer::createDynamicVertexBufferFromTags(int, const void*, const uint32_t*) { return nullptr; }
-void CEGL20Renderer::updateVertexBuffer(int, int, const void*) { }
-CVertexBuffer* CEGL20Renderer::getBoundVertexBuffer() { return nullptr; }
-void CEGL20Renderer::deleteVertexBuffer(CVertexBuffer*) { }
-void CEGL20Renderer::deleteIndexBuffer(CIndexBuffer*) { }
-CBoneBuffer* CEGL20Renderer::createBoneBuffer(int) { return nullptr; }
-void CEGL20Renderer::updateBoneBuffer(CBoneBuffer*, const void*, int) { }
-void CEGL20Renderer::deleteBoneBuffer(CBoneBuffer*) { }
-void CEGL20Renderer::setBoneBuffer(CBoneBuffer*) { }
-CGpuQuery* CEGL20Renderer::createOcclusionQuery() { return nullptr; }
-CGpuQuery* CEGL20Renderer::createAnySamplesQuery() { return nullptr; }
-void CEGL20Renderer::beginQuery(CGpuQuery*) { }
-void CEGL20Renderer::endQuery(CGpuQuery*) { }
-int CEGL20Renderer::getQueryResult(CGpuQuery*) { return 0; }
-bool CEGL20Renderer::isQueryResultAvailable(CGpuQuery*) { return false; }
-void CEGL20Renderer::deleteQuery(CGpuQuery*) { }
-CRenderTarget* CEGL20Renderer::createRenderTarget(int, int, int, bool, int, bool) { return nullptr; }
-CRenderTarget* CEGL20Renderer::createShadowRenderTarget(int, int) { return nullptr; }
-CRenderTarget* CEGL20Renderer::createFloatRenderTarget(int, int, int, bool, int, bool) { return nullptr; }
-void CEGL20Renderer::bindRenderTarget(CRenderTarget*) { }
-CTexture* CEGL20Renderer::getRenderTargetTexture(CRenderTarget*, int) { return nullptr; }
-CTexture* CEGL20Renderer::getRenderTargetDepthTexture(CRenderTarget*) { return nullptr; }
-void CEGL20Renderer::shareDepthTexture(CRenderTarget*, CRenderTarget*) { }
-int CEGL20Renderer::getMaxSamples() { return 0; }
-void CEGL20Renderer::deleteRenderTarget(CRenderTarget*) { }
-CRenderTarget* CEGL20Renderer::renderTargetEntry(int) { return nullptr; }
-void CEGL20Renderer::bindVertexBuffer(CVertexBuffer*) { }
-void CEGL20Renderer::bindIndexBuffer(CIndexBuffer*) { }
-void CEGL20Renderer::drawTriangles(int, int) { }
-void CEGL20Renderer::drawLines(int, int) { }
-void CEGL20Renderer::drawPoints(int, int) { }
-void CEGL20Renderer::drawElements(int) { }
-void CEGL20Renderer::invalidateBindings() { }
-void CEGL20Renderer::clearLights() { }
-bool CEGL20Renderer::setColorMask(uint8_t, uint8_t, uint8_t, uint8_t) { return false; }
-void CEGL20Renderer::setCamera(CCamera*) { }
-bool CEGL20Renderer::begin2D() { return false; }
-void CEGL20Renderer::setColor(float, float, float, float) { }
-void CEGL20Renderer::setClearColor(float, float, float, float) { }
-void CEGL20Renderer::setLightingEnabled(bool) { }
-int CEGL20Renderer::uploadLightUniforms() { return 0; }
-CVertexBuffer* CEGL20Renderer::forcedRebindVertexBuffer() { return nullptr; }
-CIndexBuffer* CEGL20Renderer::forcedRebindIndexBuffer() { return nullptr; }
-CRenderTarget* CEGL20Renderer::forcedRebindRenderTarget() { return nullptr; }
+void CEGL20Renderer::logGLLimits()
+{
+    clearGLErrors();
+    GLint extensionCount = glInteger(GL_NUM_EXTENSIONS);
+    if (glErrorRaised()) {
+        std::string all = glText(GL_EXTENSIONS);
+        if (!all.empty())
+            log(engineTag, " GL Extensions:" + all);
+    } else if (extensionCount > 0) {
+        log(engineTag, std::to_string(extensionCount) + " GL Extensions:");
+        for (GLint i = 0; glGetStringi && i < extensionCount; ++i) {
+            const GLubyte* extension = glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
+            if (!extension || glErrorRaised())
+                break;
+            log(engineTag, reinterpret_cast<const char*>(extension));
+        }
+    }
+
+    log(engineTag, "maxColorAttachements: " + std::to_string(glInteger(GL_MAX_COLOR_ATTACHMENTS)));
+    log(engineTag, "maxDrawBuffer: " + std::to_string(glInteger(GL_MAX_DRAW_BUFFERS)));
+
+    GLint languageCount = glInteger(GL_NUM_SHADING_LANGUAGE_VERSIONS);
+    clearGLErrors();  // an OpenGL ES 3.0 context does not know that name
+    if (languageCount > 0) {
+        log(engineTag, std::to_string(languageCount) + " versions of supported GLSL:");
+        for (GLint i = 0; glGetStringi && i < languageCount; ++i) {
+            const GLubyte* language = glGetStringi(GL_SHADING_LANGUAGE_VERSION, static_cast<GLuint>(i));
+            if (language)
+                log(engineTag, reinterpret_cast<const char*>(language));
+        }
+        clearGLErrors();
+    }
+
+    log(engineTag, "MaxVertexAttribs: " + std::to_string(glInteger(GL_MAX_VERTEX_ATTRIBS)));
+    const struct
+    {
+        const char* text;
+        GLenum name;
+    } limits[] = {
+        {"MaxVertexUniformComponents: ", GL_MAX_VERTEX_UNIFORM_COMPONENTS},
+        {"MaxFragmentUniformComponents: ", GL_MAX_FRAGMENT_UNIFORM_COMPONENTS},
+        {"MaxUniformLocations: ", GL_MAX_UNIFORM_LOCATIONS},
+        {"maxVAryingComponents: ", GL_MAX_VARYING_COMPONENTS},
+        {"maxVAryingFloats: ", GL_MAX_VARYING_FLOATS},
+        {"maxVAryingVectors: ", GL_MAX_VARYING_VECTORS},
+        {"maxVertexUniformBlocks: ", GL_MAX_VERTEX_UNIFORM_BLOCKS},
+        {"maxFragmentUniformBlocks: ", GL_MAX_FRAGMENT_UNIFORM_BLOCKS},
+        {"maxUniformBlocksize: ", GL_MAX_UNIFORM_BLOCK_SIZE},
+    };
+    for (const auto& limit : limits) {
+        GLint value = glInteger(limit.name);
+        if (value > 0)
+            log(engineTag, limit.text + std::to_string(value));
+    }
+    clearGLErrors();  // names an OpenGL ES 3.0 context does not know leave an error behind
+}
+
+void CEGL20Renderer::makeFullscreenQuads()
+{
+    fullscreenQuad = createVertexBuffer(64, fullscreenQuadData, vertexTagCount, 4, vertexTagPositionComponents, 2,
+                                        vertexTagTexCoord0Components, 2, vertexTagTexCoord0Offset, 32, vertexTagEnd);
+    fullscreenQuadFlipped = createVertexBuffer(64, fullscreenQuadFlippedData, vertexTagCount, 4,
+                                               vertexTagPositionComponents, 2, vertexTagTexCoord0Components, 2,
+                                               vertexTagTexCoord0Offset, 32, vertexTagEnd);
+    quadIndexBuffer = createIndexBuffer(12, quadIndices);
+}
+
+void CEGL20Renderer::init()
+{
+    use2DProgram();
+    CStateRenderer::init();
+    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+    if (glPointSize)
+        glPointSize(2.0f);
+    // The renderer is published by now, so the swap interval reaches the context.
+    setSwapInterval(vsyncMode);
+}
+
+void CEGL20Renderer::resetState()
+{
+    CStateRenderer::resetState();
+    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    depthTestFlag = false;
+    glDepthMask(GL_TRUE);
+    depthWriteFlag = true;
+    glDepthFunc(GL_LEQUAL);
+    depthFunction = GL_LEQUAL;
+    glEnable(GL_BLEND);
+    glFrontFace(GL_CCW);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    blendMode = 2;  // the caches follow what GL holds now, so none of them lies afterwards
+    uploadMatrices(activity->modelMatrix, activity->viewMatrix);
+}
+
+void CEGL20Renderer::onSurfaceChanged(int width, int height)
+{
+    CStateRenderer::onSurfaceChanged(width, height);
+    if (!currentRenderTarget) {
+        currentTargetWidth = viewportWidth;
+        currentTargetHeight = viewportHeight;
+    }
+    restoreViewport();
+}

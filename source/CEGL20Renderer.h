@@ -208,7 +208,7 @@ public:
     CRenderTarget* currentRenderTarget = nullptr;
     int currentTargetWidth = 0;
     int currentTargetHeight = 0;
-    int vsyncMode = 1;  // from "config.ini"
+    int configVsyncMode = 1;  // from "config.ini"
 
     CVertexBuffer* boundVertexBuffer = nullptr;  // or forcedRebindVertexBuffer()
     CShaderProgram* programAtLastVertexBind = nullptr;

@@ -2,8 +2,15 @@
 
 #include "CAssetArchive.h"
 #include "CSound.h"
+#include "GameActivity.h"
 
 namespace {
+
+// Through the owner's sound operations (its data archive); without an owner, the current archive.
+bool fill(CSoundPool* pool, const std::string& name)
+{
+    return pool->owner ? pool->owner->createSoundPool(name, pool) : createSoundPool(name, pool, currentArchive());
+}
 
 // Voice 0 last: the copies play its samples.
 void releaseVoices(CSound** voices)
@@ -22,8 +29,8 @@ CSoundPool::CSoundPool(GameActivity* owner, const std::string& name)
     , loop(0)
     , pitch(1.0f)
 {
-    if (!createSoundPool(name, this, currentArchive()))
-        createSoundPool(name + ".wav", this, currentArchive());
+    if (!fill(this, name))
+        fill(this, name + ".wav");
 }
 
 CSoundPool::CSoundPool(GameActivity* owner, const std::string& name, int)
@@ -43,7 +50,8 @@ CSound* CSoundPool::play(int loopFlag, float pitchValue, float volume)
 {
     loop = loopFlag;
     pitch = pitchValue;
-    return playPooledSound(this, volume, volume, pitchValue, loopFlag);
+    return owner ? owner->playPooledSound(this, volume, volume, pitchValue, loopFlag)
+                 : playPooledSound(this, volume, volume, pitchValue, loopFlag);
 }
 
 CSound* CSoundPool::play()
@@ -63,7 +71,10 @@ CSound* CSoundPool::play(int loopFlag, float pitchValue)
 
 void CSoundPool::stop(CSound* voice)
 {
-    stopPooledSound(this, voice);
+    if (owner)
+        owner->stopPooledSound(this, voice);
+    else
+        stopPooledSound(this, voice);
 }
 
 CSound* loadLoopingSound(const std::string& name, CAssetArchive* archive)

@@ -14,8 +14,9 @@ const int soundPoolVoices = 5;
 class CSoundPool
 {
 public:
-    // Loads name (".ogg" or ".wav" found by probing), else name + ".wav", from the current data
-    // archive or the disk; without either the pool has no voices and plays nothing.
+    // Loads name (".ogg" or ".wav" found by probing), else name + ".wav", through the owner's sound
+    // operations (with no owner: from the current data archive) or from the disk; without either
+    // the pool has no voices and plays nothing.
     CSoundPool(GameActivity* owner, const std::string& name);
     CSoundPool(GameActivity* owner, const std::string& name, int unused);
     ~CSoundPool();  // releases the voices, copies first

@@ -1,5 +1,6 @@
 #include "CStateRenderer.h"
 
+#include "GameActivity.h"
 #include "Light.h"
 #include "RenderSurface.h"
 #include "Log.h"
@@ -93,10 +94,10 @@ void CStateRenderer::setClearColor(float red, float green, float blue, float alp
 void CStateRenderer::onSurfaceChanged(int width, int height)
 {
     log("Renderer: ", "onSurfaceChanged " + std::to_string(width) + "x" + std::to_string(height));
-    if (surface) {
-        surface->width = width;
-        surface->height = height;
-    }
+    surface->width = width;
+    surface->height = height;
+    activity->onSurfaceChanged(width, height);
+    activity->updateViewport(width, height);
 }
 
 void CStateRenderer::init()
@@ -106,10 +107,24 @@ void CStateRenderer::init()
     setColor(1.0f, 1.0f, 1.0f, 1.0f);
     setReservedStateB(1);
     setReservedStatePair(0, 1);
+    activity->onRendererReady();
 }
 
 void CStateRenderer::resetState()
 {
+    setViewport(viewportX, viewportY, viewportWidth, viewportHeight);
+
+    const CQuadRect& design = activity->viewportRect;  // x, y, then the right and bottom edges
+    activity->projectionMatrix.setOrtho(design.x, design.width, design.height, design.y, 0.0f, 1.0f);
+    activity->defaultProjectionMatrix.copyFrom(activity->projectionMatrix);
+    activity->defaultProjectionMatrix.markChanged();
+    activity->defaultViewMatrix.setIdentity();
+    activity->viewMatrix.copyFrom(activity->defaultViewMatrix);
+    activity->viewMatrix.markChanged();
+
+    setProjectionMatrix(&activity->projectionMatrix);
+    setModelMatrix(&activity->modelMatrix);
+    setViewMatrix(&activity->viewMatrix);
 }
 
 void CStateRenderer::setCamera(CCamera* camera)
@@ -118,6 +133,8 @@ void CStateRenderer::setCamera(CCamera* camera)
         return;
     currentCamera = camera;
     drawingMode = 0;
+    // Seam: the camera's projection and view matrices go to the activity (forced) here once
+    // cameras exist; until then a camera only switches the drawing mode.
 }
 
 bool CStateRenderer::begin2D()
@@ -125,6 +142,9 @@ bool CStateRenderer::begin2D()
     if (drawingMode == 1)
         return false;
     drawingMode = 1;
+    activity->setProjectionMatrix(nullptr);
+    activity->setModelMatrix(nullptr);
+    activity->setViewMatrix(nullptr);
     setDepthTest(false);
     return true;
 }

@@ -7,8 +7,8 @@ class CVertexBuffer;
 // Data layout (80 bytes): 4 positions (x, y, 0) from byte 0, 4 texture coordinates from byte 48.
 class VBO {
 public:
-    static const int quadBytes = 80;
-    static const int quadTexCoordOffset = 48;
+    static constexpr int quadBytes = 80;
+    static constexpr int quadTexCoordOffset = 48;
 
     int vertexCount = 0;
     int byteSize = 0;

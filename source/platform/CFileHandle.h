@@ -45,6 +45,7 @@ public:
     static bool reopen(CFileHandle* handle);
 
     bool isEntry() const { return entry != nullptr; }
+    const std::string& getPath() const { return path; }  // the name it was opened by
 
 private:
     CFileHandle() = default;

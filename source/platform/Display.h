@@ -35,7 +35,7 @@ void closeDisplay();
 const unsigned char* splashPictureData();
 uint32_t splashPictureSize();
 
-// The splash picture decoded by openDisplay, waiting for the GL context to show it: RGB rows,
+// The splash picture decoded by openDisplay, waiting for the GL context to show it: RGBA rows,
 // top row first. Null when there is none (not decodable, already shown, or the display closed).
 struct SplashPicture
 {

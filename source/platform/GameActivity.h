@@ -19,7 +19,7 @@ class CTexture;
 class GamePadState;
 class RemoteState;
 class TouchCollection;
-struct CSoundPool;
+class CSoundPool;
 struct AchievementRecord;
 
 // A notice shown over everything before the game starts (the game's privacy notice).
@@ -86,7 +86,7 @@ public:
     void requestQuit() { quit = 1; }
     void requestStart() { startRequested = 1; }
     void setHandler(GameActivity* h);
-    void setArchive(CAssetArchive* a) { archive = a; }
+    void setArchive(CAssetArchive* a);  // also the archive that file opening falls back to
     void setPointerFree(bool on) { pointerFree = on ? 1 : 0; }
     void setFixedStep(bool on) { fixedStep = on ? 1 : 0; }
 
@@ -136,7 +136,7 @@ public:
     CSound* loadLoopingSound(const std::string& name);
     bool createSoundPool(const std::string& name, CSoundPool* pool);
     void releaseSoundPool(CSoundPool* pool);  // stops the voices, frees them and the pool
-    CSound* playPooledSound(CSoundPool* pool, float left, float right, double pitch, int loop);
+    CSound* playPooledSound(CSoundPool* pool, float left, float right, float pitch, int loop);
     void stopPooledSound(CSoundPool* pool, CSound* voice);
 
     // Services that only other platforms offer: they do nothing here.

@@ -15,6 +15,7 @@ struct HostWindowSpec
     int innerWidth = 0;
     int innerHeight = 0;
     DisplayScreen* screen = nullptr;  // the own screen (full screen), null for the desktop
+    bool fullScreenSettings = false;  // borderless, no title bar (also when no own screen opened)
 };
 
 // The host's display services. The port (Display.cpp) decides sizes, modes and placement.
@@ -36,9 +37,9 @@ public:
     virtual void windowInnerSize(void* window, int& width, int& height) = 0;  // drawable pixels
     virtual void closeWindow(void* window) = 0;
 
-    // Decodes a PNG held in memory to RGB rows, top row first; false when it cannot.
+    // Decodes a PNG held in memory to RGBA rows, top row first; false when it cannot.
     virtual bool decodePicture(const unsigned char* bytes, uint32_t size,
-                               std::vector<uint8_t>& rgb, int& width, int& height) = 0;
+                               std::vector<uint8_t>& rgba, int& width, int& height) = 0;
 };
 
 // The display host in use: the host's own unless a test installed another (null restores it).

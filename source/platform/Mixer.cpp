@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -16,13 +19,14 @@ MixerSource* playingList = nullptr;  // newest first; under the lock
 // the master gain is applied in 64 bits, so many loud voices clip instead of wrapping.
 uint32_t accumulator[mixerChunkSamples];
 
+std::atomic<int> outputRate{48000};
+std::atomic<int> masterGain{4096};
+
 // One voice's share of a sample: 64-bit product, wrapped into the 32-bit sum.
 inline uint32_t share(int64_t sample, int64_t gain)
 {
     return static_cast<uint32_t>((sample * gain) >> 12);
 }
-std::atomic<int> outputRate{48000};
-std::atomic<int> masterGain{4096};
 
 // v x 4096 truncated toward zero, kept inside the int range (NaN gives 0).
 int toFixed(double v)
@@ -60,6 +64,44 @@ int rateForPitch(int nativeRate, double pitch)
     return rate < 1 ? 1 : rate;  // a rate of 0 would never advance and divides the frame count
 }
 
+// Interpolates and adds `count` frames at gains that fit 16 bits; returns the position after them.
+// a + (((b - a) * f) >> 12) equals (a * (4096 - f) + b * f) >> 12 exactly, which the vector form
+// computes with 16-bit multiply-adds.
+int64_t mixInterpolated(uint32_t* acc, const int16_t* ring, int64_t position, int rate, int count, const int gains[2])
+{
+    int c = 0;
+#if defined(__SSE2__)
+    const __m128i gainPairs = _mm_set_epi32(gains[1] & 0xFFFF, gains[0] & 0xFFFF, gains[1] & 0xFFFF, gains[0] & 0xFFFF);
+    const __m128i zero = _mm_setzero_si128();
+    for (; c + 2 <= count; c += 2, acc += 4) {
+        int64_t second = position + rate;
+        // Two frames each: a.l a.r b.l b.r, reordered to a.l b.l a.r b.r.
+        __m128i frame0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ring + ((position >> 11) & (mixerRingSamples - 2))));
+        __m128i frame1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ring + ((second >> 11) & (mixerRingSamples - 2))));
+        frame0 = _mm_shufflelo_epi16(frame0, _MM_SHUFFLE(3, 1, 2, 0));
+        frame1 = _mm_shufflelo_epi16(frame1, _MM_SHUFFLE(3, 1, 2, 0));
+        const int f0 = static_cast<int>(position & 4095), f1 = static_cast<int>(second & 4095);
+        const int w0 = (4096 - f0) | f0 << 16, w1 = (4096 - f1) | f1 << 16;
+        __m128i weights = _mm_set_epi32(w1, w1, w0, w0);
+        __m128i samples = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi64(frame0, frame1), weights), 12);
+        __m128i scaled = _mm_madd_epi16(_mm_unpacklo_epi16(_mm_packs_epi32(samples, zero), zero), gainPairs);
+        __m128i* sums = reinterpret_cast<__m128i*>(acc);
+        _mm_storeu_si128(sums, _mm_add_epi32(_mm_loadu_si128(sums), _mm_srai_epi32(scaled, 12)));
+        position = second + rate;
+    }
+#endif
+    for (; c < count; ++c, acc += 2) {
+        const int16_t* p = ring + ((position >> 11) & (mixerRingSamples - 2));
+        const int f = static_cast<int>(position & 4095);
+        const int l = p[0] + (((p[2] - p[0]) * f) >> 12);
+        const int r = p[1] + (((p[3] - p[1]) * f) >> 12);
+        acc[0] += static_cast<uint32_t>((l * gains[0]) >> 12);
+        acc[1] += static_cast<uint32_t>((r * gains[1]) >> 12);
+        position += rate;
+    }
+    return position;
+}
+
 // Mixes `frames` output frames of one source into the accumulator.
 void processSource(MixerSource* source, int frames)
 {
@@ -79,9 +121,9 @@ void processSource(MixerSource* source, int frames)
     const int rate = source->rate.load(std::memory_order_relaxed);
     const int64_t leftGain = source->leftGain.load(std::memory_order_relaxed);
     const int64_t rightGain = source->rightGain.load(std::memory_order_relaxed);
-    // Below 16.0 a gain times a sample fits 32 bits, the usual case and the faster loop.
-    const bool gainsFit32 = leftGain > -65536 && leftGain < 65536 && rightGain > -65536 && rightGain < 65536;
-    const int leftGain32 = static_cast<int>(leftGain), rightGain32 = static_cast<int>(rightGain);
+    // Gains below 8.0, the usual case, fit 16 bits: the faster loop.
+    const bool gainsFit16 = leftGain >= -32768 && leftGain <= 32767 && rightGain >= -32768 && rightGain <= 32767;
+    const int gains16[2] = {static_cast<int>(leftGain), static_cast<int>(rightGain)};
     const int16_t* ring = source->ring;
     int64_t position = source->position.load(std::memory_order_relaxed);
     uint32_t* acc = accumulator;
@@ -126,16 +168,9 @@ void processSource(MixerSource* source, int frames)
                 acc[1] += share(ring[(i + 1) & (mixerRingSamples - 1)], rightGain);
             }
             position += count * 4096;
-        } else if (gainsFit32) {
-            for (int64_t c = 0; c < count; ++c, acc += 2) {
-                const int16_t* p = ring + ((position >> 11) & (mixerRingSamples - 2));
-                const int f = static_cast<int>(position & 4095);
-                const int l = p[0] + (((p[2] - p[0]) * f) >> 12);
-                const int r = p[1] + (((p[3] - p[1]) * f) >> 12);
-                acc[0] += static_cast<uint32_t>((l * leftGain32) >> 12);
-                acc[1] += static_cast<uint32_t>((r * rightGain32) >> 12);
-                position += rate;
-            }
+        } else if (gainsFit16) {
+            position = mixInterpolated(acc, ring, position, rate, static_cast<int>(count), gains16);
+            acc += 2 * count;
         } else {
             for (int64_t c = 0; c < count; ++c, acc += 2) {
                 const int16_t* p = ring + ((position >> 11) & (mixerRingSamples - 2));

@@ -1,10 +1,70 @@
-// The program's entry. Until the start-up lands this only proves that the build links.
+// The program's entry: start-up, the window event loop and the shut-down.
+#include "CStateRenderer.h"
+#include "EventLoop.h"
+#include "HostClock.h"
+#include "HostSystem.h"
+#include "InputCodes.h"
 #include "Log.h"
+#include "MainActivity.h"
+#include "Tooltypes.h"
+#include "UpdateCheck.h"
 
-#include <cstdio>
+#include <string>
+#include <vector>
 
-int main()
+#include <unistd.h>
+
+namespace {
+
+std::string currentDirectory()
 {
-    std::printf("Quorvantix\n");
+    char path[4096];
+    return getcwd(path, sizeof path) ? std::string(path) : std::string();
+}
+
+std::string programNameOf(const char* argument0)
+{
+    std::string name = argument0 ? argument0 : "quorvantix";
+    std::string::size_type slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string previousDirectory = currentDirectory();
+    changeDirectory(hostSystem().programDirectory());
+    const std::string programName = programNameOf(argc > 0 ? argv[0] : nullptr);
+    readTooltypes(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+
+    // The log first, so that what the start-up reports is kept with the rest.
+    openLogFile(temporaryPath("Morlune.log"));
+
+    if (checkForUpdate(programName)) {
+        if (!previousDirectory.empty())
+            changeDirectory(previousDirectory);
+        return 0;
+    }
+    startUpdateTool();
+
+    keyStates = new float[keyStateCount]();
+
+    MainActivity* activity = new MainActivity();
+    activity->MainActivity::onCreate();
+    activity->onResume();
+    if (renderer && renderer->surface)
+        runEventLoop(*activity);
+    else
+        activity->requestQuit();
+
+    activity->onExit();
+    delete activity;
+    hostClock().delay(150);
+
+    delete[] keyStates;
+    keyStates = nullptr;
+    if (!previousDirectory.empty())
+        changeDirectory(previousDirectory);
     return 0;
 }

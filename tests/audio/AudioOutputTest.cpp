@@ -1,7 +1,11 @@
 #include "AudioFixtures.h"
 #include "AudioOutput.h"
+#include "CAssetArchive.h"
+#include "CSound.h"
+#include "CSoundSystem.h"
 #include "FakeAudioDevice.h"
 #include "MixerTestSupport.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace {
@@ -31,7 +33,7 @@ void stopAudio()
 
 TEST(AudioOutputTest, DeviceGetsTwoSilentRequestsAndHalfZeroBeforeTheFirstMixedBlock)
 {
-    FakeAudioDevice device;
+    FakeAudioDevice device(true, std::chrono::milliseconds(50));  // time enough for the mixer
     std::vector<int16_t> level(2 * 512, 1000);
     SourcePtr source = sourceOf(wav16(2, 48000, level));
     mixerSetLoop(source.get(), 1);
@@ -89,34 +91,37 @@ TEST(AudioOutputTest, MixingWhileTheMainTaskPlaysAndFreesSources)
     EXPECT_GT(device.queuedRequests(), 2u);
 }
 
-// The whole chain on SDL's disk driver: what reaches the "device" is the file's samples after the
-// silence of the priming.
+// The whole chain on SDL's disk driver: a sound loaded from disk or from the data archive, played
+// through CSoundSystem and the SDL device; what reaches the "device" is the file's samples after
+// the silence of the priming.
 class DiskDriverTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    DiskDriverTest()
+        : cwd(folder.path())
+        , driver("SDL_AUDIODRIVER", "disk")
+        , captureFile("SDL_DISKAUDIOFILE", (folder.path() + "/capture.raw").c_str())
+        , slowDevice("SDL_DISKAUDIODELAY", "60")  // ms per 1024 frames: slack for a busy machine
     {
-        capture = writeTempFile({}, ".raw");
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", capture.c_str(), 1);
         setHostAudioDevice(nullptr);
     }
-    void TearDown() override { std::remove(capture.c_str()); }
 
-    std::vector<int16_t> playThrough(const std::vector<uint8_t>& file)
+    std::vector<int16_t> playThrough(const std::string& name, CAssetArchive* archive)
     {
-        startAudioOutput();
+        CSoundSystem::init();
         EXPECT_TRUE(audioEnabled());
-        SourcePtr source = sourceOf(file);
-        EXPECT_TRUE(source);
-        mixerPlay(source.get());
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (mixerGetState(source.get()) == mixerPlaying && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));  // what is queued plays out
-        stopAudio();
-        std::ifstream in(capture, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string path = name;
+        CSound* sound = CSound::load(path, archive);
+        EXPECT_TRUE(sound);
+        if (sound) {
+            sound->play();
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (sound->isPlaying() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));  // what is queued plays out
+        }
+        CSoundSystem::shutdown();
+        std::string bytes = readFileBytes("capture.raw");
         std::vector<int16_t> samples(bytes.size() / 2);
         std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
         return samples;
@@ -133,23 +138,33 @@ protected:
             ASSERT_EQ(captured[start + i], expected[i]) << "sample " << i;
     }
 
-    std::string capture;
+    TempFolder folder;
+    CurrentDirectory cwd;
+    ScopedEnv driver;
+    ScopedEnv captureFile;
+    ScopedEnv slowDevice;
 };
 
-TEST_F(DiskDriverTest, WavComesOutAsItsSamples)
+TEST_F(DiskDriverTest, WavFromDiskComesOutAsItsSamples)
 {
     std::vector<int16_t> tone = stereoTone(4800, 48000);
-    expectAfterSilence(playThrough(wav16(2, 48000, tone)), tone);
+    std::vector<uint8_t> wav = wav16(2, 48000, tone);
+    writeFileBytes("tone.wav", std::string(wav.begin(), wav.end()));
+    expectAfterSilence(playThrough("tone", nullptr), tone);
 }
 
-TEST_F(DiskDriverTest, OggComesOutAsItsDecodedSamples)
+TEST_F(DiskDriverTest, OggFromTheArchiveComesOutAsItsDecodedSamples)
 {
     std::vector<uint8_t> ogg = oggFile(2, 48000, stereoTone(4800, 48000));
     std::vector<int16_t> decoded = decodeOgg(ogg);
     ASSERT_FALSE(decoded.empty());
     auto first = std::find_if(decoded.begin(), decoded.end(), [](int16_t s) { return s != 0; });
     std::vector<int16_t> expected(decoded.begin() + ((first - decoded.begin()) & ~1L), decoded.end() - 2);
-    expectAfterSilence(playThrough(ogg), expected);
+    ASSERT_TRUE(writeZip("data.bin", {{"snd/tone.ogg", ogg}}));
+    CAssetArchive* archive = CAssetArchive::open("data.bin", nullptr);
+    ASSERT_TRUE(archive);
+    expectAfterSilence(playThrough("snd/tone", archive), expected);
+    CAssetArchive::close(archive);
 }
 
 }  // namespace

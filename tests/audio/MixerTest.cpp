@@ -185,6 +185,39 @@ TEST_F(MixerTest, ResampledLoopInterpolatesAcrossTheRingAndTheLoopWrap)
     }
 }
 
+TEST_F(MixerTest, ResampledVoicesFollowTheInterpolationAtAnyPitchAndGain)
+{
+    std::vector<int16_t> tone = stereoTone(4000, 44100, 30000);
+    struct Case
+    {
+        double pitch, gain, pan;
+    };
+    for (Case c : {Case{1.0, 1.0, 0.0}, Case{1.37, 0.7, 0.3}, Case{0.61, 0.25, -0.8}, Case{1.9, 3.5, 0.0},
+                   Case{1.1, 9.0, 0.0}, Case{0.83, -0.5, 0.1}}) {
+        SCOPED_TRACE("pitch " + std::to_string(c.pitch) + " gain " + std::to_string(c.gain));
+        mixerInit(48000);
+        SourcePtr source = sourceOf(wav16(2, 44100, tone));
+        mixerSetPitch(source.get(), c.pitch);
+        mixerSetGain(source.get(), c.gain);
+        mixerSetPan(source.get(), c.pan);
+        mixerPlay(source.get());
+        const int frames = 1999;
+        std::vector<int16_t> out = mixed(2 * frames);
+        const int64_t rate = source->rate.load();
+        const int64_t gains[2] = {source->leftGain.load(), source->rightGain.load()};
+        for (int k = 0; k < frames; ++k) {
+            int64_t position = k * rate;
+            int64_t i = position >> 12, f = position & 4095;
+            for (int ch = 0; ch < 2; ++ch) {
+                int64_t a = tone[static_cast<size_t>(i * 2 + ch)], b = tone[static_cast<size_t>((i + 1) * 2 + ch)];
+                int64_t x = ((a + (((b - a) * f) >> 12)) * gains[ch]) >> 12;
+                x = std::max<int64_t>(-32768, std::min<int64_t>(32767, x));
+                ASSERT_EQ(out[static_cast<size_t>(2 * k + ch)], x) << "frame " << k << " channel " << ch;
+            }
+        }
+    }
+}
+
 TEST_F(MixerTest, PauseKeepsThePositionAndStopRewinds)
 {
     std::vector<int16_t> samples = ramp(200);

@@ -8,6 +8,7 @@
 #include "Mixer.h"
 #include "StderrCapture.h"
 #include "TempFolder.h"
+#include "TestActivity.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,26 @@ TEST_F(SoundPoolTest, ArchivedWavPoolPlaysFiveVoicesAndTheSixthRestartsVoiceZero
 
     releaseSoundPool(other);
     delete pool;  // while all of its voices play
+}
+
+TEST_F(SoundPoolTest, PoolOfAnActivityLoadsFromItsArchive)
+{
+    setCurrentArchive(nullptr);
+    {
+        TestActivity activity;
+        activity.setArchive(archive);
+        setCurrentArchive(nullptr);  // the pool must take the owner's archive, not the current one
+        CSoundPool* pool = new CSoundPool(&activity, "snd/long");
+        ASSERT_TRUE(pool->voices);
+        EXPECT_NE(pool->voices[0]->data->archiveData, nullptr);
+        EXPECT_EQ(pool->play(0, 1.0f, 0.5f), pool->voices[0]);
+        EXPECT_EQ(pool->play(), pool->voices[1]);
+        pool->stop(pool->voices[1]);
+        EXPECT_FALSE(pool->voices[1]->isPlaying());
+        activity.releaseSoundPool(pool);
+        CSoundSystem::shutdown();  // as the activity's destructor does; once more does no harm
+    }
+    CSoundSystem::init();  // for TearDown
 }
 
 TEST_F(SoundPoolTest, CopiesOfDiskWavsAndOfOggsDoNotPlay)

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "CControllerState.h"
+#include "CMutex.h"
+#include "GameActivity.h"
+#include "Vector3D.h"
+
+#include <cstdint>
+#include <string>
+
+// An achievement: its name and progress 0 ... 100 (100 = reached).
+struct AchievementRecord
+{
+    std::string name;
+    int32_t progress = 0;
+};
+
+// A stored-record slot of the platform's record service: its key.
+struct StoredRecordSlot
+{
+    std::string key;
+};
+
+// The game's application object. The content, the screens and the play come with the game
+// itself; until then an update and a frame draw nothing.
+class MainActivity : public GameActivity
+{
+public:
+    static constexpr int achievementCount = 14;
+
+    MainActivity();
+    ~MainActivity() override;
+
+    void onCreate() override;  // mounts the archive, sets the canvas, then the framework's start
+    void onExit() override;    // saves a running game
+    void onTouchEvent(int kind, int x, int y) override;
+    void update(float dt) override;
+    void draw(bool updatedSinceLastDraw) override;
+    void onViewportChanged() override;
+    void onSurfaceChanged(int width, int height) override;  // narrow surfaces fit the width
+    void onStart(CResourceManager* resources) override;
+    void onPlayerSignedIn(const std::string& name) override;
+    void onRecordReceived(const std::string& key, const std::string& data) override;
+    void onAchievementProgress(const std::string& name, int progress) override;
+    void onPlatformInit() override {}
+    virtual CControllerState* pollGamepad();  // nothing calls it on this platform
+
+    void loadHighscores();
+    void loadSettings();  // "config.xml": shadow quality, bump mapping, specular maps
+    void resetScores();
+
+    CMutex achievementMutex;
+    AchievementRecord achievements[achievementCount];
+    float achievementCheckTimer = 0.0f;
+    int32_t playfieldPlane = 1;
+    bool freeCamera = false;
+    float musicVolume = 0.5f;
+    float soundVolume = 1.0f;
+    float fov = 10.0f, nearPlane = 2.0f, farPlane = 500.0f;
+    std::string fpsText = "0";
+    int32_t frameCounter = 0;
+    double fpsTimer = 1.0;
+    int32_t currentLevelIndex = 0;
+    bool showFPS = false;
+    bool contentLoaded = false;
+    std::string settingsFileName = "config.xml";
+    std::string highScoreRecordName = "gamestatekey";
+    CControllerState* controllerState = nullptr;
+    int32_t highScore = 0, lastScore = 0, highLevel = 0, lastLevel = 0;
+    bool gameOver = false;
+    bool finished = false;
+    StoredRecordSlot storedRecords[2];
+    std::string playerName = "none";
+    std::string playerPictureState = "present";
+    float nextLevelTimer = 0.0f;
+    int32_t renderResolution = 4, pariclesQuality = 2, textureQuality = 3, objectDetails = 3;
+    int32_t shadowQuality = 0;
+    bool enableBloom = false;
+
+private:
+    void initMembers();
+};
+
+// Globals of the game shared by its parts.
+extern bool& gamepadInUse;  // the input roll's controller-in-use flag, as the game names it
+extern Vector3D cameraEye, cameraTarget, cameraUp;
+extern float cameraBaseZ;
+extern int32_t minBallSpeed, maxBallSpeed, dangerSpeed;
+extern float speedStep;

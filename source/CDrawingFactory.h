@@ -1,0 +1,18 @@
+#pragma once
+
+#include "CResourceFactory.h"
+
+// The resource manager's real factory: textures by name through CTexture::create, fonts through
+// CFont::create. Installed when the program starts (see CTexture.cpp) unless a test put its own.
+class CDrawingFactory : public CResourceFactory {
+public:
+    CTexture* createTexture(GameActivity* owner, const std::string& name) override;
+    void stampTexture(CTexture* texture, const std::string& name, CResourceManager* manager, int slot) override;
+    void unloadTexture(CTexture* texture) override;
+    void ensureTextureLoaded(CTexture* texture) override;
+    CFont* createFont(GameActivity* owner, CResourceManager* manager, const std::string& name) override;
+    CTexture* fontTexture(CFont* font) override;
+    void destroyFont(CFont* font) override;
+
+    static CDrawingFactory& instance();
+};

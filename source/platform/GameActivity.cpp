@@ -1,0 +1,528 @@
+#include "GameActivity.h"
+
+#include "CEGL20Renderer.h"
+#include "CGameScreen.h"
+#include "CResourceManager.h"
+#include "CSoundSystem.h"
+#include "CSpriteBatch.h"
+#include "CStateRenderer.h"
+#include "RenderSurface.h"
+#include "Display.h"
+#include "GamePadState.h"
+#include "GamepadManager.h"
+#include "InputCodes.h"
+#include "Log.h"
+#include "RemoteState.h"
+#include "Requester.h"
+#include "TouchCollection.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <unordered_set>
+
+GameActivity* currentActivity = nullptr;
+CSpriteBatch* spriteBatch = nullptr;
+GameActivity* handler = nullptr;
+float designWidth = 480.0f, designHeight = 800.0f;
+int32_t surfaceWidth = 0, surfaceHeight = 0;
+int32_t gameSurfaceWidth = 0, gameSurfaceHeight = 0;
+int32_t viewportX = 0, viewportY = 0, viewportWidth = 0, viewportHeight = 0;
+int32_t subViewportX = 0, subViewportY = 0, subViewportWidth = 0, subViewportHeight = 0;
+CQuadRect visibleDesignRegion;
+int32_t visibleAreaTopOffset = 0;
+Vector2D pointerOffset;
+bool screenTransition = false;
+bool splitView = false;
+float eyeOffset = 0.0f;
+bool stepSkipped = false;
+double fixedStepAccumulator = 0.0;
+double fixedStepLength = 0.01666666753590107;
+bool lastUpdateOfFrame = true;
+bool updatedSinceDraw = true;
+int32_t vsyncMode = 1;
+int64_t referenceFramePeriod = 16666666;
+
+GameActivity::GameActivity()
+{
+    projection2D = new Matrix4();
+    currentActivity = this;
+    keyboardInput = new GamePadState();
+    pointerState = new TouchCollection();
+    previousPointerState = new TouchCollection();
+    for (int i = 0; i < maxGamepads; ++i)
+        gamepads[i] = new GamePadState();
+    combinedInput = new GamePadState();
+    for (int i = 0; i < maxRemotes; ++i) {
+        remotes[i] = new RemoteState();
+        previousRemotes[i] = new RemoteState();
+    }
+    onPlatformCreate();
+}
+
+GameActivity::~GameActivity()
+{
+    delete spriteBatch;
+    spriteBatch = nullptr;
+    handler = nullptr;
+    delete resourceManager;
+    resourceManager = nullptr;
+    CSoundSystem::shutdown();
+    delete renderer;
+    renderer = nullptr;
+    releaseGamepads();
+    delete projection2D;
+    projection2D = nullptr;
+    // The input states live as long as the activity.
+    delete keyboardInput;
+    delete pointerState;
+    delete previousPointerState;
+    for (int i = 0; i < maxGamepads; ++i)
+        delete gamepads[i];
+    delete combinedInput;
+    for (int i = 0; i < maxRemotes; ++i) {
+        delete remotes[i];
+        delete previousRemotes[i];
+    }
+    TouchCollection::setActivity(nullptr);
+    if (currentActivity == this)
+        currentActivity = nullptr;
+}
+
+void GameActivity::onRenderTargetsChanged()
+{
+    renderTargetsChanged = 1;
+}
+
+void GameActivity::setDesignSize(float width, float height)
+{
+    designWidth = width;
+    designHeight = height;
+}
+
+void GameActivity::setFitToWidth(bool fit)
+{
+    fitToWidth = fit ? 1 : 0;
+}
+
+bool GameActivity::isPaused()
+{
+    return pauseCapable ? !running : false;
+}
+
+Vector2D* GameActivity::getPointerPosition()
+{
+    return pointerState ? pointerState->getPosition(0) : nullptr;
+}
+
+void GameActivity::skipFrameTime()
+{
+    skipFrameTimeFlag = 1;
+}
+
+void GameActivity::setFlagPairSecond()
+{
+    if (flagPair[0])
+        flagPair[1] = 1;
+}
+
+void GameActivity::clearFlagPairSecond()
+{
+    if (!flagPair[0])
+        flagPair[1] = 0;
+}
+
+void GameActivity::toggleSplitView()
+{
+    splitView = !splitView;
+    if (renderer)
+        renderer->setViewport(viewportX, viewportY, splitView ? viewportWidth / 2 : viewportWidth, viewportHeight);
+}
+
+void GameActivity::onResume()
+{
+    suspended = 0;
+    if (spriteBatch)
+        spriteBatch->setLayer(0);
+}
+
+void GameActivity::onPlayerSignedIn(const std::string& name)
+{
+    if (name != "none")
+        signedIn = 1;
+}
+
+void GameActivity::setHandler(GameActivity* h)
+{
+    handler = h;
+}
+
+void GameActivity::onCreate()
+{
+    platformInit();
+    onRenderTargetsChanged();
+    setGameActivity(this);
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    if (!renderer) {
+        if (!noRenderer) {
+            renderer = new CEGL20Renderer(this);
+            if (!renderer->surface) {
+                delete renderer;
+                renderer = nullptr;
+            }
+        }
+        if (!renderer) {
+            showMessage(engineTag, "could not open RenderSurface");
+            quit = 1;
+            return;
+        }
+    }
+
+    CSoundSystem::init();
+    orientation = renderer->surface && renderer->surface->width > renderer->surface->height ? 4 : 5;
+    // A surface of size 0 leaves the scale as it was rather than dividing by it.
+    if (fitToWidth ? surfaceWidth != 0 : surfaceHeight != 0)
+        scale = fitToWidth ? designWidth / static_cast<float>(surfaceWidth)
+                           : designHeight / static_cast<float>(surfaceHeight);
+    TouchCollection::setActivity(this);
+    if (!resourceManager)
+        resourceManager = new CResourceManager(this);
+    renderer->init();
+    projection2D->setOrtho(0.0f, static_cast<float>(surfaceWidth), static_cast<float>(surfaceHeight), 0.0f, 0.0f, 1.0f);
+    pollGamepads();
+    if (gamepadManager && gamepadManager->deviceCount > 0)
+        controllerInUse = true;
+}
+
+void GameActivity::onRendererReady()
+{
+    onPlatformRendererReady();
+    if (renderer && renderer->surface)
+        updateViewport(renderer->surface->width, renderer->surface->height);
+    if (!spriteBatch) {
+        spriteBatch = new CSpriteBatch();
+        spriteBatch->init(this);
+    }
+    lastFrameTime = nanoTime();
+    if (showNotice)
+        overlay = createNotice();
+    if (overlay)
+        overlay->build(resourceManager);
+    else
+        startRequested = 1;
+    ready = 1;
+}
+
+void GameActivity::updateViewport(int width, int height)
+{
+    viewportX = 0;
+    viewportY = 0;
+    viewportWidth = width;
+    viewportHeight = height;
+    surfaceWidth = width;
+    surfaceHeight = height;
+    storeSurfaceSize(width, height);
+    landscape = width > height ? 1 : 0;
+
+    computeViewport(width, height, scale, viewportPixels);
+    const float px = viewportPixels.x, py = viewportPixels.y;
+    pointerOffset = Vector2D(-px * scale, -py * scale);
+
+    visibleDesignRegion.x = std::trunc(std::fmax(0.0f, -px) * scale);
+    visibleDesignRegion.y = std::trunc(std::fmax(0.0f, -py) * scale);
+    visibleDesignRegion.width = std::fmin(std::trunc(static_cast<float>(surfaceWidth) * scale), std::trunc(designWidth));
+    visibleDesignRegion.height = std::fmin(std::trunc(static_cast<float>(surfaceHeight) * scale), std::trunc(designHeight));
+    visibleAreaTopOffset = py < 0.0f ? static_cast<int32_t>(-py * scale) : 0;
+
+    onRenderTargetsChanged();
+
+    viewportRect.copyRect(viewportPixels);
+    viewportRect.x = -px * scale;
+    viewportRect.y = -py * scale;
+    viewportRect.width = (px + viewportPixels.width) * scale;
+    viewportRect.height = (py + viewportPixels.height) * scale;
+
+    if (handler)
+        handler->onViewportChanged();
+    if (renderer)
+        renderer->resetState();
+}
+
+void GameActivity::computeViewport(int width, int height, float& scaleOut, CQuadRect& rectOut) const
+{
+    const float aspect = designWidth / designHeight;
+    const float d = centringDivisor;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    if (fitToWidth) {
+        rectOut.width = w;
+        rectOut.height = std::trunc(w / aspect);
+        rectOut.x = 0.0f;
+        rectOut.y = std::trunc((h - w / aspect) / d);
+        if (rectOut.width != 0.0f)
+            scaleOut = designWidth / rectOut.width;
+    } else {
+        rectOut.height = h;
+        rectOut.width = std::trunc(h * aspect);
+        rectOut.x = std::trunc((w - h * aspect) / d);
+        rectOut.y = 0.0f;
+        if (rectOut.height != 0.0f)
+            scaleOut = designHeight / rectOut.height;
+    }
+}
+
+void GameActivity::resize(int width, int height)
+{
+    if (renderer) {
+        if (!renderer->surface)
+            return;
+        renderer->onSurfaceChanged(width, height);
+        projection2D->setOrtho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, 0.0f, 1.0f);
+    }
+    for (CGameScreen* screen : layers)
+        if (screen)
+            screen->layout();
+}
+
+void GameActivity::step()
+{
+    if (!ready || !spriteBatch || suspended || quit) {
+        stepSkipped = true;
+        return;
+    }
+    stepSkipped = false;
+
+    if (startRequested) {
+        if (!started && handler) {
+            handler->onStart(resourceManager);
+            started = 1;
+        }
+        showNotice = 0;
+        startRequested = 0;
+    }
+
+    frameStartTime = nanoTime();
+    double dt = 0.0;
+    if (skipFrameTimeFlag) {
+        skipFrameTimeFlag = 0;
+    } else {
+        // Signed: a clock that seems to go back gives 0, not a huge step.
+        int64_t elapsed = static_cast<int64_t>(frameStartTime - lastFrameTime);
+        dt = static_cast<double>(elapsed) / static_cast<double>(clockFrequency ? clockFrequency : 1);
+        if (dt < 0.0)
+            dt = 0.0;
+        else if (dt > 0.1)
+            dt = static_cast<double>(0.1f);
+    }
+    frameTime = dt;
+
+    spriteBatch->setLayer(0);
+    onPlatformFrame(static_cast<float>(dt));
+
+    if (CActivityOverlay* notice = overlay) {
+        notice->update(static_cast<float>(dt));
+        rollInput();
+        // The notice may have closed itself in its update.
+        if (overlay == notice)
+            notice->draw();
+        if (renderer) {
+            renderer->beginFrame();
+            spriteBatch->drawAll();
+            renderer->endFrame();
+            renderer->swapBuffers();
+        }
+    } else {
+        if (handler) {
+            if (framesToSkip > 0) {
+                --framesToSkip;
+            } else if (!fixedStep) {
+                noUpdateYet = 0;
+                lastUpdateOfFrame = true;
+                handler->update(static_cast<float>(dt));
+                CSoundSystem::update(static_cast<float>(dt));
+                if (quit)
+                    return;  // neither drawn nor swapped
+                rollInput();
+                updatedSinceDraw = true;
+            } else {
+                double total = fixedStepAccumulator + dt;
+                fixedStepAccumulator = 0.0;
+                if (total > 0.0) {
+                    noUpdateYet = 0;
+                    if (total < fixedStepLength) {
+                        fixedStepAccumulator = total;
+                    } else {
+                        for (;;) {
+                            total -= fixedStepLength;
+                            lastUpdateOfFrame = fixedStepLength >= total;
+                            handler->update(static_cast<float>(fixedStepLength));
+                            if (quit)
+                                return;
+                            CSoundSystem::update(static_cast<float>(fixedStepLength));
+                            rollInput();
+                            updatedSinceDraw = true;
+                            if (total <= 0.0)
+                                break;
+                            if (total < fixedStepLength) {
+                                fixedStepAccumulator = total;
+                                break;
+                            }
+                        }
+                    }
+                }
+            }
+
+            if (!noUpdateYet && renderer) {
+                renderer->beginFrame();
+                renderer->clearScreen();
+                if (!splitView) {
+                    eyeOffset = 0.0f;
+                    handler->draw(updatedSinceDraw);
+                    spriteBatch->drawAll();
+                } else {
+                    const int half = viewportWidth / 2;
+                    const int passX[2] = {viewportX, viewportX + half};
+                    const float passEye[2] = {10.0f, -10.0f};
+                    for (int pass = 0; pass < 2; ++pass) {
+                        subViewportX = passX[pass];
+                        subViewportY = viewportY;
+                        subViewportWidth = half;
+                        subViewportHeight = viewportHeight;
+                        renderer->setViewport(subViewportX, subViewportY, subViewportWidth, subViewportHeight);
+                        eyeOffset = passEye[pass];
+                        handler->draw(updatedSinceDraw);
+                        spriteBatch->drawAll();
+                    }
+                    eyeOffset = 0.0f;
+                }
+                renderer->endFrame();
+                updatedSinceDraw = false;
+            }
+        }
+        if (renderer)
+            renderer->swapBuffers();
+    }
+
+    applyPendingLayerChanges();
+    lastFrameTime = frameStartTime;
+}
+
+void GameActivity::applyPendingLayerChanges()
+{
+    // Taken out first: a destructor may queue further changes for the next frame.
+    std::vector<CGameScreen*> toFront, toBack, toDelete;
+    toFront.swap(pendingBringToFront);
+    toBack.swap(pendingSendToBack);
+    toDelete.swap(pendingDelete);
+    for (CGameScreen* s : toFront) {
+        layers.remove(s);
+        layers.push_back(s);
+    }
+    for (CGameScreen* s : toBack) {
+        layers.remove(s);
+        layers.push_front(s);
+    }
+    std::unordered_set<CGameScreen*> deleted;
+    for (CGameScreen* s : toDelete) {
+        if (!s || !deleted.insert(s).second)
+            continue;  // queued twice: deleted once
+        layers.remove(s);
+        delete s;
+    }
+}
+
+void GameActivity::updateLayers(float dt)
+{
+    if (screenTransition) {
+        screenTransition = false;
+        return;
+    }
+    // A list: screens made during an update append themselves without moving the others.
+    for (auto it = layers.begin(); it != layers.end(); ++it) {
+        CGameScreen* s = *it;
+        if (screenTransition)
+            break;
+        if (s && (s->active || s->fading))
+            s->update(dt);
+        if (quit)
+            return;
+    }
+    screenTransition = false;
+}
+
+void GameActivity::drawLayers()
+{
+    if (!spriteBatch)
+        return;
+    spriteBatch->addStateReset();
+    for (CGameScreen* s : layers)
+        if (s && s->active)
+            s->draw();
+    spriteBatch->flush();
+}
+
+void GameActivity::drawLayerOverlays()
+{
+    for (CGameScreen* s : layers)
+        if (s && s->active)
+            s->draw3D();
+}
+
+namespace {
+
+void setMatrix(Matrix4* source, bool force, Matrix4*& lastSource, Matrix4& current, const Matrix4& fallback)
+{
+    if (!force && source == lastSource)
+        return;
+    current.copyFrom(source ? *source : fallback);
+    current.markChanged();
+    lastSource = source;
+}
+
+} // namespace
+
+void GameActivity::setViewMatrix(Matrix4* m, bool force)
+{
+    setMatrix(m, force, lastViewSource, viewMatrix, defaultViewMatrix);
+}
+
+void GameActivity::setModelMatrix(Matrix4* m, bool force)
+{
+    setMatrix(m, force, lastModelSource, modelMatrix, defaultModelMatrix);
+}
+
+void GameActivity::setProjectionMatrix(Matrix4* m, bool force)
+{
+    setMatrix(m, force, lastProjectionSource, projectionMatrix, defaultProjectionMatrix);
+}
+
+void GameActivity::copyMatrix(const Matrix4& source, Matrix4& target)
+{
+    target.copyFrom(source);
+    target.markChanged();
+}
+
+int GameActivity::randomInt(int min, int max)
+{
+    if (min >= max)
+        return min;
+    return min + std::rand() % (max - min);
+}
+
+int GameActivity::randomInt(int max)
+{
+    if (max == 0)
+        return 0;
+    return std::rand() % max;
+}
+
+void GameActivity::endSplash()
+{
+    splashShownFlag = 0;
+    onSplashEnd();
+}
+
+void GameActivity::showMousePointer(bool show)
+{
+    (void)show;  // the display keeps the host's pointer
+}

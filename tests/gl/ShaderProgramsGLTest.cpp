@@ -1,0 +1,245 @@
+// The shader files and the built-in sources, compiled and linked by llvmpipe under every prelude.
+#include "BuiltinShaderSources.h"
+#include "CShaderProgram.h"
+#include "Display.h"
+#include "GLContext.h"
+#include "GLFunctionTable.h"
+#include "ShaderCompiler.h"
+#include "ShaderPrelude.h"
+#include "StderrCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string readShaderFile(const std::string& name)
+{
+    std::ifstream file(std::string(QV_TEST_DATA_DIR) + "/shader/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+struct Prelude
+{
+    const char* what;
+    ShaderPreludeInputs inputs;
+};
+
+// The preludes the program can build: both branches, every shadow quality, every switch.
+std::vector<Prelude> preludes()
+{
+    std::vector<Prelude> list;
+    for (int quality = 0; quality <= 3; ++quality) {
+        ShaderPreludeInputs mesa;
+        mesa.mesa = true;
+        mesa.shadowSupport = 2;
+        mesa.shadowQuality = quality;
+        list.push_back({"Mesa", mesa});
+    }
+    for (int quality = 0; quality <= 2; ++quality) {
+        ShaderPreludeInputs library;
+        library.mesa = false;
+        library.shadowSupport = 1;
+        library.shadowQuality = quality;
+        list.push_back({"OpenGL ES library", library});
+    }
+    ShaderPreludeInputs everything;
+    everything.shadowSupport = 2;
+    everything.shadowQuality = 3;
+    everything.specularTexture = true;
+    everything.bumpMapping = true;
+    everything.linearBrightness = true;
+    everything.dofAutoFocus = true;
+    list.push_back({"every switch", everything});
+    return list;
+}
+
+struct Pair
+{
+    const char* vertex;
+    const char* fragment;
+    const char* defines;
+};
+
+const Pair filePairs[] = {
+    {"vertexShaderCode2D.vert", "vertexShaderCode2D.frag", ""},
+    {"vertexShaderCode3D.vert", "vertexShaderCode3D.frag", ""},
+    {"vertexShaderCode3D.vert", "vertexShaderCode3D.frag", "#define NOTEXCOORDS\n"},
+    {"vertexShaderCode3D.vert", "vertexShaderCode3D.frag", "#define BONES\n"},
+    {"vertexShaderCode3D.vert", "vertexShaderCode3D.frag", "#define NOTEXCOORDS\n#define BONES\n"},
+    {"vertexShaderCode3DS.vert", "vertexShaderCode3DS.frag", ""},
+    {"detphRTTShader.vert", "detphRTTShader.frag", ""},
+    {"composeShader.vert", "composeShader.frag", ""},
+    {"ssaoShader.vert", "ssaoShader.frag", ""},
+    {"VGaussianShader.vert", "gaussianShader.frag", ""},
+    {"HGaussianShader.vert", "gaussianShader.frag", ""},
+    {"noTransformShader.vert", "brightnessShader.frag", ""},
+    {"fxaaShader.vert", "fxaaShader.frag", ""},
+    {"dofShader.vert", "dofShader.frag", ""},
+};
+
+class ShaderProgramsOnMesa : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        int width = 64;
+        int height = 64;
+        int depth = 24;
+        window = openDisplay(false, "shader tests", 0, 0, width, height, depth, 0);
+        contextMade = window && createGLContext(window);
+    }
+
+    static void TearDownTestSuite()
+    {
+        destroyGLContext();
+        closeDisplay();
+    }
+
+    void SetUp() override { ASSERT_TRUE(contextMade) << "no OpenGL ES 3.0 context"; }
+
+    // Compiles into a fresh entry and frees the GL program again; the entry keeps its locations.
+    bool build(const ShaderPreludeInputs& inputs, const std::string& defines, const char* vertex,
+               const char* fragment, CShaderProgram& entry)
+    {
+        const std::string vertexPrelude = buildVertexPrelude(inputs.maxLights);
+        const std::string fragmentPrelude = buildFragmentPrelude(inputs);
+        const ShaderStageTexts texts = {vertexPrelude, fragmentPrelude, defines};
+        const bool linked = compileShaderProgram(entry, texts, vertex, 0, fragment, 0, false, inputs.mesa, 0);
+        if (entry.glProgram != 0)
+            GLFunctionTable::glDeleteProgram(entry.glProgram);
+        return linked;
+    }
+
+    // Attributes a program has sit at the fixed locations the vertex buffers feed.
+    static void expectFixedAttributeLocations(const CShaderProgram& entry, const std::string& what)
+    {
+        const struct
+        {
+            int32_t location;
+            int32_t fixed;
+        } attributes[] = {
+            {entry.loc.vPosition, 0}, {entry.loc.vTexCoord, 1}, {entry.loc.vColor, 2}, {entry.loc.vaNormale, 3},
+        };
+        for (const auto& a : attributes)
+            if (a.location >= 0)
+                EXPECT_EQ(a.location, a.fixed) << what;
+    }
+
+    static DisplayWindow* window;
+    static bool contextMade;
+};
+
+DisplayWindow* ShaderProgramsOnMesa::window = nullptr;
+bool ShaderProgramsOnMesa::contextMade = false;
+
+} // namespace
+
+TEST_F(ShaderProgramsOnMesa, EveryShaderFileBuildsUnderEveryPrelude)
+{
+    StderrCapture capture;
+    for (const Prelude& prelude : preludes()) {
+        for (const Pair& pair : filePairs) {
+            const std::string what = std::string(prelude.what) + " quality " +
+                                     std::to_string(prelude.inputs.shadowQuality) + ": " + pair.vertex + " " +
+                                     pair.fragment + " " + pair.defines;
+            const std::string vertex = readShaderFile(pair.vertex);
+            const std::string fragment = readShaderFile(pair.fragment);
+            ASSERT_FALSE(vertex.empty() || fragment.empty()) << what;
+            CShaderProgram entry;
+            EXPECT_TRUE(build(prelude.inputs, pair.defines, vertex.c_str(), fragment.c_str(), entry)) << what;
+            expectFixedAttributeLocations(entry, what);
+        }
+    }
+    EXPECT_EQ(capture.text().find("TAG: Shader\t"), std::string::npos) << capture.text();
+}
+
+TEST_F(ShaderProgramsOnMesa, LightingProgramHasTheUniformsTheRendererFeeds)
+{
+    ShaderPreludeInputs mesa;
+    mesa.shadowSupport = 2;
+    mesa.shadowQuality = 3;
+    const std::string vertex = readShaderFile("vertexShaderCode3D.vert");
+    const std::string fragment = readShaderFile("vertexShaderCode3D.frag");
+
+    CShaderProgram lit;
+    ASSERT_TRUE(build(mesa, "", vertex.c_str(), fragment.c_str(), lit));
+    const int32_t used[] = {lit.loc.sColor, lit.loc.uMMatrix, lit.loc.uVMatrix, lit.loc.uPMatrix,
+                            lit.loc.normalMatrix, lit.loc.eyePos, lit.loc.textureUnit0, lit.loc.lightPosFrag,
+                            lit.loc.lightProp, lit.loc.lightCount, lit.loc.enableLight, lit.loc.ambienteColor,
+                            lit.loc.enableFog, lit.loc.fogStart, lit.loc.fogEnd, lit.loc.fogColor,
+                            lit.loc.shininess, lit.loc.depthShadow, lit.loc.depthShadow2, lit.loc.depthShadow3,
+                            lit.loc.depthBiasMatrix, lit.loc.combineBlendTex1, lit.loc.enableEmissionMap};
+    for (int32_t location : used)
+        EXPECT_GE(location, 0);
+    EXPECT_EQ(lit.loc.gBones, -1);
+
+    CShaderProgram skinned;
+    ASSERT_TRUE(build(mesa, "#define BONES\n", vertex.c_str(), fragment.c_str(), skinned));
+    EXPECT_GE(skinned.loc.gBones, 0);
+
+    // Without a shadow quality the shadow samplers go; the lights stay.
+    mesa.shadowQuality = 0;
+    CShaderProgram unshadowed;
+    ASSERT_TRUE(build(mesa, "", vertex.c_str(), fragment.c_str(), unshadowed));
+    EXPECT_EQ(unshadowed.loc.depthShadow, -1);
+    EXPECT_GE(unshadowed.loc.lightProp, 0);
+}
+
+TEST_F(ShaderProgramsOnMesa, BuiltinSourcesBuild)
+{
+    const struct
+    {
+        const char* what;
+        const BuiltinShaderSource& source;
+        const char* defines;
+    } builtins[] = {
+        {"2D", builtin2DSource, ""},
+        {"simple 3D", builtinSimple3DSource, ""},
+        {"simple 3D without coordinates", builtinSimple3DSource, "#define NOTEXCOORDS\n"},
+        {"solid colour", builtinSolidColorSource, ""},
+        {"depth", builtinDepthSource, ""},
+        {"bone depth", builtinDepthBonesSource, "#define NOTEXCOORDS\n#define BONES\n"},
+        {"compose", builtinComposeSource, ""},
+        {"SSAO", builtinSsaoSource, ""},
+        {"vertical Gaussian", builtinVGaussianSource, ""},
+        {"horizontal Gaussian", builtinHGaussianSource, ""},
+        {"brightness", builtinBrightnessSource, ""},
+        {"FXAA", builtinFxaaSource, ""},
+        {"depth of field", builtinDofSource, ""},
+    };
+    StderrCapture capture;
+    for (const Prelude& prelude : preludes()) {
+        for (const auto& builtin : builtins) {
+            CShaderProgram entry;
+            EXPECT_TRUE(build(prelude.inputs, builtin.defines, builtin.source.vertex, builtin.source.fragment, entry))
+                << builtin.what;
+            expectFixedAttributeLocations(entry, builtin.what);
+        }
+    }
+    EXPECT_EQ(capture.text().find("TAG: Shader\t"), std::string::npos) << capture.text();
+}
+
+TEST_F(ShaderProgramsOnMesa, BrokenPairIsRefusedByTheLinkCheck)
+{
+    // Each stage compiles on its own; the fragment stage reads a value the vertex stage never writes.
+    const char* vertex = "layout(location = 0) in vec3 vPosition;\n"
+                         "void main() { gl_Position = vec4(vPosition, 1.0); }\n";
+    const char* fragment = "in vec4 vertexColor;\nout vec4 fragColor;\n"
+                           "void main() { fragColor = vertexColor; }\n";
+    StderrCapture capture;
+    CShaderProgram entry;
+    EXPECT_FALSE(build(ShaderPreludeInputs(), "", vertex, fragment, entry));
+    EXPECT_TRUE(entry.isFree);
+    EXPECT_EQ(entry.glProgram, 0u);
+    const std::string text = capture.text();
+    EXPECT_EQ(text.find("Could not compile"), std::string::npos) << text;
+    EXPECT_NE(text.find("TAG: Shader\tCould not link program:"), std::string::npos) << text;
+    EXPECT_NE(text.find("vertexColor"), std::string::npos) << "the info log names the input: " << text;
+}
