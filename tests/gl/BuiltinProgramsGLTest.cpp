@@ -6,6 +6,8 @@
 #include "StderrCapture.h"
 #include "TempFolder.h"
 #include "TestActivity.h"
+#include "Tooltypes.h"
+#include "Vector2D.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,9 @@ protected:
         shadowQuality = -1;
         maxShadowQuality = 2;
         shadowSupport = 1;
+        specularTextureEnabled = false;
+        bumpMappingEnabled = false;
+        skipMesaFlag = 0;
     }
 
     // Starts a renderer with the given folder as the program's folder.
@@ -153,4 +158,73 @@ TEST_F(BuiltinProgramsOnMesa, SelectionMaskAndShadowQuality)
     EXPECT_EQ(program3D->loc.depthShadow, -1);
     EXPECT_TRUE(has(gl->fragmentPrelude, "#define BRIGHTFACTOR 0.500000\n"));
     EXPECT_FALSE(has(gl->fragmentPrelude, "SHADOW"));
+}
+
+TEST_F(BuiltinProgramsOnMesa, PreludeSwitchesRebuildAndReloadOnlyWhatChanged)
+{
+    TempFolder folder;
+    copyShaderFiles(folder);
+    Startup run = start(folder.path());
+    ASSERT_TRUE(run.surface) << run.log;
+    CurrentDirectory inFolder(folder.path());
+
+    struct Step
+    {
+        const char* what;
+        bool (*apply)(CEGL20Renderer&);
+        bool result;
+        const char* reloaded;  // the loading line, or null when nothing reloads
+        const char* preludeLine;
+    } steps[] = {
+        {"bloom with the stored values", [](CEGL20Renderer& r) { return r.applyBloomParameters(false, 0.5f); }, false,
+         nullptr, "#define BRIGHTFACTOR 0.500000\n"},
+        {"bloom with a new factor", [](CEGL20Renderer& r) { return r.applyBloomParameters(true, 0.75f); }, true,
+         "loading Brightness", "#define LINEARBRIGHTNESS\n#define BRIGHTFACTOR 0.750000\n"},
+        {"depth of field with a focus point",
+         [](CEGL20Renderer& r) {
+             Vector2D point(0.25f, 0.5f);
+             return r.applyDofParameters(&point, 60.0f, 0.94f);
+         },
+         true, "loading DOF", "#define DOFAUTOFOCUS\n#define DOFFOCALDEPTH float(0.940000)\n"},
+        {"depth of field without a point: autofocus goes off",
+         [](CEGL20Renderer& r) { return r.applyDofParameters(nullptr, 60.0f, 0.94f); }, true, "loading DOF",
+         "#define BRIGHTFACTOR 0.750000\n#define DOFFOCALDEPTH float(0.940000)\n"},
+        {"depth of field unchanged", [](CEGL20Renderer& r) { return r.applyDofParameters(nullptr, 60.0f, 0.94f); },
+         false, nullptr, "#define DOFFOCUS vec2(float(0.250000), float(0.500000))\n"},
+        {"specular textures", [](CEGL20Renderer& r) { return r.setSpecularTexture(true); }, true, nullptr,
+         "#define SPECULARTEXTURE\n"},
+        {"specular textures again", [](CEGL20Renderer& r) { return r.setSpecularTexture(true); }, false, nullptr,
+         "#define SPECULARTEXTURE\n"},
+        {"bump mapping on Mesa", [](CEGL20Renderer& r) { return r.setBumpMapping(true); }, true, nullptr,
+         "#define BUMPMAPPING\n"},
+    };
+    for (const Step& step : steps) {
+        StderrCapture capture;
+        EXPECT_EQ(step.apply(*gl), step.result) << step.what;
+        const std::string log = capture.text();
+        if (step.reloaded)
+            EXPECT_TRUE(has(log, step.reloaded)) << step.what;
+        else
+            EXPECT_FALSE(has(log, "loading")) << step.what;
+        EXPECT_TRUE(has(gl->fragmentPrelude, step.preludeLine)) << step.what << "\n" << gl->fragmentPrelude;
+        EXPECT_FALSE(has(log, "TAG: Shader\t")) << log;
+    }
+}
+
+TEST_F(BuiltinProgramsOnMesa, OpenGLESLibraryBranchKeepsItsShadowLevels)
+{
+    TempFolder folder;
+    copyShaderFiles(folder);
+    skipMesaFlag = 1;
+    Startup run = start(folder.path());
+    ASSERT_TRUE(run.surface) << run.log;
+    EXPECT_TRUE(has(run.log, "OGLES 2 Renderer")) << run.log;
+    EXPECT_FALSE(has(run.log, "TAG: Shader\t")) << run.log;
+    EXPECT_EQ(shadowQuality, 2);
+    EXPECT_TRUE(has(gl->fragmentPrelude, "#define SHADOW\n#define SHADOWQUALITY 1\n")) << gl->fragmentPrelude;
+    EXPECT_GE(program3D->loc.depthShadow, 0);
+    // No gBones block on this branch, and bump mapping leaves the programs alone.
+    EXPECT_EQ(program3DBones->loc.gBones, -1);
+    EXPECT_TRUE(gl->setBumpMapping(true));
+    EXPECT_FALSE(has(gl->fragmentPrelude, "BUMPMAPPING"));
 }

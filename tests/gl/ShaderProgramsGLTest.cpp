@@ -1,6 +1,7 @@
 // The shader files and the built-in sources, compiled and linked by llvmpipe under every prelude.
 #include "BuiltinShaderSources.h"
 #include "CShaderProgram.h"
+#include "CVertexBuffer.h"
 #include "Display.h"
 #include "GLContext.h"
 #include "GLFunctionTable.h"
@@ -117,7 +118,7 @@ protected:
         return linked;
     }
 
-    // Attributes a program has sit at the fixed locations the vertex buffers feed.
+    // Attributes a program has sit where the renderer's vertex buffers feed them.
     static void expectFixedAttributeLocations(const CShaderProgram& entry, const std::string& what)
     {
         const struct
@@ -125,7 +126,10 @@ protected:
             int32_t location;
             int32_t fixed;
         } attributes[] = {
-            {entry.loc.vPosition, 0}, {entry.loc.vTexCoord, 1}, {entry.loc.vColor, 2}, {entry.loc.vaNormale, 3},
+            {entry.loc.vPosition, vertexAttribLocations[attributePosition]},
+            {entry.loc.vTexCoord, vertexAttribLocations[attributeTexCoord0]},
+            {entry.loc.vColor, vertexAttribLocations[attributeColor]},
+            {entry.loc.vaNormale, vertexAttribLocations[attributeNormal]},
         };
         for (const auto& a : attributes)
             if (a.location >= 0)
