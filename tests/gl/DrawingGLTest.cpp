@@ -189,11 +189,20 @@ TEST_F(DrawingGL, HalfTransparentSpriteBlendsWithTheColourBelow) {
     clear(0.0f, 0.0f, 1.0f);
     spriteBatch->addStateReset();
     spriteBatch->addImageRect(texture.get(), CQuadRect(200.0f, 100.0f, 300.0f, 200.0f), Color(1.0f, 0.0f, 0.0f, 0.5f));
+    spriteBatch->addStateReset();
+    // Two quads of one texture and colour in a row: drawn together from one vertex buffer.
+    const Color green(0.0f, 1.0f, 0.0f, 0.5f);
+    spriteBatch->addImage(texture.get(), Vector2D(600.0f, 100.0f), green);
+    spriteBatch->addImageRect(texture.get(), CQuadRect(700.0f, 300.0f, 100.0f, 50.0f), green);
     spriteBatch->flush();
     readFrame("draw2d-blend");
 
     expectColour(at(350, 200), 128, 0, 127, "half red over blue");
     expectColour(at(100, 200), 0, 0, 255, "beside the sprite");
+    expectColour(at(601, 101), 0, 128, 127, "first quad of the run");
+    expectColour(at(605, 106), 0, 0, 255, "beside the first quad of the run");
+    expectColour(at(790, 340), 0, 128, 127, "second quad of the run");
+    expectColour(at(810, 340), 0, 0, 255, "beside the second quad of the run");
 }
 
 }  // namespace
