@@ -247,3 +247,94 @@ TEST_F(ShaderProgramsOnMesa, BrokenPairIsRefusedByTheLinkCheck)
     EXPECT_NE(text.find("TAG: Shader\tCould not link program:"), std::string::npos) << text;
     EXPECT_NE(text.find("vertexColor"), std::string::npos) << "the info log names the input: " << text;
 }
+
+namespace {
+
+// Draws one quad over the whole 64 x 64 window, facing +z at z = 0, and reads the centre pixel.
+std::vector<uint8_t> drawQuadAndReadCentre(const CShaderProgram& program)
+{
+    using namespace GLFunctionTable;
+    const float positions[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, -1, 0, 1, 1, 0, -1, 1, 0};
+    const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    GLuint buffers[2] = {};
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, sizeof positions, positions, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ARRAY_BUFFER, sizeof normals, normals, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glViewport(0, 0, 64, 64);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glUseProgram(program.glProgram);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    std::vector<uint8_t> pixel(4);
+    glReadPixels(32, 32, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+    glDisableVertexAttribArray(0);
+    glDisableVertexAttribArray(3);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDeleteBuffers(2, buffers);
+    glUseProgram(0);
+    return pixel;
+}
+
+} // namespace
+
+TEST_F(ShaderProgramsOnMesa, LightingProgramLightsWhatFacesTheLight)
+{
+    using namespace GLFunctionTable;
+    ShaderPreludeInputs inputs;
+    inputs.shadowQuality = 0;
+    const std::string vertexPrelude = buildVertexPrelude(inputs.maxLights);
+    const std::string fragmentPrelude = buildFragmentPrelude(inputs);
+    const std::string defines = "#define NOTEXCOORDS\n";
+    const ShaderStageTexts texts = {vertexPrelude, fragmentPrelude, defines};
+    const std::string vertex = readShaderFile("vertexShaderCode3D.vert");
+    const std::string fragment = readShaderFile("vertexShaderCode3D.frag");
+    CShaderProgram entry;
+    ASSERT_TRUE(compileShaderProgram(entry, texts, vertex.c_str(), 0, fragment.c_str(), 0, false, true, 0));
+
+    // Emissive (0.5, 0.25, 0) lit head-on by one white light, seen head-on from the eye at z = 5:
+    // full diffuse plus the highlight of 0.3 on every channel, no ambient light.
+    struct Case
+    {
+        const char* what;
+        float position[4];
+        float direction[4];  // direction and half cone angle
+        uint8_t red, green, blue;
+    } cases[] = {
+        {"directional light from its position", {0, 0, 1, 0}, {0, 0, 0, 0}, 204, 140, 77},
+        {"directional light along its direction", {5, 5, 5, 0}, {0, 0, -1, 0}, 204, 140, 77},
+        {"point light in front", {0, 0, 2, 1}, {0, 0, 0, 0}, 204, 140, 77},
+        {"spot light aimed at the quad", {0, 0, 2, 1}, {0, 0, -1, 30}, 204, 140, 77},
+        {"spot light aimed away", {0, 0, 2, 1}, {0, 0, 1, 30}, 0, 0, 0},
+        {"directional light from behind", {0, 0, -1, 0}, {0, 0, 0, 0}, 0, 0, 0},
+    };
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (const Case& c : cases) {
+        glUseProgram(entry.glProgram);
+        for (int32_t matrix : {entry.loc.uMMatrix, entry.loc.uVMatrix, entry.loc.uPMatrix, entry.loc.normalMatrix})
+            glUniformMatrix4fv(matrix, 1, GL_FALSE, identity);
+        const float colour[4] = {0.5f, 0.25f, 0.0f, 1.0f};
+        glUniform4fv(entry.loc.sColor, 1, colour);
+        const float eye[3] = {0, 0, 5};
+        glUniform3fv(entry.loc.eyePos, 1, eye);
+        const float ambient[3] = {0, 0, 0};
+        glUniform3fv(entry.loc.ambienteColor, 1, ambient);
+        glUniform4fv(entry.loc.lightPosFrag, 1, c.position);
+        const float properties[20] = {1, 1, 1, 0, 1, 0, c.position[3], 0, 0, 0, 0, 0, 1, 0.0005f, 0, 0,
+                                      c.direction[0], c.direction[1], c.direction[2], c.direction[3]};
+        glUniform4fv(entry.loc.lightProp, 5, properties);
+        glUniform1i(entry.loc.lightCount, 1);
+        glUniform1i(entry.loc.enableLight, 1);
+        const std::vector<uint8_t> pixel = drawQuadAndReadCentre(entry);
+        EXPECT_NEAR(pixel[0], c.red, 2) << c.what;
+        EXPECT_NEAR(pixel[1], c.green, 2) << c.what;
+        EXPECT_NEAR(pixel[2], c.blue, 2) << c.what;
+        EXPECT_EQ(pixel[3], 255) << c.what;
+    }
+    glDeleteProgram(entry.glProgram);
+}
