@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CFont.h"
+#include "CResourceManager.h"
 #include "CTexture.h"
 #include "CVertexBuffer.h"
 #include "DrawingSpyRenderer.h"
@@ -99,6 +100,22 @@ TEST_F(FontTest, MeasureText) {
     EXPECT_EQ(tiny->measureText(std::u32string(U"ABCA"))->x, 32.0f);
     EXPECT_EQ(tiny->measureText(std::u32string(U"ABCA"))->y, 12.0f);
     delete tiny;
+}
+
+TEST_F(FontTest, SharedThroughTheResourceManager) {
+    CResourceManager& manager = *activity.resourceManager;
+    CFont* font = manager.acquireFont("fonts/small");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(manager.acquireFont("fonts/small"), font);
+    const int slot = font->texture->slot;
+    EXPECT_EQ(manager.slot(slot).texture, font->texture);
+    EXPECT_EQ(font->texture->manager, &manager);
+
+    manager.releaseFont(font);
+    EXPECT_EQ(manager.fontEntries().size(), 1u);
+    manager.releaseFont(font);  // the last user: the font and its glyph texture go
+    EXPECT_TRUE(manager.fontEntries().empty());
+    EXPECT_EQ(manager.slot(slot).texture, nullptr);
 }
 
 TEST_F(FontTest, UnusableDescriptionsGiveNoFont) {
