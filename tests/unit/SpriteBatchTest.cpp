@@ -150,6 +150,7 @@ TEST_F(SpriteBatchTest, FlipAndTransformTable) {
         spy.clear();
         batch.flush();
         ASSERT_EQ(spy.models.size(), 1u);
+        EXPECT_EQ(spy.models[0].m[10], 1.0f) << "z keeps scale 1: the normal matrix stays invertible";
         for (int k = 0; k < 4; ++k) {
             const Point p = apply(spy.models[0], local[k].x, local[k].y);
             EXPECT_NEAR(p.x, c.corners[k].x, 1e-3) << "alone, corner " << k;
