@@ -281,6 +281,29 @@ std::vector<uint8_t> drawQuadAndReadCentre(const CShaderProgram& program)
     return pixel;
 }
 
+// The quad's colour and one white light of intensity 1 with a shadow intensity of 1, seen from
+// the eye at z = 5, without ambient light.
+void setOneLight(const CShaderProgram& entry, const float position[4], const float direction[4])
+{
+    using namespace GLFunctionTable;
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    glUseProgram(entry.glProgram);
+    for (int32_t matrix : {entry.loc.uMMatrix, entry.loc.uVMatrix, entry.loc.uPMatrix, entry.loc.normalMatrix})
+        glUniformMatrix4fv(matrix, 1, GL_FALSE, identity);
+    const float colour[4] = {0.5f, 0.25f, 0.0f, 1.0f};
+    glUniform4fv(entry.loc.sColor, 1, colour);
+    const float eye[3] = {0, 0, 5};
+    glUniform3fv(entry.loc.eyePos, 1, eye);
+    const float ambient[3] = {0, 0, 0};
+    glUniform3fv(entry.loc.ambienteColor, 1, ambient);
+    glUniform4fv(entry.loc.lightPosFrag, 1, position);
+    const float properties[20] = {1, 1, 1, 0, 1, 0, position[3], 0, 0, 0, 0, 0, 1, 0.0005f, 0, 0,
+                                  direction[0], direction[1], direction[2], direction[3]};
+    glUniform4fv(entry.loc.lightProp, 5, properties);
+    glUniform1i(entry.loc.lightCount, 1);
+    glUniform1i(entry.loc.enableLight, 1);
+}
+
 } // namespace
 
 TEST_F(ShaderProgramsOnMesa, LightingProgramLightsWhatFacesTheLight)
@@ -313,23 +336,8 @@ TEST_F(ShaderProgramsOnMesa, LightingProgramLightsWhatFacesTheLight)
         {"spot light aimed away", {0, 0, 2, 1}, {0, 0, 1, 30}, 0, 0, 0},
         {"directional light from behind", {0, 0, -1, 0}, {0, 0, 0, 0}, 0, 0, 0},
     };
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     for (const Case& c : cases) {
-        glUseProgram(entry.glProgram);
-        for (int32_t matrix : {entry.loc.uMMatrix, entry.loc.uVMatrix, entry.loc.uPMatrix, entry.loc.normalMatrix})
-            glUniformMatrix4fv(matrix, 1, GL_FALSE, identity);
-        const float colour[4] = {0.5f, 0.25f, 0.0f, 1.0f};
-        glUniform4fv(entry.loc.sColor, 1, colour);
-        const float eye[3] = {0, 0, 5};
-        glUniform3fv(entry.loc.eyePos, 1, eye);
-        const float ambient[3] = {0, 0, 0};
-        glUniform3fv(entry.loc.ambienteColor, 1, ambient);
-        glUniform4fv(entry.loc.lightPosFrag, 1, c.position);
-        const float properties[20] = {1, 1, 1, 0, 1, 0, c.position[3], 0, 0, 0, 0, 0, 1, 0.0005f, 0, 0,
-                                      c.direction[0], c.direction[1], c.direction[2], c.direction[3]};
-        glUniform4fv(entry.loc.lightProp, 5, properties);
-        glUniform1i(entry.loc.lightCount, 1);
-        glUniform1i(entry.loc.enableLight, 1);
+        setOneLight(entry, c.position, c.direction);
         const std::vector<uint8_t> pixel = drawQuadAndReadCentre(entry);
         EXPECT_NEAR(pixel[0], c.red, 2) << c.what;
         EXPECT_NEAR(pixel[1], c.green, 2) << c.what;
@@ -337,4 +345,70 @@ TEST_F(ShaderProgramsOnMesa, LightingProgramLightsWhatFacesTheLight)
         EXPECT_EQ(pixel[3], 255) << c.what;
     }
     glDeleteProgram(entry.glProgram);
+}
+
+TEST_F(ShaderProgramsOnMesa, ShadowMapDarkensTheFirstDirectionalLight)
+{
+    using namespace GLFunctionTable;
+    // Every point of the quad lands in the middle of the shadow map at depth 0.5.
+    const float toMapCentre[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 0.5f, 1};
+    const float fromFront[4] = {0, 0, 1, 0};
+    const float noDirection[4] = {0, 0, 0, 0};
+    const std::string vertex = readShaderFile("vertexShaderCode3D.vert");
+    const std::string fragment = readShaderFile("vertexShaderCode3D.frag");
+    const std::string defines = "#define NOTEXCOORDS\n";
+
+    struct Case
+    {
+        bool comparisonSampler;
+        int quality;
+        float mapDepth;  // what the map holds: 0.25 an occluder in front, 1.0 nothing
+        uint8_t red;
+    } cases[] = {
+        {true, 1, 0.25f, 0}, {true, 1, 1.0f, 204}, {true, 3, 0.25f, 0}, {true, 3, 1.0f, 204},
+        {false, 1, 0.25f, 0}, {false, 2, 0.25f, 0}, {false, 2, 1.0f, 204},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.comparisonSampler ? "comparison sampler" : "depth read") +
+                                 ", quality " + std::to_string(c.quality) + ", map depth " +
+                                 std::to_string(c.mapDepth);
+        ShaderPreludeInputs inputs;
+        inputs.shadowSupport = c.comparisonSampler ? 2 : 1;
+        inputs.shadowQuality = c.quality;
+        const std::string vertexPrelude = buildVertexPrelude(inputs.maxLights);
+        const std::string fragmentPrelude = buildFragmentPrelude(inputs);
+        const ShaderStageTexts texts = {vertexPrelude, fragmentPrelude, defines};
+        CShaderProgram entry;
+        ASSERT_TRUE(compileShaderProgram(entry, texts, vertex.c_str(), 0, fragment.c_str(), 0, false, true, 0))
+            << what;
+
+        GLuint map = 0;
+        glGenTextures(1, &map);
+        glActiveTexture(GL_TEXTURE8);
+        glBindTexture(GL_TEXTURE_2D, map);
+        std::vector<GLuint> depths(16, static_cast<GLuint>(c.mapDepth * 4294967295.0));
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 4, 4, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     depths.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE,
+                        c.comparisonSampler ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glActiveTexture(GL_TEXTURE0);
+
+        setOneLight(entry, fromFront, noDirection);
+        glUniform1i(entry.loc.depthShadow, 8);
+        glUniform1i(entry.loc.depthShadow2, 9);
+        glUniform1i(entry.loc.depthShadow3, 10);
+        glUniformMatrix4fv(entry.loc.depthBiasMatrix, 1, GL_FALSE, toMapCentre);
+        const std::vector<uint8_t> pixel = drawQuadAndReadCentre(entry);
+        EXPECT_NEAR(pixel[0], c.red, 2) << what;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << what;
+
+        glActiveTexture(GL_TEXTURE8);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glDeleteTextures(1, &map);
+        glDeleteProgram(entry.glProgram);
+    }
 }
