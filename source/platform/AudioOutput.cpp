@@ -82,7 +82,6 @@ int16_t* mixBuffers[2] = {nullptr, nullptr};
 int bufferIndex = 0;  // the half the mixer fills next; under the buffer lock
 bool fillDue = false; // under the buffer lock
 LatchedEvent mixerSignal;
-std::atomic<bool> mixerTaskKnown{false};
 AudioThread mixerThread;
 AudioThread playerThread;
 // What the player found when it tried the device: 0 not yet, 1 no device, 2 open.
@@ -106,7 +105,6 @@ void* mixerTaskMain(void* argument)
     CThreadArgument* block = static_cast<CThreadArgument*>(argument);
     CThread::onThreadStart(block);
     mixerThread.running.store(true);
-    mixerTaskKnown.store(true);
     setOwnPriority(10);
     while (!mixerThread.stop.load()) {
         mixerSignal.wait();
@@ -164,8 +162,9 @@ void* playerTaskMain(void* argument)
             bufferIndex = d ^ 1;
             fillDue = true;
             bufferLock().unlock();
-            if (mixerTaskKnown.load())
-                mixerSignal.signal();
+            // The signal is latched: it reaches a mixer that has not started to wait yet, so the
+            // first mixed block is not lost when the mixing thread starts late.
+            mixerSignal.signal();
 
             // Waiting for the older request: until at most one is still queued.
             while (!playerThread.stop.load() && output->device->queuedBytes() > static_cast<uint32_t>(audioRequestBytes))
@@ -223,7 +222,6 @@ void startAudioOutput()
     bufferIndex = 0;
     fillDue = false;
     mixerSignal.clear();
-    mixerTaskKnown.store(false);
     playerReport.store(0);
     mixerInit(audioOutputRate);
     mixerSetLockHandler(mixerLockHandler);
@@ -250,7 +248,7 @@ void stopAudioThreads()
         for (;;) {
             bufferLock().lock();
             bool running = mixerThread.running.load();
-            if (running && mixerTaskKnown.load())
+            if (running)
                 mixerSignal.signal();
             bufferLock().unlock();
             if (!running)

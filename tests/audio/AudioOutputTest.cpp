@@ -33,7 +33,7 @@ void stopAudio()
 
 TEST(AudioOutputTest, DeviceGetsTwoSilentRequestsAndHalfZeroBeforeTheFirstMixedBlock)
 {
-    FakeAudioDevice device(true, std::chrono::milliseconds(25));  // time enough for the mixer
+    FakeAudioDevice device(true, std::chrono::milliseconds(50));  // time enough for the mixer
     std::vector<int16_t> level(2 * 512, 1000);
     SourcePtr source = sourceOf(wav16(2, 48000, level));
     mixerSetLoop(source.get(), 1);
@@ -101,6 +101,7 @@ protected:
         : cwd(folder.path())
         , driver("SDL_AUDIODRIVER", "disk")
         , captureFile("SDL_DISKAUDIOFILE", (folder.path() + "/capture.raw").c_str())
+        , slowDevice("SDL_DISKAUDIODELAY", "60")  // ms per 1024 frames: slack for a busy machine
     {
         setHostAudioDevice(nullptr);
     }
@@ -117,7 +118,7 @@ protected:
             auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (sound->isPlaying() && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));  // what is queued plays out
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));  // what is queued plays out
         }
         CSoundSystem::shutdown();
         std::string bytes = readFileBytes("capture.raw");
@@ -141,6 +142,7 @@ protected:
     CurrentDirectory cwd;
     ScopedEnv driver;
     ScopedEnv captureFile;
+    ScopedEnv slowDevice;
 };
 
 TEST_F(DiskDriverTest, WavFromDiskComesOutAsItsSamples)

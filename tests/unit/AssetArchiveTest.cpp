@@ -155,6 +155,15 @@ TEST_F(AssetArchive, PackerWritesAZipThatUnzipReads)
     }
 }
 
+TEST(Packer, RefusesWhatTheIndexCannotHold)
+{
+    TempFolder folder, content;
+    writeFileBytes(content / "a|b.txt", "x");
+    EXPECT_FALSE(packFolder(content.path(), folder / "data.bin"));
+    EXPECT_FALSE(packFolder(folder / "missing", folder / "other.bin"));
+    EXPECT_FALSE(fileExists(folder / "other.bin"));
+}
+
 TEST_F(AssetArchive, IndexHoldsSizeAndDirectoryPositionOfEveryEntry)
 {
     std::map<std::string, std::string> lines = indexLines();

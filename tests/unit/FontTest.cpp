@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "CFont.h"
+#include "CResourceManager.h"
 #include "CTexture.h"
+#include "CVertexBuffer.h"
+#include "DrawingSpyRenderer.h"
 #include "DrawingTestActivity.h"
 #include "ImageFiles.h"
 #include "StderrCapture.h"
@@ -36,9 +39,13 @@ protected:
 };
 
 TEST_F(FontTest, GlyphTablesFollowTheDescription) {
+    DrawingSpyRenderer spy(&activity);
     CFont* font = CFont::create(&activity, activity.resourceManager, "fonts/small");
     ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->highestCode, 255);  // 256 codes: 1536 vertices, 30720 bytes
+    EXPECT_EQ(font->highestCode, 255);  // 256 codes: 1536 vertices
+    ASSERT_NE(font->glyphBuffer, nullptr);
+    EXPECT_EQ(font->glyphBuffer->size, 30720);
+    EXPECT_EQ(font->glyphBuffer->data, font->glyphData);
     EXPECT_EQ(font->baseline, 3);
     EXPECT_EQ(font->lineHeight, 14);
     ASSERT_NE(font->texture, nullptr);
@@ -65,6 +72,7 @@ TEST_F(FontTest, GlyphTablesFollowTheDescription) {
     for (int i = 0; i < 18; ++i) EXPECT_EQ(positions['D' * 18 + i], 0.0f);
     EXPECT_EQ(font->advance(256), 0);
     delete font;
+    EXPECT_TRUE(spy.vertexBuffers.size() == 0u) << "the glyph and quad buffers are released";
 }
 
 TEST_F(FontTest, MeasureText) {
@@ -92,6 +100,22 @@ TEST_F(FontTest, MeasureText) {
     EXPECT_EQ(tiny->measureText(std::u32string(U"ABCA"))->x, 32.0f);
     EXPECT_EQ(tiny->measureText(std::u32string(U"ABCA"))->y, 12.0f);
     delete tiny;
+}
+
+TEST_F(FontTest, SharedThroughTheResourceManager) {
+    CResourceManager& manager = *activity.resourceManager;
+    CFont* font = manager.acquireFont("fonts/small");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(manager.acquireFont("fonts/small"), font);
+    const int slot = font->texture->slot;
+    EXPECT_EQ(manager.slot(slot).texture, font->texture);
+    EXPECT_EQ(font->texture->manager, &manager);
+
+    manager.releaseFont(font);
+    EXPECT_EQ(manager.fontEntries().size(), 1u);
+    manager.releaseFont(font);  // the last user: the font and its glyph texture go
+    EXPECT_TRUE(manager.fontEntries().empty());
+    EXPECT_EQ(manager.slot(slot).texture, nullptr);
 }
 
 TEST_F(FontTest, UnusableDescriptionsGiveNoFont) {

@@ -1,29 +1,21 @@
 #include "HostSystem.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-std::string contentOf(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(LogFile, IsANewPrivateFileThatNoLinkRedirects)
 {
-    std::string dir = std::string(std::getenv("TMPDIR")) + "/log-XXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    const std::string victim = dir + "/victim", path = dir + "/Morlune.log";
-    { std::ofstream(victim) << "keep"; }
+    TempFolder folder;
+    const std::string victim = folder / "victim", path = folder / "Morlune.log";
+    writeFileBytes(victim, "keep");
     ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
 
     int saved = dup(2);
@@ -36,17 +28,13 @@ TEST(LogFile, IsANewPrivateFileThatNoLinkRedirects)
     dup2(saved, 2);
     close(saved);
 
-    EXPECT_EQ(contentOf(victim), "keep");
-    EXPECT_EQ(contentOf(path), "second start\n");
+    EXPECT_EQ(readFileBytes(victim), "keep");
+    EXPECT_EQ(readFileBytes(path), "second start\n");
     struct stat info;
     ASSERT_EQ(lstat(path.c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(temporaryPath("Morlune.log"), std::string(std::getenv("TMPDIR")) + "/Morlune.log");
-
-    std::remove(path.c_str());
-    std::remove(victim.c_str());
-    rmdir(dir.c_str());
 }
 
 } // namespace

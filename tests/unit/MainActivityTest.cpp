@@ -10,38 +10,21 @@
 
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
+
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
 class MainActivityStart : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        previous = cwd;
-        std::string pattern = std::string(std::getenv("TMPDIR")) + "/game-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-        ASSERT_EQ(chdir(directory.c_str()), 0);  // no data.bin, no config.xml here
-    }
-    void TearDown() override
-    {
-        std::remove("config.xml");
-        ASSERT_EQ(chdir(previous.c_str()), 0);
-        rmdir(directory.c_str());
-    }
-
+    TempFolder folder;  // the program's folder: no data.bin, no config.xml unless written
+    CurrentDirectory inFolder{folder.path()};
     FakeClock clock;
     FakeHostSystem system;
     FakeJoysticks joysticks;
     FakeRequester requester{0};
-    std::string previous, directory;
 };
 
 TEST_F(MainActivityStart, ConstructionSetsTheGamesDefaults)
@@ -71,10 +54,7 @@ TEST_F(MainActivityStart, ConstructionSetsTheGamesDefaults)
 
 TEST_F(MainActivityStart, OnCreateSetsTheCanvasAndReadsTheSettings)
 {
-    std::FILE* f = std::fopen("config.xml", "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs("<config shadowQuality=\"2\" bumpMapping=\"true\"/>", f);
-    std::fclose(f);
+    writeFileBytes(folder / "config.xml", "<config shadowQuality=\"2\" bumpMapping=\"true\"/>");
 
     MainActivity* game = new MainActivity();
     RecordingRenderer* recorder = new RecordingRenderer(game, 1280, 720);

@@ -1,15 +1,15 @@
 // The activity's platform services: sizes, language, file lists and picture decoding.
+#include "CAssetArchive.h"
 #include "CTexture.h"
+#include "PackerRun.h"
 #include "PictureData.h"
 #include "TestActivity.h"
+#include "TempFolder.h"
 #include "TestPictures.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -46,24 +46,38 @@ TEST(PlatformServices, LanguageFromTheLocale)
     EXPECT_EQ(s.activity->clockFrequency, 1000000000ull);
 }
 
-TEST(PlatformServices, FileListsFromTheDisk)
+TEST(PlatformServices, FileListsFromTheDiskAndTheArchive)
 {
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    std::string dir = std::string(std::getenv("TMPDIR")) + "/list-XXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    TempFolder folder;
     StartedActivity s;
     const char* texts[] = {"one\r\ntwo\r\n", "one\ntwo\n", "one\ntwo"};
     for (const char* text : texts) {
-        std::FILE* f = std::fopen((dir + "/files.txt").c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fputs(text, f);
-        std::fclose(f);
-        EXPECT_EQ(s.activity->listFiles(dir), (std::vector<std::string>{"one", "two"})) << text;
+        writeFileBytes(folder / "list/files.txt", text);
+        EXPECT_EQ(s.activity->listFiles(folder / "list"), (std::vector<std::string>{"one", "two"})) << text;
     }
-    std::remove((dir + "/files.txt").c_str());
-    EXPECT_TRUE(s.activity->listFiles(dir).empty());
-    rmdir(dir.c_str());
+    EXPECT_TRUE(s.activity->listFiles(folder / "none").empty());
+
+    // In the archive: names relative to the program's folder.
+    writeFileBytes(folder / "content/crlf/files.txt", "one\r\ntwo\r\n");
+    writeFileBytes(folder / "content/lf/files.txt", "one\ntwo\n");
+    const std::vector<uint8_t> png = makeTestPng(8, 4);
+    writeFileBytes(folder / "content/pics/p.png", std::string(png.begin(), png.end()));
+    ASSERT_TRUE(packFolder(folder / "content", folder / "data.bin"));
+    CurrentDirectory inFolder(folder.path());
+    CAssetArchive* archive = CAssetArchive::open("data.bin", nullptr);
+    ASSERT_NE(archive, nullptr);
+    s.activity->setArchive(archive);
+    EXPECT_EQ(s.activity->listFiles("crlf"), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(s.activity->listFiles("lf"), (std::vector<std::string>{"one", "two"}));
+    EXPECT_TRUE(s.activity->fileExists("pics/p.png"));
+    EXPECT_FALSE(s.activity->fileExists("pics/q.png"));
+    CTexture texture(s.activity);
+    EXPECT_TRUE(s.activity->loadTextureFile(&texture, "pics/p.png"));
+    EXPECT_EQ(texture.sourceWidth, 8);
+    s.activity->releaseImageData(&texture);
+    EXPECT_FALSE(s.activity->loadTextureFile(&texture, "pics/q.png"));
+    s.activity->setArchive(nullptr);
+    CAssetArchive::close(archive);
 }
 
 TEST(PlatformServices, DecodesPicturesToTheSizeTheRendererTakes)

@@ -150,6 +150,7 @@ TEST_F(SpriteBatchTest, FlipAndTransformTable) {
         spy.clear();
         batch.flush();
         ASSERT_EQ(spy.models.size(), 1u);
+        EXPECT_EQ(spy.models[0].m[10], 1.0f) << "z keeps scale 1: the normal matrix stays invertible";
         for (int k = 0; k < 4; ++k) {
             const Point p = apply(spy.models[0], local[k].x, local[k].y);
             EXPECT_NEAR(p.x, c.corners[k].x, 1e-3) << "alone, corner " << k;
@@ -268,6 +269,79 @@ TEST_F(SpriteBatchTest, StateEntriesSetCullingModelAndBlending) {
     EXPECT_EQ(spy.count(DrawingSpyRenderer::Call::cullMode), 1);
     EXPECT_FLOAT_EQ(activity.modelMatrix.m[12], 5.0f);
     EXPECT_EQ(spy.count(DrawingSpyRenderer::Call::restoreViewport), 1);
+}
+
+// Where a state entry takes its projection and viewport from: the first match wins.
+TEST_F(SpriteBatchTest, StateEntryProjectionAndViewportTable) {
+    Matrix4 pending;
+    pending.translate(1.0f, 2.0f, 3.0f);
+    enum Setup { noBatch, noBatchSplit, renderTargetMode, pendingProjection, keepProjection, plain };
+    struct Case {
+        const char* what;
+        Setup setup;
+        Matrix4* projection;  // the activity's last projection source afterwards
+        DrawingSpyRenderer::Call::Kind viewport;
+        int viewportX;
+    } cases[] = {
+        {"without a batch", noBatch, nullptr, DrawingSpyRenderer::Call::restoreViewport, 0},
+        {"without a batch, split view", noBatchSplit, nullptr, DrawingSpyRenderer::Call::viewport, 480},
+        {"render-target mode, no target bound", renderTargetMode, activity.projection2D,
+         DrawingSpyRenderer::Call::viewport, 0},
+        {"pending projection", pendingProjection, &pending, DrawingSpyRenderer::Call::matrices, 0},
+        {"keep projection", keepProjection, nullptr, DrawingSpyRenderer::Call::matrices, 0},
+        {"plain", plain, nullptr, DrawingSpyRenderer::Call::restoreViewport, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        spy.drawingMode = -1;
+        spy.clear();
+        subViewportX = 480;
+        splitView = c.setup == noBatchSplit;
+        if (c.setup == noBatch || c.setup == noBatchSplit) {
+            Sprite loose(&activity);
+            loose.kind = Sprite::kindState;
+            loose.render();
+        } else {
+            batch.setRenderTargetMode(c.setup == renderTargetMode);
+            spy.drawingMode = -1;
+            if (c.setup == pendingProjection) batch.addModelMatrix(nullptr, &pending);
+            else if (c.setup == keepProjection) batch.addBlendModeKeepProjection(true, 2);
+            else batch.addStateReset();
+            batch.flush();
+            batch.setRenderTargetMode(false);
+        }
+        splitView = false;
+        EXPECT_EQ(activity.lastProjectionSource, c.projection);
+        int viewports = spy.count(DrawingSpyRenderer::Call::viewport) + spy.count(DrawingSpyRenderer::Call::restoreViewport);
+        if (c.viewport == DrawingSpyRenderer::Call::matrices) {
+            EXPECT_EQ(viewports, 0) << "the viewport stays";
+        } else {
+            ASSERT_EQ(viewports, 1);
+            EXPECT_EQ(spy.count(c.viewport), 1);
+            for (const auto& e : spy.events) {
+                if (e.kind == DrawingSpyRenderer::Call::viewport) {
+                    EXPECT_EQ(e.a, c.viewportX);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SpriteBatchTest, EveryStateEntryOfAQueueAppliesTheLastProjectionGiven) {
+    Matrix4 first, second;
+    first.translate(1.0f, 0.0f, 0.0f);
+    second.translate(2.0f, 0.0f, 0.0f);
+    batch.addModelMatrix(nullptr, &first);
+    batch.addModelMatrix(nullptr, &second);
+    spy.drawingMode = -1;
+    batch.drawAll();  // keeps the pending projection, as the implicit flush of a full queue does not
+    EXPECT_EQ(activity.lastProjectionSource, &second);
+
+    batch.addModelMatrix(nullptr, &first);
+    batch.addModelMatrix(nullptr, nullptr);  // clears it for the whole queue
+    spy.drawingMode = -1;
+    batch.flush();
+    EXPECT_EQ(activity.lastProjectionSource, nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CTexture.h"
+#include "DrawingSpyRenderer.h"
 #include "DrawingTestActivity.h"
 #include "ImageFiles.h"
 #include "StderrCapture.h"
@@ -86,18 +87,28 @@ TEST_F(TextureFiles, MissingPictureLogsTheNameAndGivesNull) {
 }
 
 TEST_F(TextureFiles, UnloadForgetsTheGlNameAndLoadsAgainByName) {
+    DrawingSpyRenderer spy(&activity);
     png("gfx/button.png", 4);
     CTexture* texture = CTexture::create(&activity, "gfx/button");
     ASSERT_NE(texture, nullptr);
-    texture->glId = 77;  // as an upload would leave it
+    const int firstName = texture->glId;
+    EXPECT_NE(firstName, CTexture::noGlTexture);
+    ASSERT_NE(texture->quadBuffer, nullptr);
+
     texture->unload();
     EXPECT_FALSE(texture->loaded);
+    // GL may hand the deleted name to another texture: it must not be deleted again later.
     EXPECT_EQ(texture->glId, CTexture::noGlTexture);
+    EXPECT_EQ(texture->quadBuffer, nullptr);
     EXPECT_EQ(texture->name, "gfx/button");
+
     EXPECT_TRUE(texture->ensureLoaded());
     EXPECT_TRUE(texture->loaded);
     EXPECT_EQ(texture->width, 4);
+    EXPECT_NE(texture->glId, firstName);
+    EXPECT_NE(texture->quadBuffer, nullptr);
     CTexture::destroy(texture);
+    EXPECT_TRUE(spy.vertexBuffers.empty());
 }
 
 TEST_F(TextureFiles, FromMemoryHasNoNameToReloadBy) {

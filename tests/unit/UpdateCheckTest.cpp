@@ -1,13 +1,11 @@
 #include "FakeHosts.h"
 #include "FakeRequester.h"
+#include "TempFolder.h"
 #include "UpdateCheck.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -15,31 +13,10 @@ namespace {
 class UpdateCheck : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        previous = cwd;
-        std::string pattern = std::string(std::getenv("TMPDIR")) + "/update-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory = pattern;
-        ASSERT_EQ(chdir(directory.c_str()), 0);
-    }
-    void TearDown() override
-    {
-        std::remove("update.ini");
-        ASSERT_EQ(chdir(previous.c_str()), 0);
-        rmdir(directory.c_str());
-    }
-    void writeIni(const std::string& text)
-    {
-        std::FILE* f = std::fopen("update.ini", "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
-    }
+    void writeIni(const std::string& text) { writeFileBytes(folder / "update.ini", text); }
 
-    std::string previous, directory;
+    TempFolder folder;
+    CurrentDirectory inFolder{folder.path()};
     FakeHostSystem system;
 };
 
