@@ -1,4 +1,6 @@
+#include "CBoneBuffer.h"
 #include "CEGL20Renderer.h"
+#include "CGpuQuery.h"
 #include "CShaderProgram.h"
 #include "CTexture.h"
 #include "Display.h"
@@ -125,4 +127,31 @@ TEST_F(RendererOnMesa, ATexturesPixelsReadBackThroughAFramebuffer)
     EXPECT_EQ(pixels[30], 30);
     EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     CTexture::destroy(texture);
+}
+
+TEST_F(RendererOnMesa, QueriesBoneBuffersAndSampleCountsWorkOnMesa)
+{
+    CEGL20Renderer* r = start(emptyFolder.path());
+    ASSERT_NE(r->getSurface(), nullptr) << log;
+    CGpuQuery* query = r->createOcclusionQuery();
+    ASSERT_NE(query, nullptr);
+    query->begin();
+    EXPECT_TRUE(query->active);
+    r->clearScreen();
+    query->end();
+    EXPECT_EQ(query->result(), 0);  // nothing was drawn
+    EXPECT_FALSE(query->active);
+    EXPECT_TRUE(query->isAvailable());
+    r->deleteQuery(query);
+
+    CBoneBuffer* bones = r->createBoneBuffer(3);
+    ASSERT_NE(bones, nullptr);
+    std::vector<float> matrices(16 * 3, 1.0f);
+    r->updateBoneBuffer(bones, matrices.data(), static_cast<int>(matrices.size() * sizeof(float)));
+    r->setBoneBuffer(bones);
+    r->deleteBoneBuffer(bones);
+    EXPECT_EQ(r->currentBoneBuffer, nullptr);
+
+    EXPECT_GT(r->getMaxSamples(), 0);
+    EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
