@@ -294,8 +294,8 @@ void CEGL20Renderer::onSurfaceChanged(int width, int height)
 {
     CStateRenderer::onSurfaceChanged(width, height);
     if (!currentRenderTarget) {
-        currentTargetWidth = viewportWidth;
-        currentTargetHeight = viewportHeight;
+        currentTargetWidth = surfaceWidth;
+        currentTargetHeight = surfaceHeight;
     }
     restoreViewport();
 }
