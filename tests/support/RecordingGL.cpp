@@ -34,10 +34,14 @@ struct Recorder<Tag, Result(GL_APIENTRY*)(Arguments...)>
 {
     static Result GL_APIENTRY call(Arguments... arguments)
     {
-        std::string line = Tag::text;
-        (appendArgument(line, arguments), ...);
-        if (RecordingGL::current)
-            RecordingGL::current->calls.push_back(line);
+        if (RecordingGL* gl = RecordingGL::current) {
+            ++gl->callCount;
+            if (!gl->countOnly) {
+                std::string line = Tag::text;
+                (appendArgument(line, arguments), ...);
+                gl->calls.push_back(line);
+            }
+        }
         if constexpr (!std::is_void_v<Result>)
             return Result();
     }
@@ -59,18 +63,23 @@ Saved saved;
 QV_GL_FUNCTIONS(QV_TAG)
 #undef QV_TAG
 
-std::string& lastLine()
+void appendToLastLine(const char* text)
 {
-    return RecordingGL::current->calls.back();
+    if (!RecordingGL::current->countOnly)
+        RecordingGL::current->calls.back() += std::string(" ") + text;
 }
 
 // Answers of the functions that hand out values; each records its call first.
 void GL_APIENTRY genNames(const char* function, GLsizei count, GLuint* names)
 {
-    std::string line = function;
-    appendArgument(line, count);
-    appendArgument(line, names);
-    RecordingGL::current->calls.push_back(line);
+    RecordingGL* gl = RecordingGL::current;
+    ++gl->callCount;
+    if (!gl->countOnly) {
+        std::string line = function;
+        appendArgument(line, count);
+        appendArgument(line, names);
+        gl->calls.push_back(line);
+    }
     for (GLsizei i = 0; i < count; ++i)
         names[i] = RecordingGL::current->nextName++;
 }
@@ -142,7 +151,7 @@ void GL_APIENTRY getProgramiv(GLuint program, GLenum name, GLint* values)
 GLint GL_APIENTRY getUniformLocation(GLuint program, const GLchar* name)
 {
     Recorder<glGetUniformLocationTag, glGetUniformLocationFunction>::call(program, name);
-    lastLine() += std::string(" ") + name;
+    appendToLastLine(name);
     auto found = RecordingGL::current->uniformLocations.find(name);
     return found == RecordingGL::current->uniformLocations.end() ? -1 : found->second;
 }
@@ -150,7 +159,7 @@ GLint GL_APIENTRY getUniformLocation(GLuint program, const GLchar* name)
 GLint GL_APIENTRY getAttribLocation(GLuint program, const GLchar* name)
 {
     Recorder<glGetAttribLocationTag, glGetAttribLocationFunction>::call(program, name);
-    lastLine() += std::string(" ") + name;
+    appendToLastLine(name);
     auto found = RecordingGL::current->attributeLocations.find(name);
     return found == RecordingGL::current->attributeLocations.end() ? -1 : found->second;
 }

@@ -20,6 +20,8 @@ public:
     RecordingGL& operator=(const RecordingGL&) = delete;
 
     std::vector<std::string> calls;
+    bool countOnly = false;  // keep no lines, only count the calls (for benchmarks)
+    long callCount = 0;      // every call, counted also while lines are kept
 
     int count(const std::string& name) const;        // calls of that function
     std::vector<std::string> callsOf(const std::string& name) const;
