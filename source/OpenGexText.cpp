@@ -1,5 +1,6 @@
 #include "OpenGexText.h"
 
+#include "Log.h"
 #include "Matrix4.h"
 #include "TextUtils.h"
 
@@ -149,7 +150,7 @@ void setMatrixFromList(Matrix4& matrix, const std::vector<float>& list)
 
 // ---- OpenGexText ------------------------------------------------------------------------------
 
-OpenGexText::OpenGexText(std::string text) : content(std::move(text))
+OpenGexText::OpenGexText(std::string text, std::string name) : content(std::move(text)), sourceName(std::move(name))
 {
     std::vector<size_t> open;  // indices into pairs of the braces still open
     for (size_t i = 0; i < content.size(); ++i) {
@@ -242,4 +243,9 @@ std::string OpenGexText::quotedAfter(size_t from, size_t limit)
     if (second == npos)
         return std::string();
     return content.substr(first + 1, second - first - 1);
+}
+
+void OpenGexText::warn(const std::string& message) const
+{
+    log(engineTag, sourceName + ": " + message);
 }

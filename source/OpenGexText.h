@@ -46,12 +46,15 @@ public:
     static constexpr size_t npos = std::string::npos;
     static constexpr int maxDepth = 128;  // deeper nesting is taken for a broken file
 
-    explicit OpenGexText(std::string content);
+    // sourceName names the file in log lines.
+    explicit OpenGexText(std::string content, std::string sourceName = std::string());
 
     const std::string& text() const { return content; }
     size_t size() const { return content.size(); }
     int depth() const { return deepest; }  // the deepest brace nesting of the text
     bool hasUnterminatedBlock() const { return unterminated; }
+    // A content fault: a log line with the engine's tag and the file's name.
+    void warn(const std::string& message) const;
 
     // The first occurrence of needle that starts at or after from and before limit, or npos.
     size_t find(const char* needle, size_t from, size_t limit = npos);
@@ -88,6 +91,32 @@ public:
         }
     }
 
+    // Node structures (GeometryNode, LightNode, CameraNode): visit (brace) for the first "{"
+    // after each keyword; the next keyword is searched from that brace.
+    template <typename Visit>
+    void forEachNode(const char* keyword, Visit visit)
+    {
+        const size_t length = std::char_traits<char>::length(keyword);
+        size_t at = find(keyword, 0);
+        while (at != npos) {
+            size_t brace = find("{", at + length);
+            if (brace == npos)
+                return;
+            visit(brace);
+            at = find(keyword, brace);
+        }
+    }
+
+    // Object structures (GeometryObject, Material, LightObject, CameraObject): visit (after)
+    // with the position behind each keyword, from where the next one is searched.
+    template <typename Visit>
+    void forEachObject(const char* keyword, Visit visit)
+    {
+        const size_t length = std::char_traits<char>::length(keyword);
+        for (size_t at = find(keyword, 0); at != npos; at = find(keyword, at + length))
+            visit(at + length);
+    }
+
     // The text between the first two double quotes at or after from (and before limit).
     std::string quotedAfter(size_t from, size_t limit = npos);
 
@@ -101,6 +130,7 @@ private:
     };
 
     std::string content;
+    std::string sourceName;
     std::vector<std::pair<size_t, size_t>> pairs;  // (open, close) in the order of the "{"
     std::vector<Remembered> remembered;
     int deepest = 0;
