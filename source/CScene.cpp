@@ -124,8 +124,11 @@ void CScene::releaseLoaded()
 {
     // Drawable nodes either share their mesh record's parts (FBX) or have their own (OpenGEX).
     std::set<CMeshPart*> meshParts;
-    for (CSceneNode* mesh : meshes)
+    std::set<uint8_t*> meshAttributes;
+    for (CSceneNode* mesh : meshes) {
         meshParts.insert(mesh->parts.begin(), mesh->parts.end());
+        meshAttributes.insert(mesh->attributes);
+    }
 
     for (CSceneNode* mesh : meshes) {
         delete mesh->local;
@@ -158,12 +161,15 @@ void CScene::releaseLoaded()
     }
     meshes.clear();
 
-    auto releaseNode = [&meshParts](CSceneNode* node) {
+    auto releaseNode = [&meshParts, &meshAttributes](CSceneNode* node) {
         delete node->local;
         node->local = nullptr;
         for (CMeshPart* part : node->parts)
             if (meshParts.count(part) == 0)
                 deletePart(part);
+        // A node that never took a mesh record's flags still holds the ones it was made with.
+        if (meshAttributes.count(node->attributes) == 0)
+            delete[] node->attributes;
         delete node;
     };
     for (CSceneNode* node : nodes)
