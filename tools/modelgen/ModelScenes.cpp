@@ -63,22 +63,15 @@ void addTexture(aiMaterial* material, aiTextureType type, const char* path)
     material->AddProperty(&channel, 1, AI_MATKEY_UVWSRC(type, 0));
 }
 
-void setMaterials(aiScene* scene, std::initializer_list<aiMaterial*> materials)
+// Fills one of the scene's counted arrays (materials, meshes, clips, a mesh's bones).
+template <class T>
+void setList(T**& list, unsigned& count, std::initializer_list<T*> items)
 {
-    scene->mNumMaterials = static_cast<unsigned>(materials.size());
-    scene->mMaterials = new aiMaterial*[materials.size()];
+    count = static_cast<unsigned>(items.size());
+    list = new T*[items.size()];
     unsigned i = 0;
-    for (aiMaterial* m : materials)
-        scene->mMaterials[i++] = m;
-}
-
-void setMeshes(aiScene* scene, std::initializer_list<aiMesh*> meshes)
-{
-    scene->mNumMeshes = static_cast<unsigned>(meshes.size());
-    scene->mMeshes = new aiMesh*[meshes.size()];
-    unsigned i = 0;
-    for (aiMesh* m : meshes)
-        scene->mMeshes[i++] = m;
+    for (T* item : items)
+        list[i++] = item;
 }
 
 // A mesh of the given positions and faces (each face a run of `corners` indices).
@@ -155,11 +148,7 @@ aiAnimation* newClip(const char* name, double seconds, std::initializer_list<aiN
     clip->mName = name;
     clip->mDuration = seconds;
     clip->mTicksPerSecond = 1.0;
-    clip->mNumChannels = static_cast<unsigned>(channels.size());
-    clip->mChannels = new aiNodeAnim*[channels.size()];
-    unsigned i = 0;
-    for (aiNodeAnim* c : channels)
-        clip->mChannels[i++] = c;
+    setList(clip->mChannels, clip->mNumChannels, channels);
     return clip;
 }
 
@@ -175,7 +164,7 @@ aiScene* texturedCube()
     crate->AddProperty(&shininess, 1, AI_MATKEY_SHININESS);
     addTexture(crate, aiTextureType_DIFFUSE, "textures/crate.png");
     addTexture(crate, aiTextureType_NORMALS, "textures/crate_n.png");
-    setMaterials(scene, {crate});
+    setList(scene->mMaterials, scene->mNumMaterials, {crate});
 
     // Each face: its normal and two axes spanning it; corners counter-clockwise seen from outside.
     struct Face
@@ -208,7 +197,7 @@ aiScene* texturedCube()
     cube->mColors[0] = new aiColor4D[positions.size()];
     for (unsigned i = 0; i < positions.size(); ++i)
         cube->mColors[0][i] = i / 4 == 2 ? aiColor4D(1, 0, 0, 1) : aiColor4D(1, 1, 1, 1);
-    setMeshes(scene, {cube});
+    setList(scene->mMeshes, scene->mNumMeshes, {cube});
     placeMesh(addNode(scene->mRootNode, "Crate", aiVector3D(2, 0, 0)), 0);
     return scene;
 }
@@ -216,14 +205,13 @@ aiScene* texturedCube()
 aiScene* skinnedStrip()
 {
     aiScene* scene = newScene();
-    setMaterials(scene, {newMaterial("Skin", aiColor3D(0.5f, 0.5f, 0.5f))});
+    setList(scene->mMaterials, scene->mNumMaterials, {newMaterial("Skin", aiColor3D(0.5f, 0.5f, 0.5f))});
     aiMesh* strip = newMesh("Strip", 0, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 2, 0}, {1, 2, 0}},
                             {0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4}, 3);
-    strip->mNumBones = 2;
-    strip->mBones = new aiBone*[2];
-    strip->mBones[0] = newBone("Root", aiVector3D(0, 0, 0), {{0, 1.0f}, {1, 1.0f}, {2, 0.5f}, {3, 0.5f}});
-    strip->mBones[1] = newBone("Tip", aiVector3D(0, 1, 0), {{2, 0.5f}, {3, 0.5f}, {4, 1.0f}, {5, 1.0f}});
-    setMeshes(scene, {strip});
+    setList(strip->mBones, strip->mNumBones,
+            {newBone("Root", aiVector3D(0, 0, 0), {{0, 1.0f}, {1, 1.0f}, {2, 0.5f}, {3, 0.5f}}),
+             newBone("Tip", aiVector3D(0, 1, 0), {{2, 0.5f}, {3, 0.5f}, {4, 1.0f}, {5, 1.0f}})});
+    setList(scene->mMeshes, scene->mNumMeshes, {strip});
 
     placeMesh(addNode(scene->mRootNode, "Strip"), 0);
     aiNode* root = addNode(scene->mRootNode, "Root");
@@ -237,8 +225,7 @@ aiScene* skinnedStrip()
                                           {2.0, tip, aiQuaternion(z, 2 * quarter), one}});
     aiNodeAnim* lift = newChannel("Tip", {{0.0, tip, aiQuaternion(), one},
                                           {1.0, aiVector3D(0, 1.5f, 0), aiQuaternion(), one}});
-    scene->mNumAnimations = 2;
-    scene->mAnimations = new aiAnimation*[2]{newClip("bend", 2.0, {bend}), newClip("lift", 1.0, {lift})};
+    setList(scene->mAnimations, scene->mNumAnimations, {newClip("bend", 2.0, {bend}), newClip("lift", 1.0, {lift})});
     return scene;
 }
 
@@ -247,12 +234,12 @@ aiScene* twoMaterials()
     aiScene* scene = newScene();
     aiMaterial* body = newMaterial("Body", aiColor3D(0.9f, 0.1f, 0.1f));
     addTexture(body, aiTextureType_DIFFUSE, "textures/paddle.png");
-    setMaterials(scene, {body, newMaterial("Trim", aiColor3D(0.1f, 0.1f, 0.9f))});
+    setList(scene->mMaterials, scene->mNumMaterials, {body, newMaterial("Trim", aiColor3D(0.1f, 0.1f, 0.9f))});
 
     aiMesh* bodyMesh = newMesh("Body", 0, {{-1, 0, 0}, {1, 0, 0}, {1, 1, 0}, {-1, 1, 0}}, {0, 1, 2, 3}, 4);
     setTexCoords(bodyMesh, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
     aiMesh* trimMesh = newMesh("Trim", 1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 1, 2, 3}, 4);
-    setMeshes(scene, {bodyMesh, trimMesh});
+    setList(scene->mMeshes, scene->mNumMeshes, {bodyMesh, trimMesh});
     placeMesh(addNode(scene->mRootNode, "Body"), 0);
     placeMesh(addNode(scene->mRootNode, "Trim", aiVector3D(0, 1, 0)), 1);
     return scene;
