@@ -12,20 +12,18 @@
 
 namespace ModelScenes
 {
-namespace
-{
 
 aiScene* newScene()
 {
     aiScene* scene = new aiScene();
     scene->mRootNode = new aiNode("Model");
-    // The exporter writes this as the file's unit (in centimetres); the importer scales by it / 100.
+    // The exporter writes this as the file's unit in centimetres; importers scale by it / 100.
     scene->mMetaData = aiMetadata::Alloc(1);
     scene->mMetaData->Set(0, "UnitScaleFactor", 100.0);
     return scene;
 }
 
-aiNode* addNode(aiNode* parent, const char* name, const aiVector3D& translation = aiVector3D())
+aiNode* addNode(aiNode* parent, const char* name, const aiVector3D& translation)
 {
     aiNode* node = new aiNode(name);
     node->mParent = parent;
@@ -55,26 +53,14 @@ aiMaterial* newMaterial(const char* name, const aiColor3D& diffuse)
     return material;
 }
 
-void addTexture(aiMaterial* material, aiTextureType type, const char* path)
+void addTexture(aiMaterial* material, aiTextureType type, const char* path, unsigned index, int channel)
 {
     aiString text(path);
-    material->AddProperty(&text, AI_MATKEY_TEXTURE(type, 0));
-    int channel = 0;
-    material->AddProperty(&channel, 1, AI_MATKEY_UVWSRC(type, 0));
+    material->AddProperty(&text, AI_MATKEY_TEXTURE(type, index));
+    if (channel >= 0)
+        material->AddProperty(&channel, 1, AI_MATKEY_UVWSRC(type, index));
 }
 
-// Fills one of the scene's counted arrays (materials, meshes, clips, a mesh's bones).
-template <class T>
-void setList(T**& list, unsigned& count, std::initializer_list<T*> items)
-{
-    count = static_cast<unsigned>(items.size());
-    list = new T*[items.size()];
-    unsigned i = 0;
-    for (T* item : items)
-        list[i++] = item;
-}
-
-// A mesh of the given positions and faces (each face a run of `corners` indices).
 aiMesh* newMesh(const char* name, unsigned material, const std::vector<aiVector3D>& positions,
                 const std::vector<unsigned>& indices, unsigned corners)
 {
@@ -115,14 +101,6 @@ aiBone* newBone(const char* name, const aiVector3D& bindPosition, const std::vec
     return bone;
 }
 
-struct Key
-{
-    double time;
-    aiVector3D position;
-    aiQuaternion rotation;
-    aiVector3D scale;
-};
-
 aiNodeAnim* newChannel(const char* node, const std::vector<Key>& keys)
 {
     aiNodeAnim* channel = new aiNodeAnim();
@@ -140,8 +118,6 @@ aiNodeAnim* newChannel(const char* node, const std::vector<Key>& keys)
     return channel;
 }
 
-// The exporter writes key times as given but the clip length as duration / ticks per second:
-// with one tick a second both are seconds.
 aiAnimation* newClip(const char* name, double seconds, std::initializer_list<aiNodeAnim*> channels)
 {
     aiAnimation* clip = new aiAnimation();
@@ -151,8 +127,6 @@ aiAnimation* newClip(const char* name, double seconds, std::initializer_list<aiN
     setList(clip->mChannels, clip->mNumChannels, channels);
     return clip;
 }
-
-}  // namespace
 
 aiScene* texturedCube()
 {
