@@ -45,6 +45,25 @@ public:
     void onPlatformInit() override {}
     virtual CControllerState* pollGamepad();  // nothing calls it on this platform
 
+    // Collision tests in the playfield plane: x and the second axis s, which is y when
+    // playfieldPlane is 1 and z when it is 0; the third axis takes no part. A box spans from its
+    // corner (smallest coordinates) to corner + size. Results are new vectors; where a result is
+    // built anew its third coordinate is 0.
+    bool boxesOverlap(const Vector3D& cornerA, const Vector3D& sizeA, const Vector3D& cornerB,
+                      const Vector3D& sizeB) const;  // touching boxes do not overlap
+    bool circleHitsBox(const Vector3D& corner, const Vector3D& size, const Vector3D& centre,
+                       float radius) const;  // touching does not hit
+    // The centre moved so that the circle touches the box at its nearest point.
+    Vector3D pushCircleOutOfBox(const Vector3D& centre, const Vector3D& corner, const Vector3D& size,
+                                float radius) const;
+    // The box's corner moved away from the circle by the depth of the box's nearest point in it.
+    Vector3D pushBoxFromCircle(const Vector3D& corner, const Vector3D& size, const Vector3D& centre,
+                               float radius) const;
+    // The mover's corner pushed out of the obstacle on each chosen axis, each from the unchanged
+    // corner, 0.001 clear of it. On x touching boxes stay; on s touching counts as inside.
+    Vector3D pushOutOfBox(const Vector3D& moverCorner, const Vector3D& moverSize, const Vector3D& obstacleCorner,
+                          const Vector3D& obstacleSize, bool alongX, bool alongSecond) const;
+
     void loadHighscores();
     void loadSettings();  // "config.xml": shadow quality, bump mapping, specular maps
     void resetScores();

@@ -16,6 +16,8 @@
 #include "ShaderPrelude.h"
 #include "Tooltypes.h"
 
+#include <algorithm>
+
 using namespace GLFunctionTable;
 
 CTexture* boundTextures[CEGL20Renderer::textureUnitCount] = {};
@@ -80,6 +82,8 @@ CEGL20Renderer::CEGL20Renderer(GameActivity* activity) : CStateRenderer(activity
     lightPositions = new float[maxLights * 4]();
     for (CTexture*& entry : boundTextures)
         entry = nullptr;
+    static const int fixedLocations[vertexAttributeCount] = {0, 2, 3, 1, 4, 5, 6, 7, 8};
+    std::copy(fixedLocations, fixedLocations + vertexAttributeCount, vertexAttribLocations);
 
     textureFilters[0] = GL_NEAREST;
     textureFilters[1] = GL_LINEAR;
@@ -290,8 +294,8 @@ void CEGL20Renderer::onSurfaceChanged(int width, int height)
 {
     CStateRenderer::onSurfaceChanged(width, height);
     if (!currentRenderTarget) {
-        currentTargetWidth = viewportWidth;
-        currentTargetHeight = viewportHeight;
+        currentTargetWidth = surfaceWidth;
+        currentTargetHeight = surfaceHeight;
     }
     restoreViewport();
 }

@@ -17,8 +17,9 @@
 // The class is split into topic files: CEGL20Renderer.cpp (start-up and shut-down),
 // CEGL20RendererState.cpp (render state, matrices, uniforms), CEGL20RendererPrograms.cpp (the
 // program table), CEGL20RendererTextures.cpp, CEGL20RendererBuffers.cpp (buffers, bone buffers,
-// queries, render-target access), CEGL20RendererDraw.cpp (vertex arrays and draws) and
-// CEGL20RendererShaders.cpp (compilation, the built-in programs, the lighting prelude).
+// queries, render-target access), CEGL20RendererDraw.cpp (vertex arrays and draws),
+// CEGL20RendererLights.cpp (the light and fog upload) and CEGL20RendererShaders.cpp
+// (compilation, the built-in programs, the lighting prelude).
 enum class BuiltinProgram;
 
 class CEGL20Renderer : public CStateRenderer

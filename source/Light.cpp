@@ -2,6 +2,8 @@
 
 #include "CStateRenderer.h"
 
+uint8_t shadowPassFlag = 0;
+
 Light::Light(float red, float green, float blue)
 {
     parameters[3] = 1.0f;  // positional

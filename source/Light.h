@@ -40,3 +40,7 @@ private:
     CRenderTarget* shadowMap = nullptr;
     float parameters[parameterCount] = {};
 };
+
+// Set while a shadow depth pass runs; scene drawing then binds the depth programs and only the
+// first texture.
+extern uint8_t shadowPassFlag;

@@ -92,29 +92,29 @@ DisplayWindow* openDisplay(bool fullscreen, const std::string& title, int x, int
     if (requestedScreenHeight != 0)
         height = requestedScreenHeight;
 
-    HostWindowSpec spec;
+    HostWindowRequest request;
     if (!fullscreen) {
         if (width > desktopWidth || height > desktopHeight) {
             width = static_cast<int>(static_cast<float>(desktopWidth) * 0.8f);
             height = static_cast<int>(static_cast<float>(desktopHeight) * 0.8f);
         }
         prepareSplashPicture(host);
-        spec.title = title;
-        spec.left = (desktopWidth - width) / 2;
-        spec.top = (desktopHeight - height) / 2;
+        request.title = title;
+        request.left = (desktopWidth - width) / 2;
+        request.top = (desktopHeight - height) / 2;
     } else {
         prepareSplashPicture(host);
         DisplayScreen* screen = openOwnScreen(host, desktopWidth, desktopHeight, desktopDepth, width, height, depth);
         pointerScreen = screen;
-        spec.screen = screen;
-        spec.left = x;
-        spec.top = y;
-        spec.fullScreenSettings = true;
+        request.screen = screen;
+        request.left = x;
+        request.top = y;
+        request.fullScreenSettings = true;
     }
-    spec.innerWidth = width;
-    spec.innerHeight = height;
+    request.innerWidth = width;
+    request.innerHeight = height;
 
-    void* hostWindow = host.openWindow(spec);
+    void* hostWindow = host.openWindow(request);
     if (!hostWindow) {
         // Nothing is left open for a caller that only closes what it got.
         if (pointerScreen)

@@ -7,7 +7,7 @@
 struct DisplayScreen;
 
 // What the host opens a window with. The window is made for an OpenGL ES 3.0 context.
-struct HostWindowSpec
+struct HostWindowRequest
 {
     std::string title;          // empty: no title
     int left = 0;
@@ -33,7 +33,7 @@ public:
     virtual DisplayScreen* openScreen(bool likeDesktop, uint32_t modeId, int& width, int& height, int& depth) = 0;
     virtual void closeScreen(DisplayScreen* screen) = 0;
 
-    virtual void* openWindow(const HostWindowSpec& spec) = 0;  // null on failure
+    virtual void* openWindow(const HostWindowRequest& request) = 0;  // null on failure
     virtual void windowInnerSize(void* window, int& width, int& height) = 0;  // drawable pixels
     virtual void closeWindow(void* window) = 0;
 

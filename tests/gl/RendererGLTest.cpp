@@ -1,6 +1,10 @@
+#include "CBoneBuffer.h"
 #include "CEGL20Renderer.h"
+#include "CGpuQuery.h"
 #include "CShaderProgram.h"
 #include "CTexture.h"
+#include "CVertexBuffer.h"
+#include "Matrix4.h"
 #include "Display.h"
 #include "GLFunctionTable.h"
 #include "ImageFiles.h"
@@ -25,6 +29,7 @@ protected:
         ::renderer = nullptr;
         made.reset();
         splashShownFlag = 0;
+        skipMesaFlag = 0;
         setGameActivity(nullptr);
     }
 
@@ -41,6 +46,8 @@ protected:
         ::renderer = made.get();
         return made.get();
     }
+
+    void drawTriangle(const char* frameFile);
 
     FakeWindow window;
     TestActivity activity;
@@ -125,4 +132,88 @@ TEST_F(RendererOnMesa, ATexturesPixelsReadBackThroughAFramebuffer)
     EXPECT_EQ(pixels[30], 30);
     EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     CTexture::destroy(texture);
+}
+
+TEST_F(RendererOnMesa, QueriesBoneBuffersAndSampleCountsWorkOnMesa)
+{
+    CEGL20Renderer* r = start(emptyFolder.path());
+    ASSERT_NE(r->getSurface(), nullptr) << log;
+    CGpuQuery* query = r->createOcclusionQuery();
+    ASSERT_NE(query, nullptr);
+    query->begin();
+    EXPECT_TRUE(query->active);
+    r->clearScreen();
+    query->end();
+    EXPECT_EQ(query->result(), 0);  // nothing was drawn
+    EXPECT_FALSE(query->active);
+    EXPECT_TRUE(query->isAvailable());
+    r->deleteQuery(query);
+
+    CBoneBuffer* bones = r->createBoneBuffer(3);
+    ASSERT_NE(bones, nullptr);
+    std::vector<float> matrices(16 * 3, 1.0f);
+    r->updateBoneBuffer(bones, matrices.data(), static_cast<int>(matrices.size() * sizeof(float)));
+    r->setBoneBuffer(bones);
+    r->deleteBoneBuffer(bones);
+    EXPECT_EQ(r->currentBoneBuffer, nullptr);
+
+    EXPECT_GT(r->getMaxSamples(), 0);
+    EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Draws a triangle with the 2D program and checks the frame; the frame goes to the named file.
+void RendererOnMesa::drawTriangle(const char* frameFile)
+{
+    CEGL20Renderer* r = start(emptyFolder.path());
+    ASSERT_NE(r->getSurface(), nullptr) << log;
+    r->setViewport(0, 0, 320, 180);
+    r->setClearColor(0.0f, 0.0f, 0.2f, 1.0f);
+    r->clearScreen();
+
+    std::string white = encodePlainPng(1, 1, 255, 255, 255, 255);
+    CTexture* texture = CTexture::createFromMemory(&activity, white.data(), static_cast<int>(white.size()));
+    ASSERT_TRUE(texture->loaded);
+    // A triangle over the lower left half of clip space, positions then texture coordinates.
+    static const float triangle[15] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 0, 0, 1, 0, 0, 1};
+    CVertexBuffer* buffer = r->createVertexBuffer(sizeof triangle, triangle, vertexTagPositionComponents, 3,
+                                                  vertexTagTexCoord0Components, 2, vertexTagTexCoord0Offset, 36,
+                                                  vertexTagEnd);
+    r->useProgram(program2D);
+    Matrix4 identity;
+    activity.projectionMatrix.setIdentity();
+    r->uploadMatrices(identity, identity);
+    r->setColor(1.0f, 0.5f, 0.0f, 1.0f);
+    r->bindTexture(texture);
+    r->bindVertexBuffer(buffer);
+    r->drawTriangles(0, 3);
+
+    std::vector<uint8_t> pixels(320 * 180 * 4);
+    ASSERT_TRUE(r->readScreenPixels(pixels.data(), static_cast<int>(pixels.size())));
+    auto pixel = [&](int x, int y) { return &pixels[(static_cast<size_t>(y) * 320 + x) * 4]; };  // y up
+    EXPECT_EQ(pixel(20, 20)[0], 255);    // inside: the draw colour
+    EXPECT_NEAR(pixel(20, 20)[1], 128, 1);
+    EXPECT_EQ(pixel(20, 20)[2], 0);
+    EXPECT_EQ(pixel(300, 170)[0], 0);    // outside: the clear colour
+    EXPECT_NEAR(pixel(300, 170)[2], 51, 1);
+    // Rows come bottom first from GL: turned over, the file shows the frame as seen.
+    std::vector<uint8_t> picture(pixels.size());
+    for (int y = 0; y < 180; ++y)
+        std::copy(pixel(0, 179 - y), pixel(0, 179 - y) + 320 * 4, picture.begin() + static_cast<size_t>(y) * 320 * 4);
+    writePngFile(std::string(QV_BIN_DIR) + "/../" + frameFile, 320, 180, picture.data());
+    EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    r->deleteVertexBuffer(buffer);
+    CTexture::destroy(texture);
+}
+
+TEST_F(RendererOnMesa, ATriangleDrawnWithThe2DProgramHasTheDrawColour)
+{
+    drawTriangle("test-triangle-frame.png");
+}
+
+TEST_F(RendererOnMesa, TheOpenGLESBranchDrawsTheSameTriangle)
+{
+    skipMesaFlag = 1;
+    drawTriangle("test-triangle-frame-ogles.png");
+    EXPECT_NE(log.find("OGLES 2 Renderer"), std::string::npos);
+    skipMesaFlag = 0;
 }

@@ -37,9 +37,9 @@ void FakeHostDisplay::closeScreen(DisplayScreen*)
     ++closedScreens;
 }
 
-void* FakeHostDisplay::openWindow(const HostWindowSpec& spec)
+void* FakeHostDisplay::openWindow(const HostWindowRequest& request)
 {
-    window = spec;
+    window = request;
     if (events)
         events->push_back("openWindow");
     return windowOpens ? this : nullptr;

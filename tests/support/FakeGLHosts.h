@@ -24,7 +24,7 @@ public:
     bool screenOpened = false;
     bool screenLikeDesktop = false;
     uint32_t screenMode = 0;
-    HostWindowSpec window;
+    HostWindowRequest window;
     int closedWindows = 0, closedScreens = 0;
     std::vector<std::string>* events = nullptr;  // "openWindow", "closeWindow" when set
     DisplayScreen* const screen;
@@ -34,7 +34,7 @@ public:
     uint32_t bestModeId(int width, int height, int depth) override;
     DisplayScreen* openScreen(bool likeDesktop, uint32_t modeId, int& width, int& height, int& depth) override;
     void closeScreen(DisplayScreen* screen) override;
-    void* openWindow(const HostWindowSpec& spec) override;
+    void* openWindow(const HostWindowRequest& request) override;
     void windowInnerSize(void* window, int& width, int& height) override;
     void closeWindow(void* window) override;
     bool decodePicture(const unsigned char* bytes, uint32_t size, std::vector<uint8_t>& rgba, int& width,

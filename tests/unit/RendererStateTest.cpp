@@ -382,3 +382,52 @@ TEST_F(RendererState, DeletingTheBoundRenderTargetClearsTheBinding)
     r.bindRenderTarget(nullptr);
     second->isFree = true;
 }
+
+TEST_F(RendererState, PerProgramAndSizeCachesSendAValueOnce)
+{
+    r.useProgram(program2D);
+    ShaderLocations& loc = program2D->loc;
+    loc.enableNormalMap = 30;
+    loc.shininess = 31;
+    loc.ambienteColor = 32;
+    loc.sColor = 33;
+    CRenderTarget* target = r.renderTargetEntry(2);
+    target->width = 512;
+    target->height = 512;
+    NamedTexture map(&activity, 77);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> set;
+        const char* glCall;
+    } cases[] = {
+        {"normal map on", [&] { r.bindNormalMap(&map.texture); }, "glUniform1i 30 1"},
+        {"normal map off", [&] { r.bindNormalMap(nullptr); }, "glUniform1i 30 0"},
+        {"shininess", [&] { r.setShininess(8.0f); }, "glUniform1fv 31 1 p"},
+        {"ambient colour", [&] { r.setAmbientColor(0.2f, 0.2f, 0.2f); }, "glUniform3fv 32 1 p"},
+        {"draw colour", [&] { r.setColor(0.5f, 0.5f, 0.5f, 1.0f); }, "glUniform4fv 33 1 p"},
+        {"post-processing size", [&] { r.setPostProcessSize(target); }, "glUseProgram"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gl.clear();
+        c.set();
+        EXPECT_GE(gl.count(c.glCall), 1);
+        size_t sent = gl.calls.size();
+        c.set();
+        EXPECT_EQ(gl.calls.size(), sent) << gl.calls.back();
+    }
+    EXPECT_EQ(boundTextures[4], nullptr);  // a null map forgets the unit's texture
+
+    // The full-screen quad covers the bound target.
+    target->isFree = false;
+    target->framebuffer = 9;
+    r.bindRenderTarget(target);
+    gl.clear();
+    r.drawFullscreenQuad();
+    EXPECT_TRUE(gl.has("glViewport 0 0 512 512"));
+    EXPECT_TRUE(gl.has("glDrawElements 4 6 5123 0"));
+    r.bindRenderTarget(nullptr);
+    target->isFree = true;
+}

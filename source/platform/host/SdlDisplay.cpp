@@ -82,24 +82,24 @@ public:
         delete screen;
     }
 
-    void* openWindow(const HostWindowSpec& spec) override
+    void* openWindow(const HostWindowRequest& request) override
     {
         if (!videoUp())
             return nullptr;
         requestGLES30();
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
-        if (spec.fullScreenSettings)
+        if (request.fullScreenSettings)
             flags |= SDL_WINDOW_BORDERLESS;
-        if (spec.screen)
-            flags |= spec.screen->likeDesktop ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN;
-        SDL_Window* window = SDL_CreateWindow(spec.title.c_str(), spec.left, spec.top, spec.innerWidth,
-                                              spec.innerHeight, flags);
+        if (request.screen)
+            flags |= request.screen->likeDesktop ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN;
+        SDL_Window* window = SDL_CreateWindow(request.title.c_str(), request.left, request.top, request.innerWidth,
+                                              request.innerHeight, flags);
         if (!window) {
             log(engineTag, std::string("window could not be opened: ") + SDL_GetError());
             return nullptr;
         }
-        if (spec.screen && !spec.screen->likeDesktop)
-            SDL_SetWindowDisplayMode(window, &spec.screen->mode);
+        if (request.screen && !request.screen->likeDesktop)
+            SDL_SetWindowDisplayMode(window, &request.screen->mode);
         SDL_SetWindowMinimumSize(window, 100, 100);
         return window;
     }

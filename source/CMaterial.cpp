@@ -1,0 +1,8 @@
+#include "CMaterial.h"
+
+#include "CMaterialColors.h"
+
+CMaterial::~CMaterial()
+{
+    delete colours;
+}

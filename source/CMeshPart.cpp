@@ -1,0 +1,6 @@
+#include "CMeshPart.h"
+
+CMeshPart* CMeshPart::create()
+{
+    return new CMeshPart();
+}

@@ -1,0 +1,291 @@
+#include "CScene.h"
+
+#include "BoundingBox.h"
+#include "CAssimp.h"
+#include "CMeshPart.h"
+#include "COpenGex.h"
+#include "CResourceManager.h"
+#include "CStateRenderer.h"
+#include "Color.h"
+#include "Light.h"
+#include "Matrix4.h"
+
+#include <algorithm>
+#include <set>
+
+#if __has_include("CCamera.h")
+#include "CCamera.h"
+#define QV_SCENE_HAS_CAMERA 1
+#endif
+
+GameActivity* sceneActivity = nullptr;
+CResourceManager* sceneResourceManager = nullptr;
+int32_t drawCallCount = 0;
+int32_t drawnIndexCount = 0;
+CMaterial defaultMaterial;
+std::vector<Light*> importedLights;
+
+void deleteImportedLights()
+{
+    for (Light* light : importedLights)
+        delete light;
+    importedLights.clear();
+}
+
+CScene::CScene()
+{
+    ownWorld = new Matrix4();
+    world = ownWorld;
+}
+
+CScene::~CScene() = default;
+
+CScene* CScene::load(GameActivity* activity, const std::string& baseName, bool isStatic)
+{
+    CScene* scene = CAssimp::loadScene(activity, baseName + ".fbx", isStatic, 1.0f);
+    if (!scene)
+        scene = COpenGex::loadScene(activity, baseName + ".ogex");
+    if (!scene)
+        return nullptr;
+
+    scene->isStatic = isStatic;
+
+    static const Vector3D emptyMin(99999.0f, 99999.0f, 99999.0f);
+    static const Vector3D emptyMax(-99999.0f, -99999.0f, -99999.0f);
+    delete scene->bounds;  // an importer may have left one; the box is the common code's
+    scene->bounds = new BoundingBox(emptyMin, emptyMax);
+    for (CSceneNode* node : scene->nodes) {
+        if (node->bounds)
+            scene->bounds->merge(*node->bounds);
+    }
+    scene->bounds->transform(*Matrix4::identity);
+
+    if (scene->clipCount > 0) {
+        if (scene->boneCount != 0 && !scene->clips.empty())
+            scene->startClip(&scene->clips[0]);
+        if (scene->currentClip) {
+            scene->finished = false;
+            scene->currentClip->time = 0.0f;
+        } else {
+            scene->resetNodeAnimations();
+        }
+    }
+
+    scene->baseName = baseName;
+    return scene;
+}
+
+void CScene::release()
+{
+    if (isClone)
+        releaseClone();
+    else
+        releaseLoaded();
+
+    delete ownWorld;
+    ownWorld = nullptr;
+    world = nullptr;
+    if (boneBuffer && renderer)
+        renderer->deleteBoneBuffer(boneBuffer);
+    boneBuffer = nullptr;
+    delete bones;
+    bones = nullptr;
+    rootBone = nullptr;
+    delete[] boneMatrices;
+    boneMatrices = nullptr;
+    delete this;
+}
+
+namespace {
+
+void deleteVertexBuffer(CVertexBuffer* buffer)
+{
+    if (buffer && renderer)
+        renderer->deleteVertexBuffer(buffer);
+}
+
+void deletePart(CMeshPart* part)
+{
+    if (part->indexBuffer && renderer)
+        renderer->deleteIndexBuffer(part->indexBuffer);
+    delete part;
+}
+
+void releaseTexture(CTexture*& texture)
+{
+    if (texture && sceneResourceManager)
+        sceneResourceManager->releaseTexture(texture);
+    texture = nullptr;
+}
+
+}  // namespace
+
+void CScene::releaseLoaded()
+{
+    // Drawable nodes either share their mesh record's parts (FBX) or have their own (OpenGEX).
+    std::set<CMeshPart*> meshParts;
+    std::set<uint8_t*> meshAttributes;
+    for (CSceneNode* mesh : meshes) {
+        meshParts.insert(mesh->parts.begin(), mesh->parts.end());
+        meshAttributes.insert(mesh->attributes);
+    }
+
+    for (CSceneNode* mesh : meshes) {
+        delete mesh->local;
+        mesh->local = nullptr;
+        deleteVertexBuffer(mesh->bufferA);
+        if (mesh->bufferB != mesh->bufferA)
+            deleteVertexBuffer(mesh->bufferB);
+        mesh->bufferA = mesh->bufferB = mesh->updateBuffer = mesh->drawBuffer = nullptr;
+        delete[] mesh->positions;
+        delete[] mesh->vertexData;
+        if (mesh->frames) {
+            for (float* frame : *mesh->frames)
+                delete[] frame;
+            delete mesh->frames;
+            mesh->frames = nullptr;
+        }
+        for (float* set : mesh->texcoords)
+            delete[] set;
+        mesh->texcoords.clear();
+        for (CMeshPart* part : mesh->parts)
+            deletePart(part);
+        mesh->parts.clear();
+        for (uint32_t* indices : mesh->indexArrays)
+            delete[] indices;
+        mesh->indexArrays.clear();
+        delete[] mesh->colours;
+        delete[] mesh->normals;
+        delete[] mesh->attributes;
+        delete mesh;
+    }
+    meshes.clear();
+
+    auto releaseNode = [&meshParts, &meshAttributes](CSceneNode* node) {
+        delete node->local;
+        node->local = nullptr;
+        for (CMeshPart* part : node->parts)
+            if (meshParts.count(part) == 0)
+                deletePart(part);
+        // A node that never took a mesh record's flags still holds the ones it was made with.
+        if (meshAttributes.count(node->attributes) == 0)
+            delete[] node->attributes;
+        delete node;
+    };
+    for (CSceneNode* node : nodes)
+        releaseNode(node);
+    // The sky node is in nodes; one an importer kept outside it is freed here all the same.
+    if (skyNode && std::find(nodes.begin(), nodes.end(), skyNode) == nodes.end())
+        releaseNode(skyNode);
+    skyNode = nullptr;
+
+#ifdef QV_SCENE_HAS_CAMERA
+    for (CCamera* camera : cameras)
+        delete camera;
+#endif
+    cameras.clear();
+
+    for (CMaterial* material : materials) {
+        releaseTexture(material->texture0);
+        releaseTexture(material->texture1);
+        releaseTexture(material->texture2);
+        releaseTexture(material->texture3);
+        releaseTexture(material->specularMap);
+        releaseTexture(material->normalMap);
+        releaseTexture(material->emissionMap);
+        delete material;
+    }
+
+    opaqueNodes.clear();
+    transparentNodes.clear();
+    nodes.clear();
+    materials.clear();
+    delete bounds;
+    bounds = nullptr;
+}
+
+void CScene::releaseClone()
+{
+    for (CSceneNode* node : nodes) {
+        const CSceneNode* source = node->source;
+        if (node->bufferA && (!source || node->bufferA != source->bufferA))
+            deleteVertexBuffer(node->bufferA);
+        if (node->bufferB && (!source || node->bufferB != source->bufferB))
+            deleteVertexBuffer(node->bufferB);
+        if (node->positions && (!source || node->positions != source->positions))
+            delete[] node->positions;
+        if (node->vertexData && (!source || node->vertexData != source->vertexData))
+            delete[] node->vertexData;
+        // local and bounds belong to the source node.
+        node->local = nullptr;
+        node->bounds = nullptr;
+        delete node;
+    }
+    nodes.clear();
+    opaqueNodes.clear();
+    transparentNodes.clear();
+    // The box, materials, meshes, cameras and sky node are the source's.
+    bounds = nullptr;
+    skyNode = nullptr;
+    materials.clear();
+    meshes.clear();
+    cameras.clear();
+}
+
+void CScene::setPosition(const Vector3D& p)
+{
+    setPosition(p.x, p.y, p.z);
+}
+
+void CScene::setPosition(float x, float y, float z)
+{
+    position.set(x, y, z);
+    world->setIdentity();
+    world->m[12] = x;
+    world->m[13] = y;
+    world->m[14] = z;
+    moved = true;
+}
+
+void CScene::translate(const Vector3D& offset)
+{
+    translate(offset.x, offset.y, offset.z);
+}
+
+void CScene::translate(float x, float y, float z)
+{
+    world->translate(x, y, z);
+    moved = true;
+}
+
+void CScene::rotate(float angle, float x, float y, float z)
+{
+    world->rotate(angle, x, y, z);
+    moved = true;
+}
+
+void CScene::scale(const Vector3D& factors)
+{
+    world->scale(factors);
+    moved = true;
+}
+
+void CScene::setWorldMatrix(Matrix4* matrix)
+{
+    Matrix4* wanted = matrix ? matrix : ownWorld;
+    if (wanted == world)
+        return;
+    world = wanted;
+    moved = true;
+}
+
+void CScene::setColor(const Color& colour)
+{
+    for (CMaterial* material : materials)
+        material->emissive = colour;
+}
+
+void CScene::setColorLevel(float level)
+{
+    setColor(Color(level, level, level, 1.0f));
+}
