@@ -79,10 +79,8 @@ public:
     CVertexBuffer* getBoundVertexBuffer() override { return boundVertex; }
     void drawElements(int count) override { events.push_back({Call::elements, count, 0, boundTexture}); }
     CIndexBuffer* createIndexBuffer(int size, const uint16_t* indices) override {
-        auto* b = new CIndexBuffer();
-        b->size = size;
+        CIndexBuffer* b = makeIndexBuffer(size);
         b->indices16 = indices;
-        indexBuffers.push_back(b);
         return b;
     }
     CVertexBuffer* createVertexBuffer(int size, const void* data, ...) override { return makeVertexBuffer(size, data); }
@@ -108,10 +106,8 @@ public:
         return b;
     }
     CIndexBuffer* createIndexBuffer32(int size, const uint32_t* indices) override {
-        auto* b = new CIndexBuffer();
-        b->size = size;
+        CIndexBuffer* b = makeIndexBuffer(size);
         b->indices32 = indices;
-        indexBuffers.push_back(b);
         return b;
     }
     CBoneBuffer* createBoneBuffer(int matrixCount) override {
@@ -131,6 +127,12 @@ public:
 
 private:
     CStateRenderer* previous = nullptr;
+    CIndexBuffer* makeIndexBuffer(int size) {
+        auto* b = new CIndexBuffer();
+        b->size = size;
+        indexBuffers.push_back(b);
+        return b;
+    }
     CVertexBuffer* makeVertexBuffer(int size, const void* data) {
         auto* b = new CVertexBuffer();
         b->size = size;
