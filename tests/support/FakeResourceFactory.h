@@ -7,8 +7,8 @@
 #include <string>
 
 // Stand-ins for textures and fonts, for code that only hands their pointers around (the resource
-// manager, the model importers). The factory installs itself while it lives; `failing` names what
-// it refuses to make.
+// manager, the model importers). The factory installs itself while it lives and then puts back
+// the one before; `failing` names what it refuses to make.
 struct FakeTexture
 {
     std::string name;
@@ -26,10 +26,10 @@ struct FakeFont
 class FakeFactory : public CResourceFactory
 {
 public:
-    FakeFactory() { setResourceFactory(this); }
+    FakeFactory() : previous(resourceFactory()) { setResourceFactory(this); }
     ~FakeFactory() override
     {
-        setResourceFactory(nullptr);
+        setResourceFactory(previous);
         for (FakeTexture* t : made)
             delete t;
     }
@@ -75,4 +75,7 @@ public:
     std::set<std::string> failing;
     std::set<FakeTexture*> made;
     int fontsMade = 0, fontsDestroyed = 0;
+
+private:
+    CResourceFactory* previous;  // put back when the fake goes
 };
