@@ -60,19 +60,23 @@ CScene* CScene::load(GameActivity* activity, const std::string& baseName, bool i
     }
     scene->bounds->transform(*Matrix4::identity);
 
-    if (scene->clipCount > 0) {
-        if (scene->boneCount != 0 && !scene->clips.empty())
-            scene->startClip(&scene->clips[0]);
-        if (scene->currentClip) {
-            scene->finished = false;
-            scene->currentClip->time = 0.0f;
-        } else {
-            scene->resetNodeAnimations();
-        }
-    }
+    if (scene->clipCount > 0)
+        scene->startFirstClip();
 
     scene->baseName = baseName;
     return scene;
+}
+
+void CScene::startFirstClip()
+{
+    if (boneCount != 0 && !clips.empty())
+        startClip(&clips[0]);
+    if (currentClip) {
+        finished = false;
+        currentClip->time = 0.0f;
+    } else {
+        resetNodeAnimations();
+    }
 }
 
 void CScene::release()

@@ -6,9 +6,9 @@
 #include <set>
 #include <string>
 
-// Stand-ins for textures and fonts, for code that only hands their pointers around (the resource
-// manager, the model importers). The factory installs itself while it lives and then puts back
-// the one before; `failing` names what it refuses to make.
+// Stand-ins for textures and fonts for tests of code that goes through the resource manager:
+// the manager only hands their pointers around. A FakeFactory installs itself while it lives and
+// then puts back the factory it replaced.
 struct FakeTexture
 {
     std::string name;
@@ -77,5 +77,5 @@ public:
     int fontsMade = 0, fontsDestroyed = 0;
 
 private:
-    CResourceFactory* previous;  // put back when the fake goes
+    CResourceFactory* previous;
 };
