@@ -2,15 +2,12 @@
 
 // A headless renderer for the 2D drawing tests: besides the frame calls it records the calls that
 // the sprite batch, fonts and textures make, gives uploaded textures a GL name and a quad, and
-// hands out buffer records (vertex buffers from tag lists, 32-bit index buffers and bone buffers
-// too, for models). It installs itself as the global renderer while it lives.
+// hands out buffer records. It installs itself as the global renderer while it lives.
 
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <vector>
 
-#include "CBoneBuffer.h"
 #include "CIndexBuffer.h"
 #include "CTexture.h"
 #include "CVertexBuffer.h"
@@ -34,7 +31,6 @@ public:
     ~DrawingSpyRenderer() override {
         for (CVertexBuffer* b : vertexBuffers) delete b;
         for (CIndexBuffer* b : indexBuffers) delete b;
-        for (CBoneBuffer* b : boneBuffers) delete b;
         renderer = previous;
     }
 
@@ -44,12 +40,6 @@ public:
     std::vector<CVertexBuffer*> vertexBuffers;
     std::vector<CIndexBuffer*> indexBuffers;
     int deletedVertexBuffers = 0;
-    std::map<const CVertexBuffer*, std::vector<uint32_t>> tagsOf;  // the tag list, with its end pair
-    std::vector<CBoneBuffer*> boneBuffers;
-    std::map<const CBoneBuffer*, int> boneCapacity;  // the matrix count asked for
-    int boneUploads = 0;
-    int deletedBoneBuffers = 0;
-    bool offersBoneBuffers = true;
     CVertexBuffer* boundVertex = nullptr;
     CTexture* boundTexture = nullptr;
     int nextGlId = 1;
@@ -79,8 +69,10 @@ public:
     CVertexBuffer* getBoundVertexBuffer() override { return boundVertex; }
     void drawElements(int count) override { events.push_back({Call::elements, count, 0, boundTexture}); }
     CIndexBuffer* createIndexBuffer(int size, const uint16_t* indices) override {
-        CIndexBuffer* b = makeIndexBuffer(size);
+        auto* b = new CIndexBuffer();
+        b->size = size;
         b->indices16 = indices;
+        indexBuffers.push_back(b);
         return b;
     }
     CVertexBuffer* createVertexBuffer(int size, const void* data, ...) override { return makeVertexBuffer(size, data); }
@@ -90,49 +82,11 @@ public:
         updated.assign(f, f + size / 4);
         (void)offset;
     }
-    CVertexBuffer* createVertexBufferFromTags(int size, const void* data, const uint32_t* tags) override {
-        CVertexBuffer* b = makeVertexBuffer(size, data);
-        std::vector<uint32_t>& list = tagsOf[b];
-        for (int i = 0;; i += 2) {
-            list.push_back(tags[i]);
-            list.push_back(tags[i + 1]);
-            if (tags[i] == 0) break;
-        }
-        return b;
-    }
-    CVertexBuffer* createDynamicVertexBufferFromTags(int size, const void* data, const uint32_t* tags) override {
-        CVertexBuffer* b = createVertexBufferFromTags(size, data, tags);
-        b->dynamic = true;
-        return b;
-    }
-    CIndexBuffer* createIndexBuffer32(int size, const uint32_t* indices) override {
-        CIndexBuffer* b = makeIndexBuffer(size);
-        b->indices32 = indices;
-        return b;
-    }
-    CBoneBuffer* createBoneBuffer(int matrixCount) override {
-        if (!offersBoneBuffers) return nullptr;
-        auto* b = new CBoneBuffer();
-        boneBuffers.push_back(b);
-        boneCapacity[b] = matrixCount;
-        return b;
-    }
-    void updateBoneBuffer(CBoneBuffer*, const void*, int) override { ++boneUploads; }
-    void deleteBoneBuffer(CBoneBuffer* buffer) override {
-        if (buffer) ++deletedBoneBuffers;
-        release(boneBuffers, buffer);
-    }
     void deleteVertexBuffer(CVertexBuffer* buffer) override { release(vertexBuffers, buffer); ++deletedVertexBuffers; }
     void deleteIndexBuffer(CIndexBuffer* buffer) override { release(indexBuffers, buffer); }
 
 private:
     CStateRenderer* previous = nullptr;
-    CIndexBuffer* makeIndexBuffer(int size) {
-        auto* b = new CIndexBuffer();
-        b->size = size;
-        indexBuffers.push_back(b);
-        return b;
-    }
     CVertexBuffer* makeVertexBuffer(int size, const void* data) {
         auto* b = new CVertexBuffer();
         b->size = size;

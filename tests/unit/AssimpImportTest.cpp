@@ -4,10 +4,10 @@
 #include "CScene.h"
 #include "CSceneBone.h"
 #include "CSceneNode.h"
-#include "DrawingSpyRenderer.h"
 #include "DrawingTestActivity.h"
 #include "FakeResourceFactory.h"
 #include "ModelScenes.h"
+#include "SceneSpyRenderer.h"
 #include "StderrCapture.h"
 #include "TempFolder.h"
 
@@ -89,7 +89,7 @@ protected:
     CurrentDirectory here{folder.path()};
     FakeFactory textures;
     DrawingTestActivity activity;
-    DrawingSpyRenderer spy{&activity};  // after the activity: it must go first
+    SceneSpyRenderer spy{&activity};  // after the activity: it must go first
 };
 
 // ---- generated FBX files ---------------------------------------------------------------------
@@ -246,11 +246,11 @@ TEST_F(AssimpImport, SkinnedStripHasItsSkeletonWeightsAndClips) {
         EXPECT_EQ(0, std::memcmp(mesh->vertexData + 56 * n + 16 * v, mesh->boneWeights[size_t(v)].weight, 16));
     }
 
-    ASSERT_EQ(spy.boneBuffers.size(), 1u);
-    EXPECT_EQ(scene->boneBuffer, spy.boneBuffers[0]);
+    ASSERT_EQ(spy.boneBufferList.size(), 1u);
+    EXPECT_EQ(scene->boneBuffer, spy.boneBufferList[0]);
     EXPECT_EQ(spy.boneCapacity.at(scene->boneBuffer), 2);
     EXPECT_NE(scene->boneMatrices, nullptr);
-    EXPECT_GE(spy.boneUploads, 1);
+    EXPECT_FALSE(spy.callsStartingWith("updateBoneBuffer").empty());
 
     // The file's 24 frames a second become seconds.
     ASSERT_EQ(scene->clipCount, 2);
@@ -299,13 +299,13 @@ TEST_F(AssimpImport, ABaseNameLoadsTheFbxModelWhichReleasesWhatItMade) {
     scene->update(0.5f);
     EXPECT_FLOAT_EQ(scene->clips[0].time, 0.5f);
 
-    EXPECT_EQ(spy.vertexBuffers.size(), 1u);
-    EXPECT_EQ(spy.indexBuffers.size(), 1u);
-    EXPECT_EQ(spy.boneBuffers.size(), 1u);
+    ASSERT_EQ(spy.vertexBuffers.size(), 1u);
+    ASSERT_EQ(spy.indexBuffers.size(), 1u);
+    ASSERT_EQ(spy.boneBufferList.size(), 1u);
     scene->release();
-    EXPECT_TRUE(spy.vertexBuffers.empty());
-    EXPECT_TRUE(spy.indexBuffers.empty());
-    EXPECT_TRUE(spy.boneBuffers.empty());
+    EXPECT_TRUE(spy.isDeleted(spy.vertexBuffers[0]));
+    EXPECT_TRUE(spy.isDeleted(spy.indexBuffers[0]));
+    EXPECT_TRUE(spy.isDeleted(spy.boneBufferList[0]));
 }
 
 TEST_F(AssimpImport, TwoMaterialsReachTheirOwnParts) {
