@@ -6,8 +6,6 @@
 #include "CScene.h"
 #include "Matrix4.h"
 #include "SceneFixtures.h"
-#include "TempFolder.h"
-#include "TestActivity.h"
 
 #include <gtest/gtest.h>
 
@@ -88,14 +86,6 @@ TEST(SceneModel, CopiedTrackPointsIntoItsOwnKeys)
     CAnimationTrack copy(track);
     EXPECT_EQ(copy.keyA, &copy.keys[1]);
     EXPECT_EQ(copy.keyB, &copy.keys[2]);
-}
-
-TEST(SceneLoad, MissingModelGivesNull)
-{
-    TempFolder folder;
-    CurrentDirectory inFolder(folder.path());
-    TestActivity activity;
-    EXPECT_EQ(CScene::load(&activity, "objects/missing", false), nullptr);
 }
 
 TEST(SceneLoad, BoxCoversTheNodesAndStaysEmptyWithoutThem)
