@@ -106,6 +106,7 @@ public:
     void uploadMatrices(Matrix4& model, Matrix4& view) override;
     void setAmbientColor(float red, float green, float blue) override;
     void setPostProcessSize(CRenderTarget* target) override;
+    CRenderTarget* getPostProcessTarget() override { return postProcessTarget; }
     void drawFullscreenQuad() override;
     void drawFullscreenQuadVariant(bool first) override;
     void swapBuffers() override;
@@ -191,8 +192,8 @@ public:
     void setClearColor(float red, float green, float blue, float alpha) override;
     void setLightingEnabled(bool on) override;
 
-    // --- lights (null seam until the light upload exists) ---
-    int uploadLightUniforms() override;
+    // --- lights and fog of the current program (CEGL20RendererLights.cpp) ---
+    int uploadLightUniforms() override;  // the number of enabled lights uploaded
 
     // Cached state, readable by tests and by the other topic files.
     bool depthTestFlag = false;
@@ -254,6 +255,7 @@ private:
     CIndexBuffer* makeIndexBuffer(int byteSize, const uint16_t* indices16, const uint32_t* indices32, bool dynamic);
     void resolveColor(CRenderTarget* target);
     void resolveDepth(CRenderTarget* target);
+    void uploadShadowMap(CShaderProgram& program, Light& light, int slot);
 
     CShaderProgram* programTable = nullptr;     // programTableSize entries
     CRenderTarget* renderTargetTable = nullptr; // renderTargetTableSize entries
