@@ -60,19 +60,23 @@ CScene* CScene::load(GameActivity* activity, const std::string& baseName, bool i
     }
     scene->bounds->transform(*Matrix4::identity);
 
-    if (scene->clipCount > 0) {
-        if (scene->boneCount != 0 && !scene->clips.empty())
-            scene->startClip(&scene->clips[0]);
-        if (scene->currentClip) {
-            scene->finished = false;
-            scene->currentClip->time = 0.0f;
-        } else {
-            scene->resetNodeAnimations();
-        }
-    }
+    if (scene->clipCount > 0)
+        scene->startFirstClip();
 
     scene->baseName = baseName;
     return scene;
+}
+
+void CScene::startFirstClip()
+{
+    if (boneCount != 0 && !clips.empty())
+        startClip(&clips[0]);
+    if (currentClip) {
+        finished = false;
+        currentClip->time = 0.0f;
+    } else {
+        resetNodeAnimations();
+    }
 }
 
 void CScene::release()
@@ -124,8 +128,11 @@ void CScene::releaseLoaded()
 {
     // Drawable nodes either share their mesh record's parts (FBX) or have their own (OpenGEX).
     std::set<CMeshPart*> meshParts;
-    for (CSceneNode* mesh : meshes)
+    std::set<uint8_t*> meshAttributes;
+    for (CSceneNode* mesh : meshes) {
         meshParts.insert(mesh->parts.begin(), mesh->parts.end());
+        meshAttributes.insert(mesh->attributes);
+    }
 
     for (CSceneNode* mesh : meshes) {
         delete mesh->local;
@@ -158,12 +165,15 @@ void CScene::releaseLoaded()
     }
     meshes.clear();
 
-    auto releaseNode = [&meshParts](CSceneNode* node) {
+    auto releaseNode = [&meshParts, &meshAttributes](CSceneNode* node) {
         delete node->local;
         node->local = nullptr;
         for (CMeshPart* part : node->parts)
             if (meshParts.count(part) == 0)
                 deletePart(part);
+        // A node that never took a mesh record's flags still holds the ones it was made with.
+        if (meshAttributes.count(node->attributes) == 0)
+            delete[] node->attributes;
         delete node;
     };
     for (CSceneNode* node : nodes)

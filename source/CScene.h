@@ -128,6 +128,7 @@ public:
     bool finished = true;  // the current clip has ended
 
 private:
+    void startFirstClip();  // clip 0 of a skinned scene from its start, else the node frames
     void advanceClip(CAnimationClip* clip, bool counting, float dt);
     void updateBone(CSceneBone* bone, const Matrix4& parent);
     void uploadBones();

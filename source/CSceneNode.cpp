@@ -158,6 +158,10 @@ void CSceneNode::stepFrames(float dt)
         wrapped = true;
     }
 
+    // A range that ran out with no repeats left shows its last frame, uploaded above; the
+    // positions of the previous interpolation must not cover it.
+    if (framesFinished)
+        return;
     int32_t k = nextFrame;
     if (!wrapped && k >= 1 && k < frameCount && static_cast<size_t>(k) < frames->size() && positions) {
         const float* a = (*frames)[static_cast<size_t>(k - 1)];

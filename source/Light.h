@@ -129,4 +129,6 @@ private:
     std::string name;
 };
 
-extern uint8_t shadowPassFlag;  // set between beginShadowPass and endShadowPass
+// Set between beginShadowPass and endShadowPass; scene drawing then binds the depth programs and
+// only the first texture.
+extern uint8_t shadowPassFlag;

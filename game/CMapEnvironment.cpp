@@ -1,0 +1,12 @@
+#include "CMapEnvironment.h"
+
+#include "CTiledMap.h"
+
+CMapEnvironment::CMapEnvironment(const std::string& path) : path(path) {}
+
+void CMapEnvironment::load(CTiledMap*)
+{
+    fogEnabled = false;
+    fogColor.r = fogStart = fogEnd = notGiven;
+    ambientColor.a = notGiven;
+}

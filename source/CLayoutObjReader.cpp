@@ -1,0 +1,270 @@
+// Reading layout files into trees of CLayoutObj.
+#include "CLayoutObj.h"
+
+#include "CFont.h"
+#include "CLayOutObjListener.h"
+#include "CResourceManager.h"
+#include "CSpriteAnimation.h"
+#include "CXmlDocument.h"
+#include "CXmlElement.h"
+#include "CXmlNode.h"
+#include "GameActivity.h"
+#include "Log.h"
+#include "MathH.h"
+#include "TextUtils.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The files being read, outermost first: an include of one of them would never end.
+std::vector<std::string> filesInProgress;
+constexpr size_t deepestInclude = 32;
+
+std::string fileKey(const std::string& name)
+{
+    const std::string suffix = ".xml";
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return name.substr(0, name.size() - suffix.size());
+    return name;
+}
+
+struct FileInProgress
+{
+    explicit FileInProgress(const std::string& name) { filesInProgress.push_back(fileKey(name)); }
+    ~FileInProgress() { filesInProgress.pop_back(); }
+};
+
+bool alreadyInProgress(const std::string& name)
+{
+    return filesInProgress.size() >= deepestInclude ||
+           std::find(filesInProgress.begin(), filesInProgress.end(), fileKey(name)) != filesInProgress.end();
+}
+
+// Case-insensitive test of the first letters of an element name (ASCII only).
+bool beginsWith(const std::string& text, const char* prefix)
+{
+    size_t i = 0;
+    for (; prefix[i]; ++i) {
+        if (i >= text.size())
+            return false;
+        char a = text[i], b = prefix[i];
+        if (a >= 'A' && a <= 'Z')
+            a = static_cast<char>(a - 'A' + 'a');
+        if (a != b)
+            return false;
+    }
+    return true;
+}
+
+bool has(const TiXmlElement* element, const char* attribute)
+{
+    return element->Attribute(attribute) != nullptr;
+}
+
+CLayoutObj* makeNode(CLayoutObj* owner, GameActivity* activity)
+{
+    CLayoutObj* made = owner->listener ? owner->listener->createObject(activity) : nullptr;
+    return made ? made : new CLayoutObj(activity);
+}
+
+TiXmlDocument* findDiskFirst(const std::string& name)
+{
+    // The plain opener takes the disk first and falls back to the mounted archive.
+    for (const std::string& candidate : {name, name + ".xml"})
+        if (TiXmlDocument* document = CXmlDocument::load(candidate, nullptr))
+            return document;
+    return nullptr;
+}
+
+TiXmlDocument* findArchiveFirst(GameActivity* activity, const std::string& name)
+{
+    for (const std::string& candidate : {name, name + ".xml"})
+        if (TiXmlDocument* document = CXmlDocument::load(candidate, activity ? activity->archive : nullptr))
+            return document;
+    return nullptr;
+}
+
+}  // namespace
+
+CLayoutObj* CLayoutObj::load(GameActivity* activity, const std::string& fileName, int x, int y, bool dontScaleOrigin,
+                             float speedX, float speedY)
+{
+    TiXmlDocument* document = findDiskFirst(fileName);
+    if (!document) {
+        log(engineTag, "layout not found: " + fileName);
+        return nullptr;
+    }
+    CLayoutObj* root = new CLayoutObj(activity);
+    root->dontscaleorigin = dontScaleOrigin;
+    TiXmlElement* element = CXmlDocument::rootElement(document);
+    if (!element) {
+        log(engineTag, "layout has no root element: " + fileName);
+        CXmlDocument::free(document);
+        delete root;
+        return nullptr;
+    }
+    root->width = designWidth;
+    root->height = designHeight;
+    {
+        FileInProgress reading(fileName);
+        readElement(root, root, element, dontScaleOrigin, static_cast<float>(x), static_cast<float>(y), speedX, speedY);
+    }
+    finishLayout(root);
+    CXmlDocument::free(document);
+    return root;
+}
+
+bool CLayoutObj::include(const std::string& fileName, int x, int y, float speedX, float speedY)
+{
+    next = prev = parent = firstChild = nullptr;
+    if (alreadyInProgress(fileName)) {
+        log(engineTag, "layout includes itself: " + fileName);
+        return false;
+    }
+    TiXmlDocument* document = findArchiveFirst(activity, fileName);
+    if (!document) {
+        log(engineTag, "layout not found: " + fileName);
+        return false;
+    }
+    TiXmlElement* element = CXmlDocument::rootElement(document);
+    if (!element) {
+        log(engineTag, "layout has no root element: " + fileName);
+        CXmlDocument::free(document);
+        return false;
+    }
+    width = designWidth;
+    height = designHeight;
+    {
+        FileInProgress reading(fileName);
+        readElement(this, this, element, dontscaleorigin, static_cast<float>(x), static_cast<float>(y), speedX, speedY);
+    }
+    finishLayout(this);
+    CXmlDocument::free(document);
+    return true;
+}
+
+void CLayoutObj::readElement(CLayoutObj* owner, CLayoutObj* node, TiXmlElement* element, bool dontScaleOrigin,
+                             float parentX, float parentY, float speedX, float speedY)
+{
+    if (!owner || !node || !element)
+        return;
+    const std::string elementName = CXmlNode::value(element);
+    node->name = CXmlElement::getAttribute(element, "name");
+    node->speedX = speedX;
+    node->speedY = speedY;
+    node->position->setZero();
+    node->x = node->y = 0.0f;
+
+    node->width = CXmlElement::getFloat(element, "width", node->width);
+    node->widthFixed = node->width != 0.0f;
+    node->height = CXmlElement::getFloat(element, "height", node->height);
+    node->heightFixed = node->height != 0.0f;
+    node->dontscaleorigin = CXmlElement::getBool(element, "dontscaleorigin", dontScaleOrigin);
+    if (CXmlElement::getAttribute(element, "visible") == "0")
+        node->visible = false;
+    const std::string halign = CXmlElement::getAttribute(element, "halign");
+    node->halign = halign == "right" ? 1 : halign == "center" ? 2 : 0;
+    const std::string valign = CXmlElement::getAttribute(element, "valign");
+    node->valign = valign == "bottom" ? 1 : valign == "center" ? 2 : 0;
+    const int64_t fontSize = CXmlElement::getInt64(element, "fontsize", 0);
+
+    const std::string fontName = CXmlElement::getAttribute(element, "font");
+    if (!fontName.empty()) {
+        CResourceManager* manager = node->activity ? node->activity->resourceManager : nullptr;
+        node->font = manager ? manager->acquireFont(fontName) : nullptr;
+        // The font is shared: every user of it sees the new line height.
+        if (node->font && fontSize != 0)
+            node->font->lineHeight = static_cast<int>(fontSize);
+    } else if (beginsWith(elementName, "include")) {
+        const std::string source = CXmlElement::getAttribute(element, "source");
+        if (!source.empty()) {
+            CLayoutObj* included = makeNode(owner, node->activity);
+            node->firstChild = included;
+            if (!included->include(source, 0, 0, node->speedX, node->speedY)) {
+                node->firstChild = nullptr;
+                destroyTree(included);
+            }
+        }
+    }
+
+    const std::string blitting = CXmlElement::getAttribute(element, "blitting");
+    node->blendMode = beginsWith(blitting, "add") ? 1 : 2;
+    const float rotate = CXmlElement::getFloat(element, "rotate", 0.0f);
+    if (rotate != 0.0f)
+        node->rotation = MathH::toRadians(rotate);
+    if (has(element, "alpha"))
+        node->alpha = CXmlElement::getFloat(element, "alpha", 100.0f) / 100.0f;
+    if (has(element, "speed"))
+        node->speedX = node->speedY = CXmlElement::getFloat(element, "speed", 1.0f);
+    if (has(element, "xspeed"))
+        node->speedX = CXmlElement::getFloat(element, "xspeed", node->speedX);
+    if (has(element, "yspeed"))
+        node->speedY = CXmlElement::getFloat(element, "yspeed", node->speedY);
+    const float pageX = CXmlElement::getFloat(element, "pagex", 0.0f) * 2048.0f * node->speedX;
+    const float pageY = CXmlElement::getFloat(element, "pagey", 0.0f) * 2048.0f * node->speedY;
+    node->position->y = CXmlElement::getFloat(element, "top", 0.0f) + parentY + pageY;
+    node->position->x = CXmlElement::getFloat(element, "left", 0.0f) + parentX + pageX;
+    node->depth = CXmlElement::getFloat(element, "depth", 0.0f);
+    node->basePosition = *node->position;
+    const float scale = CXmlElement::getFloat(element, "scale", -1518.0f);
+    if (scale != -1518.0f)
+        node->scale = scale / 100.0f;
+
+    bool content = false;
+    std::string text = CXmlElement::getAttribute(element, "text");
+    if (!text.empty()) {
+        node->setText(replaceAll(text, "\\n", "\n"), node->scale);
+        content = true;
+    }
+    const std::string source = CXmlElement::getAttribute(element, "source");
+    if (beginsWith(elementName, "image") && !source.empty()) {
+        CResourceManager* manager = node->activity ? node->activity->resourceManager : nullptr;
+        node->setImage(manager ? manager->acquireTexture(source) : nullptr);
+        content = true;
+    } else if (beginsWith(elementName, "media") && !source.empty()) {
+        const int fps = static_cast<int>(CXmlElement::getInt64(element, "fps", 0));
+        node->setAnimation(new CSpriteAnimation(node->activity, source, fps, -1));
+    }
+    if (!content)
+        node->applyAlignment();
+    node->x = node->position->x;
+    node->y = node->position->y;
+
+    if (owner->listener)
+        owner->listener->onObjectCreated(elementName, node, element);
+
+    CLayoutObj* previous = nullptr;
+    for (TiXmlElement* childElement = CXmlNode::firstChild(element); childElement;
+         childElement = CXmlNode::nextSibling(childElement)) {
+        CLayoutObj* child = makeNode(owner, node->activity);
+        if (!previous) {
+            // Below an include, the children go under the deepest first child of the included tree.
+            CLayoutObj* innermost = node;
+            while (innermost->firstChild)
+                innermost = innermost->firstChild;
+            innermost->firstChild = child;
+        } else {
+            previous->next = child;
+            child->prev = previous;
+        }
+        child->parent = node;
+        readElement(owner, child, childElement, node->dontscaleorigin, node->x, node->y, node->speedX, node->speedY);
+        previous = child;
+    }
+}
+
+void CLayoutObj::finishLayout(CLayoutObj* n)
+{
+    for (; n; n = n->next) {
+        if (n->listener)
+            n->listener->onLayoutDone(n);
+        finishLayout(n->firstChild);
+        n->initialX = n->x;
+        n->initialY = n->y;
+        n->initialWidth = n->width;
+        n->initialHeight = n->height;
+        n->initialScale = n->scale;
+    }
+}

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "CFont.h"
+#include "CLayoutObj.h"
+#include "CSpriteAnimation.h"
+#include "CTexture.h"
+#include "LayoutTestFolder.h"
+#include "MathH.h"
+#include "StderrCapture.h"
+
+namespace {
+
+class LayoutReaderTest : public ::testing::Test {
+protected:
+    LayoutTestFolder data;
+    CLayoutObj* root = nullptr;
+
+    void TearDown() override { CLayoutObj::destroyTree(root); }
+
+    CLayoutObj* load(const std::string& name, bool dontScaleOrigin = false) {
+        root = CLayoutObj::load(&data.activity, name, 0, 0, dontScaleOrigin, 1.0f, 1.0f);
+        return root;
+    }
+    CLayoutObj* node(const std::string& name) {
+        CLayoutObj* n = root ? root->findChild(name) : nullptr;
+        EXPECT_NE(n, nullptr) << name;
+        return n;
+    }
+};
+
+TEST_F(LayoutReaderTest, PlacesAndAlignsNodesOnTheCanvas) {
+    ASSERT_NE(load("layouts/placement"), nullptr);  // found in its ".xml" form
+    EXPECT_EQ(root->width, 1920.0f);
+    EXPECT_EQ(root->height, 1080.0f);
+    EXPECT_TRUE(root->widthFixed && root->heightFixed);
+
+    struct Case { const char* name; float x, y; };
+    const Case cases[] = {
+        {"panel", 100, 50},
+        {"right", 390, 50},         // left -10 from the right edge of a 400 wide parent at 100
+        {"centre", 250, 175},
+        {"bottom", 100, 325},       // top -5 from the bottom edge of the parent
+        {"capital", 100, 50},       // "Center" is not "center"
+        {"plain", 107, 53},
+        {"paged", 1034, 0},         // one page at speed 0.5: 1024 units
+        {"pagedChild", 2058, 0},    // inherits the speed, adds its own page to the parent's x
+        {"pagedY", 0, 1025},        // yspeed after speed: 2 pages at 0.25
+    };
+    for (const Case& c : cases) {
+        CLayoutObj* n = node(c.name);
+        if (!n) continue;
+        EXPECT_EQ(n->x, c.x) << c.name;
+        EXPECT_EQ(n->y, c.y) << c.name;
+        EXPECT_EQ(n->position->x, n->x) << c.name;
+        EXPECT_EQ(n->position->y, n->y) << c.name;
+    }
+    EXPECT_EQ(node("right")->basePosition.x, 90.0f);
+    EXPECT_FALSE(node("plain")->widthFixed);
+    EXPECT_TRUE(node("right")->widthFixed);
+    EXPECT_EQ(node("right")->parent, node("panel"));
+    EXPECT_EQ(node("pagedY")->speedX, 0.5f);
+    EXPECT_EQ(node("pagedY")->speedY, 0.25f);
+}
+
+TEST_F(LayoutReaderTest, ReadsVisibilityStyleAndTreeOrder) {
+    ASSERT_NE(load("layouts/placement"), nullptr);
+    EXPECT_FALSE(node("hidden")->visible);
+    EXPECT_TRUE(node("underHidden")->visible);
+    EXPECT_TRUE(node("notHidden")->visible);  // only "0" hides
+
+    CLayoutObj* styled = node("styled");
+    EXPECT_EQ(styled->scale, 0.5f);
+    EXPECT_EQ(styled->alpha, 0.25f);
+    EXPECT_FLOAT_EQ(styled->rotation, MathH::pi / 2.0f);
+    EXPECT_EQ(styled->depth, 3.5f);
+    EXPECT_EQ(styled->blendMode, 1);
+    EXPECT_EQ(node("normal")->blendMode, 2);
+    EXPECT_EQ(node("normal")->scale, 1.0f);  // -1518 stands for no scale
+    EXPECT_EQ(node("normal")->alpha, 1.0f);
+
+    // Pre-order: the first "dup" is the one whose subtree holds "deep", three levels down.
+    CLayoutObj* dup = node("dup");
+    ASSERT_NE(dup->firstChild, nullptr);
+    EXPECT_EQ(dup->findChild("deep"), node("deep"));
+    EXPECT_EQ(node("deep")->parent->parent->parent, dup);
+    EXPECT_EQ(root->findChild(""), nullptr);  // unnamed nodes are never found
+    EXPECT_EQ(root->findChild("Panel"), nullptr);
+
+    // The initial geometry is that of the finished file.
+    CLayoutObj* right = node("right");
+    EXPECT_EQ(right->initialX, 390.0f);
+    EXPECT_EQ(right->initialWidth, 100.0f);
+}
+
+TEST_F(LayoutReaderTest, PicturesTextsAndFramesGiveNodesTheirSize) {
+    data.picture("gfx/pic", 64, 32);
+    data.picture("anim/spin/1", 40, 30);
+    data.picture("anim/spin/2", 40, 30);
+    data.file("anim/spin/files.txt", "speed fps 12\n1.png\n2.png\n");
+    ASSERT_NE(load("layouts/content"), nullptr);
+
+    CLayoutObj* pic = node("pic");
+    ASSERT_NE(pic->image, nullptr);
+    EXPECT_EQ(pic->width, 64.0f);
+    EXPECT_EQ(pic->height, 32.0f);
+    EXPECT_EQ(pic->x, 10.0f);
+
+    CLayoutObj* stretched = node("stretched");  // an element that only begins with "image"
+    EXPECT_EQ(stretched->image, pic->image);    // shared by name
+    EXPECT_EQ(stretched->imageScaleX, 2.0f);
+    EXPECT_EQ(stretched->imageScaleY, 1.0f);
+    EXPECT_EQ(stretched->width, 128.0f);
+    EXPECT_EQ(stretched->x, 1920.0f - 128.0f);  // aligned after the picture gave its size
+
+    EXPECT_EQ(node("missing")->image, nullptr);
+    EXPECT_EQ(node("missing")->width, 0.0f);
+
+    // Two lines at half scale: 20 wide, 2 x 14 high, minus the baseline 3.
+    CLayoutObj* twoLines = node("twoLines");
+    EXPECT_EQ(twoLines->text, "AB\nA");
+    ASSERT_NE(twoLines->font, nullptr);
+    EXPECT_EQ(twoLines->width, 10.0f);
+    EXPECT_EQ(twoLines->height, 11.0f);
+
+    CLayoutObj* noFont = node("noFont");  // a text without font is neither measured nor aligned
+    EXPECT_EQ(noFont->text, "AB");
+    EXPECT_EQ(noFont->width, 0.0f);
+    EXPECT_EQ(noFont->x, 5.0f);
+
+    CLayoutObj* spin = node("spin");
+    ASSERT_NE(spin->animation, nullptr);
+    EXPECT_EQ(spin->animation->frameCount, 2);
+    EXPECT_EQ(spin->animation->loopCount, -1);
+    EXPECT_FLOAT_EQ(static_cast<float>(spin->animation->frameDuration), 1.0f / 12.0f);  // the list's rate
+    EXPECT_EQ(spin->width, 40.0f);
+    EXPECT_EQ(spin->height, 30.0f);
+
+    EXPECT_EQ(node("withFont")->firstChild, nullptr);  // an include with a font includes nothing
+}
+
+TEST_F(LayoutReaderTest, FontSizeReplacesTheSharedFontsLineHeight) {
+    data.file("layouts/sized.xml", "<s><a name='a' font='fonts/small' text='A'/>"
+                                   "<b name='b' font='fonts/small' fontsize='20' text='A'/></s>");
+    ASSERT_NE(load("layouts/sized.xml"), nullptr);
+    EXPECT_EQ(node("a")->height, 11.0f);  // measured before the size changed
+    EXPECT_EQ(node("b")->height, 17.0f);
+    EXPECT_EQ(node("a")->font, node("b")->font);
+    EXPECT_EQ(node("a")->font->lineHeight, 20);
+}
+
+TEST_F(LayoutReaderTest, IncludedFilesStartAtTheCanvasOrigin) {
+    StderrCapture log;
+    ASSERT_NE(load("layouts/includer", true), nullptr);
+    EXPECT_TRUE(root->dontscaleorigin);
+    EXPECT_TRUE(node("holder")->dontscaleorigin);
+
+    CLayoutObj* inc = node("inc");  // "include" followed by a digit is an include element
+    EXPECT_EQ(inc->x, 350.0f);
+    CLayoutObj* partRoot = inc->firstChild;
+    ASSERT_NE(partRoot, nullptr);
+    EXPECT_EQ(partRoot->name, "partRoot");
+    EXPECT_EQ(partRoot->parent, nullptr);
+    EXPECT_EQ(partRoot->x, 0.0f);
+    EXPECT_EQ(partRoot->y, 0.0f);
+    EXPECT_FALSE(partRoot->dontscaleorigin);  // not inherited across the include
+    EXPECT_EQ(partRoot->speedX, 0.5f);        // the include element's inherited speed
+    CLayoutObj* partChild = node("partChild");
+    EXPECT_EQ(partChild->x, 5.0f);
+    EXPECT_EQ(partChild->y, 6.0f);
+
+    // The include element's own children hang below the deepest node of the included tree.
+    CLayoutObj* after = node("afterInclude");
+    EXPECT_EQ(partChild->firstChild, after);
+    EXPECT_EQ(after->parent, inc);
+    EXPECT_EQ(after->x, 351.0f);
+
+    // A loop through two files ends where a file would include itself again.
+    CLayoutObj* loopA = node("loop")->firstChild;
+    ASSERT_NE(loopA, nullptr);
+    EXPECT_EQ(loopA->name, "loopA");
+    CLayoutObj* loopB = loopA->firstChild->firstChild;
+    ASSERT_NE(loopB, nullptr);
+    EXPECT_EQ(loopB->name, "loopB");
+    EXPECT_EQ(loopB->firstChild->firstChild, nullptr);
+    EXPECT_NE(log.text().find("layouts/loopA.xml"), std::string::npos);
+
+    EXPECT_EQ(node("nowhere")->firstChild, nullptr);
+    EXPECT_NE(log.text().find("layouts/nowhere"), std::string::npos);
+    EXPECT_NE(node("last"), nullptr);
+}
+
+TEST_F(LayoutReaderTest, AFileThatCannotBeReadGivesNoTreeAndALogLine) {
+    for (const char* name : {"layouts/absent", "layouts/broken", "layouts/noroot"}) {
+        StderrCapture log;
+        EXPECT_EQ(CLayoutObj::load(&data.activity, name, 0, 0, false, 1.0f, 1.0f), nullptr) << name;
+        EXPECT_NE(log.text().find(name), std::string::npos) << name;
+    }
+    CLayoutObj node(&data.activity);
+    EXPECT_FALSE(node.include("layouts/absent", 0, 0, 1.0f, 1.0f));
+}
+
+TEST_F(LayoutReaderTest, TheOwnersListenerMakesAndHearsOfEveryNode) {
+    RecordingLayoutListener recorder;
+    data.file("layouts/small.xml", "<s name='s'><a name='a'><b name='b'/></a><c name='c'/></s>");
+    CLayoutObj owner(&data.activity);
+    owner.listener = &recorder;
+    TiXmlDocument document;
+    document.LoadFile("layouts/small.xml");
+    CLayoutObj::readElement(&owner, &owner, document.RootElement(), false, 0.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_EQ(recorder.made, 3);
+    CLayoutObj::finishLayout(&owner);
+    // Only the owner has the listener, so only it hears that the layout is done.
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"created:s:s", "created:a:a", "created:b:b", "created:c:c",
+                                                         "done:s"}));
+    CLayoutObj::destroyChain(owner.firstChild);
+    owner.firstChild = nullptr;
+    owner.listener = nullptr;
+}
+
+}  // namespace
