@@ -18,8 +18,9 @@
 // CEGL20RendererState.cpp (render state, matrices, uniforms), CEGL20RendererPrograms.cpp (the
 // program table), CEGL20RendererTextures.cpp, CEGL20RendererBuffers.cpp (buffers, bone buffers,
 // queries, render-target access), CEGL20RendererDraw.cpp (vertex arrays and draws),
-// CEGL20RendererLights.cpp (the light and fog upload) and CEGL20RendererShaders.cpp
-// (compilation, the built-in programs, the lighting prelude).
+// CEGL20RendererLights.cpp (the light and fog upload), CEGL20RendererShaders.cpp
+// (compilation, the built-in programs, the lighting prelude), CEGL20RendererTargets.cpp (render
+// target creation) and CEGL20RendererPostProcess.cpp (the post-processing passes).
 enum class BuiltinProgram;
 
 class CEGL20Renderer : public CStateRenderer
@@ -52,6 +53,22 @@ public:
     bool applyDofParameters(const Vector2D* focusPoint, float range, float focalDepth);
     CBloomPass* createBloomPass(int width, int height, int levels, bool linearBrightness, float brightFactor) override;
     CDofPass* createDofPass(const Vector2D* focusPoint, float range, float focalDepth) override;
+
+    // --- post-processing passes (CEGL20RendererPostProcess.cpp) ---
+    CBlurChain* createBlurChain(int width, int height, int levels) override;
+    void deleteBlurChain(CBlurChain* chain) override;
+    CFxaaPass* createFxaaPass() override;
+    void deleteFxaaPass(CFxaaPass* pass) override;
+    void deleteDofPass(CDofPass* pass) override;
+    CSsaoPass* createSsaoPass(int width, int height, int blurLevels) override;
+    void deleteSsaoPass(CSsaoPass* pass) override;
+    CPostProcessor* createPostProcessor() override;
+    void deletePostProcessor(CPostProcessor* processor) override;
+    void deleteBloomPass(CBloomPass* pass) override;
+    CTexture* makeNoiseTexture();  // 512 x 512 random RGB, opaque, repeating
+    // The noise texture and every target still in use, while GL is there (shut-down).
+    void releasePostProcessResources();
+    CTexture* noiseTexture = nullptr;  // made by the first ambient-occlusion pass, kept until shut-down
 
     // --- program table (CEGL20RendererPrograms.cpp) ---
     CShaderProgram* createProgram(const void* vertexCode, int vertexLength, const void* fragmentCode,
@@ -175,6 +192,9 @@ public:
     int getMaxSamples() override;
     void deleteRenderTarget(CRenderTarget* target) override;
     CRenderTarget* renderTargetEntry(int index);  // entry of the target table, null outside 0-49
+    // The three creation slots in one (CEGL20RendererTargets.cpp): float colour, shadow-map depth.
+    CRenderTarget* createRenderTargetImpl(int width, int height, int colorCount, bool depth, int samples,
+                                          bool depthAsTexture, bool floatColor, bool shadow);
 
     // --- vertex arrays, binding and draws (CEGL20RendererDraw.cpp) ---
     void bindVertexBuffer(CVertexBuffer* buffer) override;
@@ -247,6 +267,9 @@ private:
     void logGLLimits();
     void makeFullscreenQuads();
     void bindOnUnit(CTexture* texture, int unit);
+    void makeTextureQuad(CTexture* texture);  // the texture's own quad of its size (new record and buffer)
+    CTexture* makeTargetTexture(uint32_t glId, int width, int height);  // a target's image as a texture
+    void releaseOwnedTexture(CTexture* texture, bool renderbuffer);    // GL name, quad and object
     void bindMap(CTexture* texture, int unit, int location, bool& enabled);
     void uploadVertexBuffer(CVertexBuffer* buffer);
     void uploadIndexBuffer(CIndexBuffer* buffer);

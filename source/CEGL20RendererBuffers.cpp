@@ -303,11 +303,6 @@ CRenderTarget* CEGL20Renderer::renderTargetEntry(int index)
     return index >= 0 && index < renderTargetTableSize ? &renderTargetTable[index] : nullptr;
 }
 
-// Seam: render targets are made by their own topic; until then there are none (feature off).
-CRenderTarget* CEGL20Renderer::createRenderTarget(int, int, int, bool, int, bool) { return nullptr; }
-CRenderTarget* CEGL20Renderer::createShadowRenderTarget(int, int) { return nullptr; }
-CRenderTarget* CEGL20Renderer::createFloatRenderTarget(int, int, int, bool, int, bool) { return nullptr; }
-
 void CEGL20Renderer::bindRenderTarget(CRenderTarget* target)
 {
     if (target == currentRenderTarget)
@@ -389,8 +384,8 @@ CTexture* CEGL20Renderer::getRenderTargetDepthTexture(CRenderTarget* target)
 
 void CEGL20Renderer::shareDepthTexture(CRenderTarget* target, CRenderTarget* source)
 {
-    if (!target || !source || !source->depthTexture)
-        return;
+    if (!target || !source || !source->depthTexture || source->depthIsRenderbuffer)
+        return;  // a renderbuffer is no texture to attach
     glBindFramebuffer(GL_FRAMEBUFFER, target->framebuffer);
     if (source->isMultisampled() && source->multisampleDepthId != 0xFFFFFFFFu) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D_MULTISAMPLE,
@@ -422,19 +417,21 @@ int CEGL20Renderer::getMaxSamples()
 
 void CEGL20Renderer::deleteRenderTarget(CRenderTarget* target)
 {
-    if (!target)
-        return;
+    if (!target || target->isFree)
+        return;  // a second delete must not take GL names that others may hold by now
     if (target == currentRenderTarget) {
         // The binding record must not name a freed target, or the next target's bind is skipped.
         bindRenderTarget(nullptr);
     }
     glDeleteFramebuffers(1, &target->framebuffer);
     for (CTexture*& texture : target->colorTextures) {
-        CTexture::destroy(texture);
+        releaseOwnedTexture(texture, false);
         texture = nullptr;
     }
-    CTexture::destroy(target->depthTexture);
+    // A depth renderbuffer is deleted as one, never as a texture.
+    releaseOwnedTexture(target->depthTexture, target->depthIsRenderbuffer);
     target->depthTexture = nullptr;
+    target->depthIsRenderbuffer = false;
     if (target->isMultisampled()) {
         glDeleteFramebuffers(1, &target->resolveFramebuffer);
         target->resolveFramebuffer = 0;

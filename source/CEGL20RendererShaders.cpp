@@ -4,6 +4,8 @@
 #include "CEGL20Renderer.h"
 
 #include "BuiltinShaderSources.h"
+#include "CBloomPass.h"
+#include "CDofPass.h"
 #include "CFileHandle.h"
 #include "CShaderProgram.h"
 #include "GLContext.h"
@@ -328,10 +330,16 @@ bool CEGL20Renderer::applyDofParameters(const Vector2D* focusPoint, float range,
     return true;
 }
 
-CBloomPass* CEGL20Renderer::createBloomPass(int, int, int, bool linear, float factor)
+CBloomPass* CEGL20Renderer::createBloomPass(int width, int height, int levels, bool linear, float factor)
 {
     applyBloomParameters(linear, factor);
-    // The pass object itself comes with the post-processing chain; until then bloom stays off.
+    if (!programBrightness || !programHGaussian || !programVGaussian)
+        return nullptr;
+    CBloomPass* pass = new CBloomPass;
+    pass->create(this, width, height, levels);
+    if (pass->chain && pass->result)
+        return pass;
+    deleteBloomPass(pass);
     return nullptr;
 }
 
@@ -339,7 +347,7 @@ CDofPass* CEGL20Renderer::createDofPass(const Vector2D* focusPoint, float range,
 {
     if (!programDof)
         return nullptr;
+    CDofPass* pass = new CDofPass(this);
     applyDofParameters(focusPoint, range, focalDepth);
-    // The pass object itself comes with the post-processing chain; until then depth of field stays off.
-    return nullptr;
+    return pass;
 }

@@ -74,7 +74,16 @@ void CEGL20Renderer::uploadTexture(CTexture* texture, const void* pixels)
     if (texture->wrapKind == 0 || texture->wrapKind == 1)
         setTextureWrap(textureWraps[texture->wrapKind], textureWraps[texture->wrapKind]);
 
-    // The texture's own quad: four corners of its size from the origin, then the unit square.
+    makeTextureQuad(texture);
+
+    if (filterKind == 2 || filterKind == 3)
+        glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<float>(anisotropyLevel));
+}
+
+void CEGL20Renderer::makeTextureQuad(CTexture* texture)
+{
+    // Four corners of the texture's size from the origin, then the unit square.
     if (texture->quadBuffer)
         deleteVertexBuffer(texture->quadBuffer);
     std::free(texture->quadRecord);
@@ -85,10 +94,6 @@ void CEGL20Renderer::uploadTexture(CTexture* texture, const void* pixels)
     texture->quadBuffer = createVertexBuffer(80, texture->quadRecord, vertexTagPositionComponents, 3,
                                              vertexTagTexCoord0Components, 2, vertexTagTexCoord0Offset, 48,
                                              vertexTagCount, 4, vertexTagEnd);
-
-    if (filterKind == 2 || filterKind == 3)
-        glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<float>(anisotropyLevel));
 }
 
 void CEGL20Renderer::deleteTexture(CTexture* texture)

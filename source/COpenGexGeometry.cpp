@@ -161,7 +161,7 @@ std::vector<CSceneNode*> COpenGex::readGeometryObjects(CScene* scene, OpenGexTex
 {
     std::vector<CSceneNode*> meshes;
     text.forEachObject("GeometryObject ", [&](size_t after) {
-        std::string name = text.copy(after, text.findFirstOf({"\t", "{"}, after));
+        std::string name = text.identifier(after, {"\t", "{"});
         TextRange block = text.blockAfter(after);
         if (!block.empty())
             meshes.push_back(readGeometryObject(scene, text, name, block));
@@ -286,7 +286,7 @@ CSceneNode* COpenGex::readGeometryObject(CScene* scene, OpenGexText& text, const
         long long material = 0;
         size_t materialAt = text.find("(material = ", at, brace);
         if (materialAt != npos)
-            material = toInt64(text.copy(materialAt + 12, text.find(")", materialAt + 12)));
+            material = toInt64(text.copy(materialAt + 12, std::min(brace, text.find(")", materialAt + 12))));  // digits end before the brace
         TextRange value = text.block(brace);
         if (!value.empty()) {
             std::vector<uint32_t> list = readUIntList(text.view(value));

@@ -79,7 +79,7 @@ std::vector<CMaterial*> COpenGex::readMaterials(CScene* scene, OpenGexText& text
     text.forEachObject("Material ", [&](size_t after) {
         CMaterial* material = new CMaterial();
         // The exporter writes a line feed before the brace: the name ends one character early.
-        material->name = text.copy(after, text.findFirstOf({"\t", "{"}, after));
+        material->name = text.identifier(after, {"\t", "{"});
         if (!material->name.empty())
             material->name.pop_back();
 

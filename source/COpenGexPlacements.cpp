@@ -21,7 +21,7 @@ constexpr size_t npos = OpenGexText::npos;
 // The name behind an object keyword: up to the first tab, "{" or blank.
 std::string objectName(OpenGexText& text, size_t after)
 {
-    return text.copy(after, text.findFirstOf({"\t", "{", " "}, after));
+    return text.identifier(after, {"\t", "{", " "});
 }
 
 // Param values of cameras, lights and fog: 1 for an empty block.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Matrix4.h"
+
 class CTexture;
 
 // An off-screen framebuffer from the renderer's table of 50 targets (ids 1 to 50). A record is
@@ -29,8 +31,13 @@ public:
                                                       0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     uint32_t multisampleDepthId = 0xFFFFFFFFu;
     uint32_t depthId = 0xFFFFFFFFu;
+    Matrix4 projection;  // orthographic over the target's pixels, y running down from the top edge
     int32_t width = 0;
     int32_t height = 0;
+
+    // The depth is a renderbuffer (OpenGL ES library, depth not as texture): its depth texture
+    // only carries the renderbuffer's id and size, and must not be sampled or shared.
+    bool depthIsRenderbuffer = false;
 
     bool isMultisampled() const { return samples > 0; }
 };

@@ -180,7 +180,7 @@ public:
                                                    bool depthAsTexture) = 0;
     virtual void shareDepthTexture(CRenderTarget* target, CRenderTarget* source) { (void)target; (void)source; }
     virtual void setPostProcessSize(CRenderTarget* target) { (void)target; }
-    virtual CRenderTarget* getPostProcessTarget() { return nullptr; }  // the target last given to setPostProcessSize
+    virtual CRenderTarget* getPostProcessTarget() { return nullptr; }  // the one last given to setPostProcessSize
     virtual CTexture* getRenderTargetTexture(CRenderTarget* target, int index) = 0;
     virtual CTexture* getRenderTargetDepthTexture(CRenderTarget* target) = 0;
     virtual int getMaxSamples() { return 0; }

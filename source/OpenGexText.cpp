@@ -196,12 +196,12 @@ size_t OpenGexText::find(const char* needle, size_t from, size_t limit)
     return at;
 }
 
-size_t OpenGexText::findFirstOf(std::initializer_list<const char*> needles, size_t from)
+std::string OpenGexText::identifier(size_t after, std::initializer_list<const char*> marks)
 {
-    size_t first = npos;
-    for (const char* needle : needles)
-        first = std::min(first, find(needle, from));
-    return first;
+    size_t end = npos;
+    for (const char* mark : marks)
+        end = std::min(end, find(mark, after));
+    return copy(after, std::min(end, after + maxNameLength));
 }
 
 TextRange OpenGexText::block(size_t brace) const
@@ -242,7 +242,7 @@ std::string OpenGexText::quotedAfter(size_t from, size_t limit)
     size_t second = find("\"", first + 1, limit);
     if (second == npos)
         return std::string();
-    return content.substr(first + 1, second - first - 1);
+    return content.substr(first + 1, std::min(second - first - 1, maxNameLength));
 }
 
 void OpenGexText::warn(const std::string& message) const

@@ -45,6 +45,9 @@ class OpenGexText
 public:
     static constexpr size_t npos = std::string::npos;
     static constexpr int maxDepth = 128;  // deeper nesting is taken for a broken file
+    // Names and attributes are cut there, so that a file of unclosed names cannot make every
+    // structure copy the rest of the text.
+    static constexpr size_t maxNameLength = 256;
 
     // sourceName names the file in log lines.
     explicit OpenGexText(std::string content, std::string sourceName = std::string());
@@ -58,8 +61,9 @@ public:
 
     // The first occurrence of needle that starts at or after from and before limit, or npos.
     size_t find(const char* needle, size_t from, size_t limit = npos);
-    // The first occurrence at or after from of any of the needles (npos when none occurs).
-    size_t findFirstOf(std::initializer_list<const char*> needles, size_t from);
+    // The name of an object structure: the text from after up to the first of the marks that
+    // occurs (to the end without one), at most maxNameLength bytes of it.
+    std::string identifier(size_t after, std::initializer_list<const char*> marks);
 
     // The inside of the brace pair opening at brace; an empty range when brace is npos, no "{"
     // or a pair that never closes.
@@ -117,7 +121,8 @@ public:
             visit(at + length);
     }
 
-    // The text between the first two double quotes at or after from (and before limit).
+    // The text between the first two double quotes at or after from (and before limit), at most
+    // maxNameLength bytes of it.
     std::string quotedAfter(size_t from, size_t limit = npos);
 
 private:

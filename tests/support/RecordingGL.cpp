@@ -116,6 +116,12 @@ const GLubyte* GL_APIENTRY getString(GLenum name)
 GLenum GL_APIENTRY getError()
 {
     Recorder<glGetErrorTag, glGetErrorFunction>::call();
+    RecordingGL* gl = RecordingGL::current;
+    if (!gl->failingCall.empty() && gl->calls.size() >= 2) {
+        const std::string& before = gl->calls[gl->calls.size() - 2];
+        if (before.compare(0, gl->failingCall.size() + 1, gl->failingCall + " ") == 0)
+            return gl->failingCallError;
+    }
     std::vector<GLenum>& errors = RecordingGL::current->pendingErrors;
     if (errors.empty())
         return GL_NO_ERROR;
@@ -176,6 +182,13 @@ GLenum GL_APIENTRY checkFramebufferStatus(GLenum target)
     return RecordingGL::current->framebufferStatus;
 }
 
+void GL_APIENTRY drawBuffers(GLsizei count, const GLenum* buffers)
+{
+    Recorder<glDrawBuffersTag, glDrawBuffersFunction>::call(count, buffers);
+    for (GLsizei i = 0; i < count && buffers; ++i)
+        appendToLastLine(std::to_string(buffers[i]).c_str());
+}
+
 struct Entry
 {
     const char* name;
@@ -213,6 +226,7 @@ const std::vector<Entry>& recorders()
         replace("glGetAttribLocation", reinterpret_cast<void*>(&getAttribLocation));
         replace("glGetUniformBlockIndex", reinterpret_cast<void*>(&getUniformBlockIndex));
         replace("glCheckFramebufferStatus", reinterpret_cast<void*>(&checkFramebufferStatus));
+        replace("glDrawBuffers", reinterpret_cast<void*>(&drawBuffers));
         return entries;
     }();
     return table;

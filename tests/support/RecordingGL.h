@@ -8,7 +8,8 @@
 
 // Points every entry of GLFunctionTable at a recorder for its lifetime (the previous pointers come
 // back afterwards). Each call is kept as one line: the function's name followed by its arguments,
-// numbers in decimal, floats as "%g", pointers as "p" (null as "0"), e.g. "glBindTexture 3553 5".
+// numbers in decimal, floats as "%g", pointers as "p" (null as "0"), e.g. "glBindTexture 3553 5"; glDrawBuffers
+// lists its entries after the pointer.
 // Functions that hand out values answer plausibly: names count up from 1, status queries report
 // success, glGetError reports no error, integer and float queries read `integers` / `floats`.
 class RecordingGL
@@ -39,6 +40,10 @@ public:
     std::map<std::string, GLint> uniformLocations;    // glGetUniformLocation by name; default -1
     std::map<std::string, GLint> attributeLocations;  // glGetAttribLocation by name; default -1
     std::vector<GLenum> pendingErrors;                // glGetError answers these first, then 0
+    // glGetError answers failingCallError when the call just before it was one of failingCall
+    // (a function name; empty: none), e.g. to make a texture storage fail.
+    std::string failingCall;
+    GLenum failingCallError = GL_INVALID_OPERATION;
     GLint compileStatus = GL_TRUE;
     GLint linkStatus = GL_TRUE;
     GLenum framebufferStatus = GL_FRAMEBUFFER_COMPLETE;

@@ -184,6 +184,9 @@ TEST_F(OpenGexLoad, BrokenFilesGiveEmptyOrPartialScenes)
     std::string manyNodes;
     for (int i = 0; i < 20000; ++i)
         manyNodes += "LightNode {x} GeometryNode {Param Param} Material {Param} LightObject {Atten {Param}} ";
+    std::string unclosedNames;
+    for (int i = 0; i < 20000; ++i)
+        unclosedNames += "GeometryObject Material LightObject CameraObject ";
     const std::string node = "GeometryNode $n {Name {string {\"n\"}} ObjectRef {ref {$g}} MaterialRef {ref {$m}}}\n"
                              "Material $m\t{}\n";
     struct Case
@@ -231,6 +234,7 @@ TEST_F(OpenGexLoad, BrokenFilesGiveEmptyOrPartialScenes)
          "", 1, 0},
         {"text after a NUL", std::string("Metric {}") + '\0' + node + "GeometryObject $g\t{VertexArray (attrib = \"position\") {float {0,0,0}}}", "", 0, 0},
         {"many structures without content", manyNodes, "", 0, 0},
+        {"names that never end", unclosedNames, "", 0, 0},
     };
     for (const Case& c : cases) {
         writeFileBytes("broken.ogex", c.content);
