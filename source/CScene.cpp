@@ -48,23 +48,33 @@ CScene* CScene::load(GameActivity* activity, const std::string& baseName, bool i
     if (!scene)
         return nullptr;
 
-    scene->isStatic = isStatic;
+    scene->finishLoad(baseName, isStatic);
+    return scene;
+}
+
+void CScene::finishLoad(const std::string& givenName, bool staticModel)
+{
+    isStatic = staticModel;
 
     static const Vector3D emptyMin(99999.0f, 99999.0f, 99999.0f);
     static const Vector3D emptyMax(-99999.0f, -99999.0f, -99999.0f);
-    delete scene->bounds;  // an importer may have left one; the box is the common code's
-    scene->bounds = new BoundingBox(emptyMin, emptyMax);
-    for (CSceneNode* node : scene->nodes) {
-        if (node->bounds)
-            scene->bounds->merge(*node->bounds);
+    delete bounds;  // an importer may have left one; the box is the common code's
+    bounds = new BoundingBox(emptyMin, emptyMax);
+    bool grown = false;
+    for (CSceneNode* node : nodes) {
+        if (node->bounds) {
+            bounds->merge(*node->bounds);
+            grown = true;
+        }
     }
-    scene->bounds->transform(*Matrix4::identity);
+    // Transforming the inside-out empty box would turn it into a huge one (min -99999, max
+    // 99999): it stays as seeded.
+    if (grown)
+        bounds->transform(*Matrix4::identity);
 
-    if (scene->clipCount > 0)
-        scene->startFirstClip();
-
-    scene->baseName = baseName;
-    return scene;
+    if (clipCount > 0)
+        startFirstClip();
+    baseName = givenName;
 }
 
 void CScene::startFirstClip()

@@ -106,7 +106,7 @@ void CSceneNode::showFrame(int32_t index)
         uploadFrame(index);
         return;
     }
-    if (frames && index >= 0 && static_cast<size_t>(index) + 1 < frames->size()) {
+    if (frames && index >= 0 && index < frameCount && static_cast<size_t>(index) + 1 < frames->size()) {
         nextFrame = index + 1;
         frameTime = index + 1 > 1 ? frameTimes[index] : 0.0f;
         uploadFrame(index);

@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "CAssetArchive.h"
 #include "CFont.h"
 #include "CLayoutObj.h"
 #include "CSpriteAnimation.h"
 #include "CTexture.h"
 #include "LayoutTestFolder.h"
 #include "MathH.h"
+#include "PackerRun.h"
 #include "StderrCapture.h"
 
 namespace {
@@ -199,6 +201,27 @@ TEST_F(LayoutReaderTest, AFileThatCannotBeReadGivesNoTreeAndALogLine) {
     }
     CLayoutObj node(&data.activity);
     EXPECT_FALSE(node.include("layouts/absent", 0, 0, 1.0f, 1.0f));
+}
+
+TEST_F(LayoutReaderTest, AFileIsTakenFromTheDiskFirstAndAnIncludeFromTheArchiveFirst) {
+    TempFolder content;
+    writeFileBytes(content / "layouts/packed.xml", "<p name='packed'><include name='inc' source='layouts/both'/></p>");
+    writeFileBytes(content / "layouts/both.xml", "<a name='fromArchive'/>");
+    ASSERT_TRUE(packFolder(content.path(), data.folder / "data.bin"));
+    data.file("layouts/both.xml", "<d name='fromDisk'/>");
+    CAssetArchive* archive = CAssetArchive::open("data.bin", nullptr);
+    ASSERT_NE(archive, nullptr);
+    data.activity.setArchive(archive);
+
+    ASSERT_NE(load("layouts/packed"), nullptr);  // only in the archive
+    ASSERT_NE(node("inc")->firstChild, nullptr);
+    EXPECT_EQ(node("inc")->firstChild->name, "fromArchive");
+    CLayoutObj::destroyTree(root);
+    ASSERT_NE(load("layouts/both"), nullptr);
+    EXPECT_EQ(root->name, "fromDisk");
+
+    data.activity.setArchive(nullptr);
+    CAssetArchive::close(archive);
 }
 
 TEST_F(LayoutReaderTest, TheOwnersListenerMakesAndHearsOfEveryNode) {

@@ -5,8 +5,7 @@
 #include "CMeshPart.h"
 #include "CScene.h"
 #include "Matrix4.h"
-#include "TempFolder.h"
-#include "TestActivity.h"
+#include "SceneFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -89,10 +88,89 @@ TEST(SceneModel, CopiedTrackPointsIntoItsOwnKeys)
     EXPECT_EQ(copy.keyB, &copy.keys[2]);
 }
 
-TEST(SceneLoad, MissingModelGivesNull)
+TEST(SceneLoad, BoxCoversTheNodesAndStaysEmptyWithoutThem)
 {
-    TempFolder folder;
-    CurrentDirectory inFolder(folder.path());
-    TestActivity activity;
-    EXPECT_EQ(CScene::load(&activity, "objects/missing", false), nullptr);
+    CScene* empty = new CScene();
+    empty->finishLoad("objects/empty", true);
+    EXPECT_TRUE(empty->isStatic);
+    EXPECT_EQ(empty->baseName, "objects/empty");
+    ASSERT_NE(empty->bounds, nullptr);
+    EXPECT_EQ(empty->bounds->min.x, 99999.0f);
+    EXPECT_EQ(empty->bounds->max.z, -99999.0f);
+    empty->release();
+
+    CScene* scene = new CScene();
+    const float boxes[2][6] = {{0, 0, 0, 1, 1, 1}, {-2, 0.5f, 0, 0.5f, 3, 0.5f}};
+    for (const auto& b : boxes) {
+        CSceneNode* node = CSceneNode::create(scene);
+        node->bounds = new BoundingBox(Vector3D(b[0], b[1], b[2]), Vector3D(b[3], b[4], b[5]));
+        scene->nodes.push_back(node);
+    }
+    scene->finishLoad("objects/two", false);
+    EXPECT_EQ(scene->bounds->min.x, -2.0f);
+    EXPECT_EQ(scene->bounds->min.y, 0.0f);
+    EXPECT_EQ(scene->bounds->max.x, 1.0f);
+    EXPECT_EQ(scene->bounds->max.y, 3.0f);
+    EXPECT_EQ(scene->bounds->max.z, 1.0f);
+    scene->release();
+}
+
+TEST(SceneLoad, FirstClipStartsOnlyWhereItAnimatesBones)
+{
+    SkinnedScene skinned;
+    skinned.walk().time = 1.0f;
+    skinned.scene->finishLoad("objects/walker", false);
+    EXPECT_EQ(skinned.scene->currentClip, &skinned.walk());
+    EXPECT_EQ(skinned.walk().time, 0.0f);
+    EXPECT_FALSE(skinned.scene->finished);
+    EXPECT_EQ(skinned.root().currentTrack, &skinned.root().tracks[0]);
+
+    // Clips but no bones: no clip plays and the node frames start over.
+    FramedScene framed;
+    framed.node->framesFinished = true;
+    framed.scene->clips.resize(1);
+    framed.scene->clipCount = 1;
+    framed.scene->finishLoad("objects/framed", false);
+    EXPECT_EQ(framed.scene->currentClip, nullptr);
+    EXPECT_FALSE(framed.node->framesFinished);
+
+    // Without clips nothing is started or reset.
+    FramedScene plain;
+    plain.node->framesFinished = true;
+    plain.scene->finishLoad("objects/plain", false);
+    EXPECT_TRUE(plain.node->framesFinished);
+}
+
+TEST(SceneLoad, ReleaseFreesSharedPartsAndBuffersOnce)
+{
+    SceneSpyRenderer spy;
+    CScene* scene = new CScene();
+    CSceneNode* mesh = CSceneNode::create(scene);
+    mesh->bufferA = mesh->updateBuffer = mesh->drawBuffer = spy.makeVertexBuffer();
+    mesh->bufferB = spy.makeVertexBuffer();
+    mesh->indexArrays.push_back(new uint32_t[3]{0, 1, 2});
+    mesh->texcoords.push_back(new float[2]());
+    CMeshPart* shared = CMeshPart::create();
+    shared->indexBuffer = spy.makeIndexBuffer();
+    mesh->parts.push_back(shared);
+    scene->meshes.push_back(mesh);
+    // Two placements of the mesh (shared parts) and one node with a part of its own.
+    for (int i = 0; i < 3; ++i) {
+        CSceneNode* node = CSceneNode::create(scene);
+        node->copyMesh(mesh);
+        node->local = new Matrix4();
+        if (i < 2) {
+            node->parts = mesh->parts;
+        } else {
+            CMeshPart* own = CMeshPart::create();
+            own->indexBuffer = spy.makeIndexBuffer();
+            node->parts.push_back(own);
+        }
+        scene->nodes.push_back(node);
+        scene->opaqueNodes.push_back(node);
+    }
+    scene->release();
+    EXPECT_EQ(spy.deletedVertexBuffers, 2);
+    EXPECT_EQ(spy.deletedIndexBuffers, 2);
+    EXPECT_EQ(spy.deleted.size(), 4u);  // each buffer once
 }
