@@ -2,16 +2,41 @@
 
 #include "CScene.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+struct aiNode;
+struct aiScene;
+class CSceneBone;
+class CSceneNode;
 class GameActivity;
+class Matrix4;
 
-// The FBX importer: a scene read from one FBX file.
+// The FBX importer: a scene read through Assimp from one file, held and ended as a CScene.
 class CAssimp : public CScene
 {
 public:
+    // Post-processing of a static model (vertices pre-transformed into one space) and of an
+    // animated one (node graph optimised, bones and clips kept). Both triangulate, make normals,
+    // join identical vertices, flip UVs and apply the scale.
+    static constexpr uint32_t staticModelSteps = 0x88809B2Au;
+    static constexpr uint32_t animatedModelSteps = 0x88C09A2Au;
+
     ~CAssimp() override = default;
 
-    // The scene of the file, or null (with a log line) when it cannot be read.
+    // The scene of the file (read whole through CFileHandle, the disk or the data archive),
+    // scaled by `scale`. Null without a log line when the file does not open; null with one when
+    // Assimp cannot read it or it holds no triangle mesh placed by a node.
     static CScene* loadScene(GameActivity* activity, const std::string& fileName, bool isStatic, float scale);
+
+    // The second half of loadScene: the scene of an imported model, named after fileName.
+    // Textures are acquired from the activity's resource manager; null as loadScene.
+    static CScene* buildScene(GameActivity* activity, const std::string& fileName, const aiScene& imported);
+
+    // Places the drawable nodes of the hierarchy below `node` and links the bones. `records` holds
+    // the mesh record of each imported mesh (null for a skipped one); `placed` marks the bones
+    // met so far, so that a bone named twice in the hierarchy is linked once.
+    static void walkNode(CScene* scene, const aiNode& node, CSceneBone* parentBone, const Matrix4& parentMatrix,
+                         const std::vector<CSceneNode*>& records, std::vector<bool>& placed);
 };

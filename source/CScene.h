@@ -63,6 +63,9 @@ public:
     void copyAnimationState(CScene* target);
     void resetNodeAnimations();  // clears framesFinished of every node
     void startClip(CAnimationClip* clip);
+    // Copies the bones' final matrices into boneMatrices and the bone buffer (also for an
+    // importer that has just made the buffer).
+    void uploadBones();
 
     // ---- placement and colour (each placement sets moved) ----
     void setPosition(const Vector3D& position);
@@ -134,7 +137,6 @@ private:
     void startFirstClip();  // clip 0 of a skinned scene from its start, else the node frames
     void advanceClip(CAnimationClip* clip, bool counting, float dt);
     void updateBone(CSceneBone* bone, const Matrix4& parent);
-    void uploadBones();
     void handOverBoneBuffer();
     void selectProgram(CSceneNode* node);
     void bindClipToBones(CAnimationClip* clip, bool keepPrevious);

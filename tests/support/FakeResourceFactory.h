@@ -7,7 +7,8 @@
 #include <string>
 
 // Stand-ins for textures and fonts for tests of code that goes through the resource manager:
-// the manager only hands their pointers around. A FakeFactory installs itself while it lives.
+// the manager only hands their pointers around. A FakeFactory installs itself while it lives and
+// then puts back the factory it replaced.
 struct FakeTexture
 {
     std::string name;
@@ -25,10 +26,10 @@ struct FakeFont
 class FakeFactory : public CResourceFactory
 {
 public:
-    FakeFactory() { setResourceFactory(this); }
+    FakeFactory() : previous(resourceFactory()) { setResourceFactory(this); }
     ~FakeFactory() override
     {
-        setResourceFactory(nullptr);
+        setResourceFactory(previous);
         for (FakeTexture* t : made)
             delete t;
     }
@@ -74,4 +75,7 @@ public:
     std::set<std::string> failing;
     std::set<FakeTexture*> made;
     int fontsMade = 0, fontsDestroyed = 0;
+
+private:
+    CResourceFactory* previous;
 };

@@ -48,6 +48,8 @@ public:
     std::vector<CBoneBuffer*> boneBufferList;
     int deletedVertexBuffers = 0, deletedIndexBuffers = 0, deletedBoneBuffers = 0;
     bool offersBoneBuffers;
+    std::map<const CVertexBuffer*, std::vector<uint32_t>> tagsOf;  // the tags a buffer was made from, with the end pair
+    std::map<const CBoneBuffer*, int> boneCapacity;                // the matrix count asked for
 
     // The recorded calls that begin with the prefix.
     std::vector<std::string> callsStartingWith(const std::string& prefix) const
@@ -141,16 +143,33 @@ public:
         vertexUpload.assign(f, f + size / 4);
         calls.push_back("updateVertexBuffer " + std::to_string(offset) + " " + std::to_string(size));
     }
-    CVertexBuffer* createVertexBufferFromTags(int, const void*, const uint32_t*) override { return makeVertexBuffer(); }
-    CVertexBuffer* createDynamicVertexBufferFromTags(int size, const void* data, const uint32_t*) override
+    CVertexBuffer* createVertexBufferFromTags(int size, const void* data, const uint32_t* tags) override
     {
         CVertexBuffer* b = makeVertexBuffer();
-        b->dynamic = true;
         b->size = size;
         b->data = data;
+        std::vector<uint32_t>& list = tagsOf[b];
+        for (int i = 0; tags; i += 2) {
+            list.push_back(tags[i]);
+            list.push_back(tags[i + 1]);
+            if (tags[i] == 0)
+                break;
+        }
         return b;
     }
-    CIndexBuffer* createIndexBuffer32(int, const uint32_t*) override { return makeIndexBuffer(); }
+    CVertexBuffer* createDynamicVertexBufferFromTags(int size, const void* data, const uint32_t* tags) override
+    {
+        CVertexBuffer* b = createVertexBufferFromTags(size, data, tags);
+        b->dynamic = true;
+        return b;
+    }
+    CIndexBuffer* createIndexBuffer32(int size, const uint32_t* indices) override
+    {
+        CIndexBuffer* b = makeIndexBuffer();
+        b->size = size;
+        b->indices32 = indices;
+        return b;
+    }
     void deleteVertexBuffer(CVertexBuffer* buffer) override
     {
         ++deletedVertexBuffers;
@@ -163,11 +182,12 @@ public:
     }
 
     void setBoneBuffer(CBoneBuffer* buffer) override { calls.push_back("setBoneBuffer " + idOf(buffer)); }
-    CBoneBuffer* createBoneBuffer(int) override
+    CBoneBuffer* createBoneBuffer(int matrixCount) override
     {
         if (!offersBoneBuffers)
             return nullptr;
         boneBufferList.push_back(new CBoneBuffer());
+        boneCapacity[boneBufferList.back()] = matrixCount;
         return boneBufferList.back();
     }
     void updateBoneBuffer(CBoneBuffer* buffer, const void* data, int byteCount) override
