@@ -6,6 +6,7 @@
 #include <assimp/scene.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -234,11 +235,27 @@ bool write(const aiScene& scene, const std::string& path, std::string* error)
 {
     // The binary form that this Assimp writes does not read back; the ASCII form does.
     Assimp::Exporter exporter;
-    if (exporter.Export(&scene, "fbxa", path) == AI_SUCCESS)
-        return true;
-    if (error)
-        *error = exporter.GetErrorString();
-    return false;
+    const aiExportDataBlob* blob = exporter.ExportToBlob(&scene, "fbxa");
+    if (!blob || !blob->data) {
+        if (error)
+            *error = exporter.GetErrorString();
+        return false;
+    }
+    std::string text(static_cast<const char*>(blob->data), blob->size);
+    // The exporter stamps the time of the run: a fixed stamp keeps the files reproducible.
+    const size_t stamp = text.find("CreationTimeStamp:");
+    const size_t end = stamp == std::string::npos ? stamp : text.find('}', stamp);
+    if (end != std::string::npos)
+        text.replace(stamp, end - stamp,
+                     "CreationTimeStamp:  {\n\t\tVersion: 1000\n\t\tYear: 2000\n\t\tMonth: 1\n\t\tDay: 1\n"
+                     "\t\tHour: 0\n\t\tMinute: 0\n\t\tSecond: 0\n\t\tMillisecond: 0\n\t");
+    FILE* file = std::fopen(path.c_str(), "wb");
+    bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (file && std::fclose(file) != 0)
+        written = false;
+    if (!written && error)
+        *error = "could not write " + path;
+    return written;
 }
 
 }  // namespace ModelScenes

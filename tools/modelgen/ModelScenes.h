@@ -77,6 +77,7 @@ aiScene* twoMaterials();
 aiScene* byName(const std::string& name);
 const char* const names[] = {"cube", "skinned", "twomaterials"};
 
-// Writes the scene as ASCII FBX. False, with the exporter's message in *error, when it fails.
+// Writes the scene as ASCII FBX with a fixed time stamp, so that a build makes the same bytes each
+// time. False, with the reason in *error, when it fails.
 bool write(const aiScene& scene, const std::string& path, std::string* error = nullptr);
 }  // namespace ModelScenes
