@@ -93,7 +93,7 @@ CLayoutObj* CLayoutObj::load(GameActivity* activity, const std::string& fileName
 {
     TiXmlDocument* document = findDiskFirst(fileName);
     if (!document) {
-        log(engineTag, "layout not found: " + fileName);
+        log(engineTag, "layout missing or unreadable: " + fileName);
         return nullptr;
     }
     CLayoutObj* root = new CLayoutObj(activity);
@@ -125,7 +125,7 @@ bool CLayoutObj::include(const std::string& fileName, int x, int y, float speedX
     }
     TiXmlDocument* document = findArchiveFirst(activity, fileName);
     if (!document) {
-        log(engineTag, "layout not found: " + fileName);
+        log(engineTag, "layout missing or unreadable: " + fileName);
         return false;
     }
     TiXmlElement* element = CXmlDocument::rootElement(document);

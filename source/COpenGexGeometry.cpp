@@ -220,24 +220,15 @@ CSceneNode* COpenGex::readGeometryObject(CScene* scene, OpenGexText& text, const
     }
 
     // Colours: three components per vertex, opaque; white without them.
-    size_t colourVertices = vertexCount;
     TextRange colourValue = text.block(text.find("{", text.find("attrib = \"color\"", block.begin, block.end), block.end));
     std::vector<float> colourList;
     if (!colourValue.empty())
         colourList = readFloatList(text.view(colourValue));
-    if (!colourValue.empty()) {
-        colourVertices = colourList.size() / 3;
-        mesh->colours = new float[colourVertices * 4];
-        for (size_t i = 0; i < colourVertices; ++i) {
-            mesh->colours[i * 4] = colourList[i * 3];
-            mesh->colours[i * 4 + 1] = colourList[i * 3 + 1];
-            mesh->colours[i * 4 + 2] = colourList[i * 3 + 2];
-            mesh->colours[i * 4 + 3] = 1.0f;
-        }
-    } else {
-        mesh->colours = new float[colourVertices * 4];
-        std::fill(mesh->colours, mesh->colours + colourVertices * 4, 1.0f);
-    }
+    size_t colourVertices = colourList.empty() ? vertexCount : colourList.size() / 3;
+    mesh->colours = new float[colourVertices * 4];
+    std::fill(mesh->colours, mesh->colours + colourVertices * 4, 1.0f);
+    for (size_t i = 0; i < colourVertices && !colourList.empty(); ++i)
+        std::copy(colourList.begin() + long(i * 3), colourList.begin() + long(i * 3 + 3), mesh->colours + i * 4);
     runningBytes += uint64_t(colourVertices) * 16;
     mesh->attributes[CSceneNode::hasColour] = 1;
 
@@ -348,6 +339,10 @@ CSceneNode* COpenGex::readGeometryObject(CScene* scene, OpenGexText& text, const
 
     mesh->colourOffset = int32_t(24 * n);
     copyInto(mesh->vertexData, mesh->colourOffset, mesh->colours, colourVertices * 4, 4 * n);
+    if (colourVertices < n) {  // vertices the file gave no colour stay white
+        float* rest = reinterpret_cast<float*>(mesh->vertexData + mesh->colourOffset) + colourVertices * 4;
+        std::fill(rest, rest + (n - colourVertices) * 4, 1.0f);
+    }
     addTag(tags, pair, vertexTagColorComponents, 4);
     addTag(tags, pair, vertexTagColorStride, 0);
     addTag(tags, pair, vertexTagColorOffset, uint32_t(mesh->colourOffset));

@@ -199,6 +199,25 @@ TEST(OpenGexReaders, MorphFramesColoursAndTheNameMark)
     EXPECT_EQ(mesh->dataSize, 3 * 24 + 32);
 }
 
+TEST(OpenGexReaders, ShorterArraysFillTheirBlocksWithoutReadingBeyondTheirEnd)
+{
+    OpenGexText text(
+        "GeometryObject $g\t{\n"
+        "\tVertexArray (attrib = \"position\") {float[3] {{0, 0, 0}, {1, 1, 1}}}\n"
+        "\tVertexArray (attrib = \"color\") {float[3] {{0.5, 0.5, 0.5}}}\n"
+        "\tVertexArray (attrib = \"normal\") {float[3] {{0, 1, 0}}}\n"
+        "}\n");
+    SceneOf s;
+    s.scene->meshes = COpenGex::readGeometryObjects(s.scene, text);
+    ASSERT_EQ(s.scene->meshes.size(), 1u);
+    const CSceneNode* mesh = s.scene->meshes[0];
+    ASSERT_EQ(mesh->vertexCount, 2);
+    ASSERT_GE(mesh->dataSize, 2 * 40);  // every block for both vertices
+    const float* data = reinterpret_cast<const float*>(mesh->vertexData);
+    EXPECT_EQ(floats(data + 6, 6), (std::vector<float>{0, 1, 0, 0, 0, 0}));  // a missing normal is zero
+    EXPECT_EQ(floats(data + 12, 8), (std::vector<float>{0.5f, 0.5f, 0.5f, 1, 1, 1, 1, 1}));  // a missing colour white
+}
+
 TEST(OpenGexReaders, MaterialsWithColoursParamsAndTextures)
 {
     FakeFactory factory;
