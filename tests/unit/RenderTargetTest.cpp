@@ -194,7 +194,7 @@ TEST_F(RenderTargets, MultisampledTargetsResolveIntoPlainTexturesOrFallBackToPla
     EXPECT_EQ(target->samples, 4);
     EXPECT_TRUE(target->colorDirty && target->depthDirty);
     EXPECT_EQ(gl().count("glTexStorage2DMultisample"), 3);
-    EXPECT_TRUE(gl().has("glTexStorage2DMultisample 37120 4 32856 64 32 0"));
+    EXPECT_TRUE(gl().has("glTexStorage2DMultisample 37120 4 32849 64 32 0"));
     EXPECT_TRUE(gl().has("glTexStorage2DMultisample 37120 4 33190 64 32 0"));
     EXPECT_EQ(gl().count("glFramebufferTexture2D 36160 36064 37120"), 1);
     EXPECT_EQ(gl().count("glGenFramebuffers"), 2);
