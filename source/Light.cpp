@@ -1,6 +1,7 @@
 #include "Light.h"
 
 #include "CStateRenderer.h"
+#include "Vector3D.h"
 
 uint8_t shadowPassFlag = 0;
 
@@ -29,6 +30,20 @@ Light::~Light()
 void Light::setIntensity(float intensity)
 {
     parameters[8] = intensity;
+    lightsChangedFlag = 1;
+}
+
+void Light::setPosition(const Vector3D& position)
+{
+    parameters[0] = position.x;
+    parameters[1] = position.y;
+    parameters[2] = position.z;
+    lightsChangedFlag = 1;
+}
+
+void Light::setScale(float scale)
+{
+    parameters[9] = scale;
     lightsChangedFlag = 1;
 }
 

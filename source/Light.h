@@ -4,6 +4,7 @@
 
 class CStateRenderer;
 class CRenderTarget;
+class Vector3D;
 
 // A light source of the 3D scenes, kept in a renderer's light list. Its parameters are packed
 // into a block of 24 floats that the renderer uploads to every lighting program:
@@ -25,6 +26,8 @@ public:
     float blue() const { return parameters[6]; }
     float getIntensity() const { return parameters[8]; }
     void setIntensity(float intensity);
+    void setPosition(const Vector3D& position);  // keeps w
+    void setScale(float scale);
     bool isDirectional() const { return parameters[3] == 0.0f; }
     const float* parameterBlock() const { return parameters; }
 
