@@ -136,8 +136,8 @@ TEST_F(TargetsOnMesa, EveryKindOfTargetIsCompleteAndReadsBackWhatWasDrawn)
                     EXPECT_NEAR(pixel[2], 191, 1);
                 }
         }
-        if (c.depth)
-            EXPECT_NE(r.getRenderTargetDepthTexture(target), nullptr);
+        if (c.depth)  // a depth renderbuffer is not handed out for sampling
+            EXPECT_EQ(r.getRenderTargetDepthTexture(target) != nullptr, c.depthAsTexture || !c.library);
         EXPECT_FALSE(target->colorDirty);
         EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         r.deletePostProcessor(copier);
