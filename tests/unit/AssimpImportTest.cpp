@@ -5,8 +5,10 @@
 #include "CSceneBone.h"
 #include "CSceneNode.h"
 #include "DrawingTestActivity.h"
+#include "CAssetArchive.h"
 #include "FakeResourceFactory.h"
 #include "ModelScenes.h"
+#include "PackerRun.h"
 #include "SceneSpyRenderer.h"
 #include "StderrCapture.h"
 #include "TempFolder.h"
@@ -195,6 +197,26 @@ TEST_F(AssimpImport, TextureFoundAsNamedKeepsItsName) {
     ASSERT_TRUE(scene);
     EXPECT_EQ(nameOf(scene->materials[0]->texture0), "textures/crate.png");
     EXPECT_EQ(nameOf(scene->materials[0]->normalMap), "models/textures/crate_n.png");
+}
+
+TEST_F(AssimpImport, AModelAndItsTextureMayComeFromTheDataArchive) {
+    TempFolder content;
+    std::unique_ptr<aiScene> cube(texturedCube());
+    mkdir((content / "models").c_str(), 0755);
+    ASSERT_TRUE(write(*cube, content / "models/packed.fbx"));
+    writeFileBytes(content / "textures/crate.png", "png");
+    ASSERT_TRUE(packFolder(content.path(), folder / "data.bin"));
+    CAssetArchive* archive = CAssetArchive::open("data.bin", nullptr);
+    ASSERT_NE(archive, nullptr);
+    activity.setArchive(archive);
+
+    ScenePtr scene(CAssimp::loadScene(&activity, "models/packed.fbx", false, 1.0f));
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(scene->meshes.size(), 1u);
+    EXPECT_EQ(nameOf(scene->materials[0]->texture0), "textures/crate.png");  // found in the archive
+    scene.reset();
+    activity.setArchive(nullptr);
+    CAssetArchive::close(archive);
 }
 
 TEST_F(AssimpImport, SkinnedStripHasItsSkeletonWeightsAndClips) {
