@@ -136,8 +136,8 @@ TEST_F(TargetsOnMesa, EveryKindOfTargetIsCompleteAndReadsBackWhatWasDrawn)
                     EXPECT_NEAR(pixel[2], 191, 1);
                 }
         }
-        if (c.depth)
-            EXPECT_NE(r.getRenderTargetDepthTexture(target), nullptr);
+        if (c.depth)  // a depth renderbuffer is not handed out for sampling
+            EXPECT_EQ(r.getRenderTargetDepthTexture(target) != nullptr, c.depthAsTexture || !c.library);
         EXPECT_FALSE(target->colorDirty);
         EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         r.deletePostProcessor(copier);
@@ -209,6 +209,88 @@ TEST_F(TargetsOnMesa, BloomBrightensAroundABrightSpotAndLeavesTheDarkFarAway)
     EXPECT_EQ(at(picture, size, 64, 64)[0], 255);        // the spot itself
     EXPECT_GT(at(picture, size, 57, 64)[0], background + 20);  // three pixels beside it: brighter
     EXPECT_GT(at(picture, size, 64, 70)[1], background + 20);
+    r.deletePostProcessor(processor);
+    EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TargetsOnMesa, DepthOfFieldBlursAnEdgeOnlyOutOfFocus)
+{
+    CEGL20Renderer& r = start();
+    ASSERT_NE(r.getSurface(), nullptr) << log;
+    const int width = 960, height = 32;
+    CRenderTarget* scene = r.createRenderTarget(width, height, 1, true, 0, true);
+    ASSERT_NE(scene, nullptr);
+    r.setPostProcessSize(scene);
+    CPostProcessor* processor = r.createPostProcessor();
+    ASSERT_NE(processor, nullptr);
+
+    // Black on the left, white on the right; every depth 1.0.
+    r.bindRenderTarget(scene);
+    r.setClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    r.clearScreen();
+    r.setDepthMask(true);
+    r.clearDepthBuffer();
+    r.setScissorTest(true);
+    r.setScissor(width / 2.0f, 0.0f, width / 2.0f, static_cast<float>(height));
+    r.setClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    r.clearColorBuffer();
+    r.setScissorTest(false);
+
+    struct Case
+    {
+        float focalDepth;
+        bool blurred;
+    } cases[] = {{1.0f, false}, {0.4f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focalDepth);
+        ASSERT_NE(processor->enableDof(scene, nullptr, 60.0f, c.focalDepth), nullptr);
+        CTexture* shown = processor->apply(scene);
+        ASSERT_NE(shown, nullptr);
+        r.bindRenderTarget(nullptr);
+        std::vector<uint8_t> picture = pixels(shown);
+        if (c.blurred)
+            savePicture("test-dof-edge.png", shown, picture);
+        const uint8_t besideEdge = at(picture, width, width / 2 - 1, height / 2)[0];
+        EXPECT_EQ(at(picture, width, 10, height / 2)[0], 0);
+        EXPECT_EQ(at(picture, width, width - 10, height / 2)[0], 255);
+        if (c.blurred)
+            EXPECT_GT(besideEdge, 20);
+        else
+            EXPECT_LT(besideEdge, 3);
+    }
+    r.deletePostProcessor(processor);
+    EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TargetsOnMesa, AmbientOcclusionOfAFlatDepthLeavesThePictureAsItIs)
+{
+    CEGL20Renderer& r = start();
+    ASSERT_NE(r.getSurface(), nullptr) << log;
+    CRenderTarget* scene = r.createRenderTarget(320, 320, 2, true, 0, true);
+    ASSERT_NE(scene, nullptr);
+    r.setPostProcessSize(scene);
+    CPostProcessor* processor = r.createPostProcessor();
+    ASSERT_NE(processor, nullptr);
+    ASSERT_NE(processor->enableSsao(scene, 0), nullptr);
+
+    // Both colour textures take the clear colour: the second one's red is the strength.
+    r.bindRenderTarget(scene);
+    r.setClearColor(0.8f, 0.6f, 0.4f, 1.0f);
+    r.clearScreen();
+    r.setDepthMask(true);
+    r.clearDepthBuffer();
+    CTexture* shown = processor->apply(scene);
+    ASSERT_NE(shown, nullptr);
+    r.bindRenderTarget(nullptr);
+    std::vector<uint8_t> picture = pixels(shown);
+    savePicture("test-ssao-flat.png", shown, picture);
+    for (int y = 10; y < 320; y += 50)
+        for (int x = 10; x < 320; x += 50) {
+            const uint8_t* pixel = at(picture, 320, x, y);
+            ASSERT_NEAR(pixel[0], 204, 3) << x << "," << y;
+            ASSERT_NEAR(pixel[1], 153, 3) << x << "," << y;
+            ASSERT_NEAR(pixel[2], 102, 3) << x << "," << y;
+        }
     r.deletePostProcessor(processor);
     EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -134,6 +134,12 @@ TEST_F(RenderTargets, TheOpenGLESLibraryGetsOneColourTextureNoSamplesAndNoDrawBu
     EXPECT_TRUE(gl().has("glRenderbufferStorage 36161 33190 320 180"));
     EXPECT_TRUE(gl().has("glFramebufferRenderbuffer 36160 36096 36161 " + number(target->depthId)));
     EXPECT_EQ(gl().count("glTexImage2D"), 1);  // the colour texture only
+    EXPECT_EQ(r.getRenderTargetDepthTexture(target), nullptr);  // nothing to sample
+    CRenderTarget* other = r.createRenderTarget(320, 180, 1, true, 0, true);
+    gl().clear();
+    r.shareDepthTexture(other, target);  // nor to attach elsewhere
+    EXPECT_EQ(gl().count("glFramebufferTexture2D"), 0);
+    r.deleteRenderTarget(other);
     gl().clear();
     r.deleteRenderTarget(target);
     EXPECT_EQ(gl().callsOf("glDeleteRenderbuffers").size(), 1u);
