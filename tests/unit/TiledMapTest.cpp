@@ -278,6 +278,22 @@ TEST_F(TiledMapTest, OnlyAFilePropertyWithAValueMakesTheEnvironment)
     EXPECT_EQ(twice->environment->path, "second.xml");
 }
 
+TEST_F(TiledMapTest, TheTilesOfATilesetAreNoCells)
+{
+    writeFileBytes(folder / "late.tsx", "<tileset tilecount=\"2\"><tile id=\"0\"/><tile id=\"1\"/></tileset>");
+    std::unique_ptr<CTiledMap> map = mapOf(
+        "<map><layer name=\"a\" width=\"3\" height=\"1\"><data><tile gid=\"1\"/></data></layer>"
+        "<tileset firstgid=\"1\" name=\"inline\"><tile id=\"5\"/></tileset>"
+        "<tileset firstgid=\"9\" source=\"late.tsx\"/></map>");
+    ASSERT_EQ(map->tilesets.size(), 2u);
+    EXPECT_EQ(map->tilesets[1]->tileCount, 2);
+    const CTiledLayer* a = layer(*map, 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a->cells[0], nullptr);
+    EXPECT_EQ(a->cells[1], nullptr);
+    EXPECT_EQ(a->cells[2], nullptr);
+}
+
 TEST_F(TiledMapTest, DeepNestingIsCutOff)
 {
     std::string text = "<map>";
