@@ -168,4 +168,5 @@ private:
     int depth = 0;           // of the element being visited
     int tilesetNesting = 0;  // tileset elements around it
     bool depthReported = false;
+    bool strayObjectReported = false;
 };

@@ -227,7 +227,7 @@ TEST_F(TiledMapTest, HostileMapIsReadWithinBoundsAndReported)
     for (const char* report : {"nowhere.tsx", "\"Short\" has 2 cell elements for 6 cells",
                                "\"Long\" has 3 cell elements for 2 cells", "\"Huge\" of 1000000 x 1000000",
                                "\"Negative\" of -3 x 2", "\"Csv\" has 0 cell elements for 4 cells",
-                               "outside any object group", "gid 5 lies past tileset \"small\""})
+                               "objects outside any object group", "gid 5 lies past tileset \"small\""})
         EXPECT_NE(text.find(report), std::string::npos) << report << " in:\n" << text;
 }
 
