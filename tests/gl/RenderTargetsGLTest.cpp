@@ -7,6 +7,7 @@
 #include "FakeRequester.h"
 #include "GLFunctionTable.h"
 #include "ImageFiles.h"
+#include "MesaRendererTest.h"
 #include "StderrCapture.h"
 #include "TempFolder.h"
 #include "TestActivity.h"
@@ -20,34 +21,14 @@
 
 namespace {
 
-// A renderer on llvmpipe in a window of 320 x 180, on Mesa or on the OpenGL ES library branch.
-class TargetsOnMesa : public ::testing::Test
+// A renderer on llvmpipe, on Mesa or on the OpenGL ES library branch.
+class TargetsOnMesa : public MesaRendererTest
 {
 protected:
-    void TearDown() override
-    {
-        ::renderer = nullptr;
-        made.reset();
-        splashShownFlag = 0;
-        skipMesaFlag = 0;
-        setGameActivity(nullptr);
-    }
-
     CEGL20Renderer& start(bool library = false)
     {
-        ::renderer = nullptr;
-        made.reset();
-        windowedFlag = 1;
         skipMesaFlag = library ? 1 : 0;
-        activity.windowWidth = 320;
-        activity.windowHeight = 180;
-        CurrentDirectory inFolder(folder.path());
-        StderrCapture capture;
-        setGameActivity(&activity);
-        made = std::make_unique<CEGL20Renderer>(&activity);
-        log = capture.text();
-        ::renderer = made.get();
-        return *made;
+        return *MesaRendererTest::start(folder.path());
     }
 
     // The RGBA pixels of a texture, bottom row first.
@@ -66,12 +47,8 @@ protected:
         writePngFile(std::string(QV_BIN_DIR) + "/../" + name, texture->width, texture->height, picture.data());
     }
 
-    FakeWindow window;
-    TestActivity activity;
     FakeRequester requester;
     TempFolder folder;
-    std::unique_ptr<CEGL20Renderer> made;
-    std::string log;
 };
 
 } // namespace
