@@ -207,6 +207,19 @@ TEST_F(RenderTargets, MultisampledTargetsResolveIntoPlainTexturesOrFallBackToPla
     EXPECT_NE(target->resolveFramebuffer, target->framebuffer);
     EXPECT_EQ(gl().callsOf("glDrawBuffers").size(), 2u);
     EXPECT_EQ(gl().count("glEnable 32925"), 0);
+
+    // Drawn into, its pictures are resolved once each until it is bound again.
+    r.bindRenderTarget(target);
+    r.bindRenderTarget(nullptr);
+    gl().clear();
+    EXPECT_EQ(r.getRenderTargetTexture(target, 0), target->colorTextures[0]);
+    EXPECT_EQ(r.getRenderTargetTexture(target, 1), target->colorTextures[1]);
+    EXPECT_EQ(r.getRenderTargetTexture(target, 8), nullptr);
+    EXPECT_EQ(gl().callsOf("glBlitFramebuffer").size(), 2u);  // one per colour texture
+    EXPECT_EQ(r.getRenderTargetDepthTexture(target), target->depthTexture);
+    EXPECT_EQ(r.getRenderTargetDepthTexture(target), target->depthTexture);
+    EXPECT_TRUE(gl().has("glBlitFramebuffer 0 0 64 32 0 0 64 32 256 9728"));
+    EXPECT_EQ(gl().callsOf("glBlitFramebuffer").size(), 3u);
     r.deleteRenderTarget(target);
 
     // Storage that GL refuses leaves a plain target with nothing multisampled kept.
