@@ -212,8 +212,8 @@ public:
     void setClearColor(float red, float green, float blue, float alpha) override;
     void setLightingEnabled(bool on) override;
 
-    // --- lights (null seam until the light upload exists) ---
-    int uploadLightUniforms() override;
+    // --- lights and fog of the current program (CEGL20RendererLights.cpp) ---
+    int uploadLightUniforms() override;  // the number of enabled lights uploaded
 
     // Cached state, readable by tests and by the other topic files.
     bool depthTestFlag = false;
@@ -278,6 +278,7 @@ private:
     CIndexBuffer* makeIndexBuffer(int byteSize, const uint16_t* indices16, const uint32_t* indices32, bool dynamic);
     void resolveColor(CRenderTarget* target);
     void resolveDepth(CRenderTarget* target);
+    void uploadShadowMap(CShaderProgram& program, Light& light, int slot);
 
     CShaderProgram* programTable = nullptr;     // programTableSize entries
     CRenderTarget* renderTargetTable = nullptr; // renderTargetTableSize entries

@@ -8,6 +8,25 @@
 
 using namespace GLFunctionTable;
 
+namespace {
+
+// A shadow matrix that maps every point to w = 0, which the shaders read as "fully lit".
+const float noShadowMatrix[16] = {};
+
+} // namespace
+
+// Shadow slot k (0 to 2): the map's depth texture on unit 8 + k and its matrix. A light without a
+// map yet gets the matrix that lights everything rather than a lookup in whatever the unit holds.
+void CEGL20Renderer::uploadShadowMap(CShaderProgram& program, Light& light, int slot)
+{
+    CTexture* depth = getRenderTargetDepthTexture(light.getShadowMap());
+    bindTextureUnit(depth, 8 + slot, 3);
+    const int32_t locations[3] = {program.loc.depthBiasMatrix, program.loc.depthBiasMatrix2,
+                                  program.loc.depthBiasMatrix3};
+    if (locations[slot] >= 0)
+        glUniformMatrix4fv(locations[slot], 1, GL_FALSE, depth ? light.getShadowMatrix().m : noShadowMatrix);
+}
+
 int CEGL20Renderer::uploadLightUniforms()
 {
     CShaderProgram* program = currentProgram;
@@ -29,23 +48,21 @@ int CEGL20Renderer::uploadLightUniforms()
     int uploaded = 0;
     if (loc.lightPos >= 0 || loc.lightPosFrag >= 0) {
         if (lightingFlag) {
-            int position = 0;
             for (Light* light : lights) {
                 if (uploaded >= static_cast<int>(maxLights))
                     break;
-                if (light->enabled) {
-                    const float* block = light->parameterBlock();
-                    for (int i = 0; i < 4; ++i)
-                        lightPositions[uploaded * 4 + i] = block[i];
-                    for (int i = 0; i < 20; ++i)
-                        lightParameters[uploaded * 20 + i] = block[4 + i];
-                    // Directional lights among the first three cast shadows on units 8 to 10.
-                    // Seam: their shadow matrices come with the shadow maps.
-                    if (light->isDirectional() && position < 3)
-                        bindTextureUnit(getRenderTargetDepthTexture(light->getShadowMap()), 8 + position, 3);
-                    ++uploaded;
-                }
-                ++position;
+                if (!light->isEnabled())
+                    continue;
+                const float* block = light->parameterBlock();
+                for (int i = 0; i < 4; ++i)
+                    lightPositions[uploaded * 4 + i] = block[i];
+                for (int i = 0; i < 20; ++i)
+                    lightParameters[uploaded * 20 + i] = block[4 + i];
+                // The shaders pair shadow map k with light k of this upload, so the slot is the
+                // light's place among the enabled lights, not in the whole list.
+                if (light->isDirectional() && uploaded < 3)
+                    uploadShadowMap(*program, *light, uploaded);
+                ++uploaded;
             }
             if (uploaded > 0) {
                 glUniform4fv(loc.lightPos, uploaded, lightPositions);

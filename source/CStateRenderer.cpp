@@ -1,5 +1,6 @@
 #include "CStateRenderer.h"
 
+#include "CCamera.h"
 #include "GameActivity.h"
 #include "Light.h"
 #include "RenderSurface.h"
@@ -133,8 +134,9 @@ void CStateRenderer::setCamera(CCamera* camera)
         return;
     currentCamera = camera;
     drawingMode = 0;
-    // Seam: the camera's projection and view matrices go to the activity (forced) here once
-    // cameras exist; until then a camera only switches the drawing mode.
+    // Forced: the camera hands out the same matrices every frame, changed in place.
+    activity->setProjectionMatrix(camera->getProjectionMatrix(), true);
+    activity->setViewMatrix(camera->getViewMatrix(), true);
 }
 
 bool CStateRenderer::begin2D()
