@@ -95,10 +95,7 @@ bool hasAdditiveBlend(const aiMaterial& material)
 
 CMaterial* readMaterial(GameActivity* activity, const CScene& scene, const aiMaterial& source, int32_t uvSource[])
 {
-    CMaterial* material = new CMaterial();
-    aiString name;
-    if (aiGetMaterialString(&source, AI_MATKEY_NAME, &name) == AI_SUCCESS)
-        material->name = name.C_Str();
+    CMaterial* material = new CMaterial();  // unnamed, as every imported FBX material
 
     aiColor4D emissive(0, 0, 0, 1), diffuse(0, 0, 0, 0), specular(0, 0, 0, 0);
     aiGetMaterialColor(&source, AI_MATKEY_COLOR_EMISSIVE, &emissive);

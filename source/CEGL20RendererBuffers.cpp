@@ -375,8 +375,8 @@ CTexture* CEGL20Renderer::getRenderTargetTexture(CRenderTarget* target, int inde
 
 CTexture* CEGL20Renderer::getRenderTargetDepthTexture(CRenderTarget* target)
 {
-    if (!target || !target->depthTexture)
-        return nullptr;
+    if (!target || !target->depthTexture || target->depthIsRenderbuffer)
+        return nullptr;  // a depth renderbuffer cannot be sampled
     if (target->depthDirty)
         resolveDepth(target);
     return target->depthTexture;

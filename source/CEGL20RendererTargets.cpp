@@ -166,8 +166,10 @@ CRenderTarget* CEGL20Renderer::createRenderTargetImpl(int width, int height, int
 
     if (samples > 0 && glTexStorage2DMultisample) {
         bool failed = false;
+        // The resolve blit of OpenGL ES wants the very format of the plain textures.
+        const GLenum colourFormat = floatColor ? GL_RGBA16F : GL_RGB8;
         for (int i = 0; i < colorCount && !failed; ++i) {
-            GLuint colour = multisampleTexture(samples, GL_RGBA8, width, height);
+            GLuint colour = multisampleTexture(samples, colourFormat, width, height);
             if (colour)
                 target->multisampleColorIds[i] = colour;
             failed = colour == 0;

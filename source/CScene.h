@@ -6,6 +6,7 @@
 #include "CSceneNode.h"
 #include "Vector3D.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -136,7 +137,7 @@ public:
 private:
     void startFirstClip();  // clip 0 of a skinned scene from its start, else the node frames
     void advanceClip(CAnimationClip* clip, bool counting, float dt);
-    void updateBone(CSceneBone* bone, const Matrix4& parent);
+    void updateBone(CSceneBone* bone, const Matrix4& parent, size_t depth);
     void handOverBoneBuffer();
     void selectProgram(CSceneNode* node);
     void bindClipToBones(CAnimationClip* clip, bool keepPrevious);

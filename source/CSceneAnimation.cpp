@@ -257,7 +257,7 @@ void CScene::update(float dt)
             }
             blendWeight = MathH::approachZero(blendWeight, dt * blendSpeed);
         }
-        updateBone(rootBone, *Matrix4::identity);
+        updateBone(rootBone, *Matrix4::identity, 0);
         uploadBones();
     }
     for (CSceneNode* node : nodes)
@@ -275,8 +275,11 @@ float keyFactor(const CAnimationTrack& track, float t)
 
 }  // namespace
 
-void CScene::updateBone(CSceneBone* bone, const Matrix4& parent)
+void CScene::updateBone(CSceneBone* bone, const Matrix4& parent, size_t depth)
 {
+    // A hierarchy is never deeper than its bones; deeper means a bone is its own ancestor.
+    if (!bones || depth >= bones->size())
+        return;
     // Scratch objects shared by every bone of every scene: the update runs on the main task only.
     static Matrix4 translation, rotation, scaling;
     static Vector3D previousPosition, previousScale;
@@ -332,7 +335,7 @@ void CScene::updateBone(CSceneBone* bone, const Matrix4& parent)
     Matrix4::multiply(bone->globalMatrix, parent, *localMatrix);
     Matrix4::multiply(bone->finalMatrix, bone->globalMatrix, bone->offsetMatrix);
     for (CSceneBone* child : bone->children)
-        updateBone(child, bone->globalMatrix);
+        updateBone(child, bone->globalMatrix, depth + 1);
 }
 
 void CScene::uploadBones()

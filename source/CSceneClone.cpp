@@ -48,16 +48,23 @@ CScene* CScene::clone()
             bone.blendWeight = &copy->blendWeight;
             bone.children.clear();
             for (const CSceneBone* child : (*bones)[i].children) {
+                // By position in the source's bones: a model with two bones of one name would
+                // otherwise give a bone itself as a child.
+                if (child >= bones->data() && child < bones->data() + bones->size()) {
+                    bone.children.push_back(&own[static_cast<size_t>(child - bones->data())]);
+                    continue;
+                }
                 auto found = copy->boneIndex.find(child->name);
                 if (found != copy->boneIndex.end() && found->second >= 0 &&
                     static_cast<size_t>(found->second) < own.size())
                     bone.children.push_back(&own[static_cast<size_t>(found->second)]);
             }
         }
+        bool inside = rootBone >= bones->data() && rootBone < bones->data() + bones->size();
         auto root = copy->boneIndex.find(rootBone->name);
-        size_t rootIndex = root != copy->boneIndex.end() && root->second >= 0
-                               ? static_cast<size_t>(root->second)
-                               : static_cast<size_t>(rootBone - bones->data());
+        size_t rootIndex = inside ? static_cast<size_t>(rootBone - bones->data())
+                           : root != copy->boneIndex.end() && root->second >= 0 ? static_cast<size_t>(root->second)
+                                                                                : own.size();
         copy->rootBone = rootIndex < own.size() ? &own[rootIndex] : nullptr;
     }
 

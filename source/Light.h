@@ -91,7 +91,8 @@ public:
     void setOwner(CStateRenderer* renderer) { owner = renderer; }
     void releaseShadowMap();  // deletes the shadow map through the renderer and forgets the owner
 
-    // Shadow view parameters, read at the next shadow pass.
+    // Shadow view parameters, read at the next shadow pass. The look-at point and up vector
+    // shape the view when it is rebuilt: at the first pass and after each change of position.
     int shadowCullMode = 2;             // cull mode while drawing the map (2: none)
     float updateCountdown = -1.0f;      // seconds until the next redraw; negative: on request only
     float updateInterval = 0.0f;        // the countdown after each pass

@@ -40,10 +40,7 @@ protected:
 
     void SetUp() override {
         buildFolder = std::filesystem::current_path().string();  // tests run in the build folder
-        activity.fullscreen = 0;
-        activity.windowWidth = frameWidth;
-        activity.windowHeight = frameHeight;
-        activity.setDesignSize(float(frameWidth), float(frameHeight));
+        activity.useWindow(frameWidth, frameHeight);
         gl = new CEGL20Renderer(&activity);
         renderer = gl;
         ASSERT_NE(gl->getSurface(), nullptr) << "no GL surface";

@@ -8,6 +8,7 @@
 #include "Display.h"
 #include "GLFunctionTable.h"
 #include "ImageFiles.h"
+#include "MesaRendererTest.h"
 #include "RenderSurface.h"
 #include "StderrCapture.h"
 #include "TempFolder.h"
@@ -20,40 +21,12 @@
 
 namespace {
 
-// A renderer on Mesa in a window of 320 x 180, started in a folder (the program's folder).
-class RendererOnMesa : public ::testing::Test
+class RendererOnMesa : public MesaRendererTest
 {
 protected:
-    void TearDown() override
-    {
-        ::renderer = nullptr;
-        made.reset();
-        splashShownFlag = 0;
-        skipMesaFlag = 0;
-        setGameActivity(nullptr);
-    }
-
-    CEGL20Renderer* start(const std::string& programFolder)
-    {
-        windowedFlag = 1;
-        activity.windowWidth = 320;
-        activity.windowHeight = 180;
-        CurrentDirectory inFolder(programFolder);
-        StderrCapture capture;
-        setGameActivity(&activity);
-        made = std::make_unique<CEGL20Renderer>(&activity);
-        log = capture.text();
-        ::renderer = made.get();
-        return made.get();
-    }
-
     void drawTriangle(const char* frameFile);
 
-    FakeWindow window;
-    TestActivity activity;
     TempFolder emptyFolder;
-    std::unique_ptr<CEGL20Renderer> made;
-    std::string log;
 };
 
 // Every built-in program this game selects (no bone variants) is loaded.

@@ -13,4 +13,12 @@ public:
     void onViewportChanged() override {}
     void onSurfaceChanged(int, int) override {}
     void onStart(CResourceManager*) override {}
+
+    // A window of width x height pixels and a canvas of the same size (one unit per pixel).
+    void useWindow(int width, int height) {
+        fullscreen = 0;
+        windowWidth = width;
+        windowHeight = height;
+        setDesignSize(float(width), float(height));
+    }
 };

@@ -134,6 +134,12 @@ TEST_F(RenderTargets, TheOpenGLESLibraryGetsOneColourTextureNoSamplesAndNoDrawBu
     EXPECT_TRUE(gl().has("glRenderbufferStorage 36161 33190 320 180"));
     EXPECT_TRUE(gl().has("glFramebufferRenderbuffer 36160 36096 36161 " + number(target->depthId)));
     EXPECT_EQ(gl().count("glTexImage2D"), 1);  // the colour texture only
+    EXPECT_EQ(r.getRenderTargetDepthTexture(target), nullptr);  // nothing to sample
+    CRenderTarget* other = r.createRenderTarget(320, 180, 1, true, 0, true);
+    gl().clear();
+    r.shareDepthTexture(other, target);  // nor to attach elsewhere
+    EXPECT_EQ(gl().count("glFramebufferTexture2D"), 0);
+    r.deleteRenderTarget(other);
     gl().clear();
     r.deleteRenderTarget(target);
     EXPECT_EQ(gl().callsOf("glDeleteRenderbuffers").size(), 1u);
@@ -194,13 +200,26 @@ TEST_F(RenderTargets, MultisampledTargetsResolveIntoPlainTexturesOrFallBackToPla
     EXPECT_EQ(target->samples, 4);
     EXPECT_TRUE(target->colorDirty && target->depthDirty);
     EXPECT_EQ(gl().count("glTexStorage2DMultisample"), 3);
-    EXPECT_TRUE(gl().has("glTexStorage2DMultisample 37120 4 32856 64 32 0"));
+    EXPECT_TRUE(gl().has("glTexStorage2DMultisample 37120 4 32849 64 32 0"));
     EXPECT_TRUE(gl().has("glTexStorage2DMultisample 37120 4 33190 64 32 0"));
     EXPECT_EQ(gl().count("glFramebufferTexture2D 36160 36064 37120"), 1);
     EXPECT_EQ(gl().count("glGenFramebuffers"), 2);
     EXPECT_NE(target->resolveFramebuffer, target->framebuffer);
     EXPECT_EQ(gl().callsOf("glDrawBuffers").size(), 2u);
     EXPECT_EQ(gl().count("glEnable 32925"), 0);
+
+    // Drawn into, its pictures are resolved once each until it is bound again.
+    r.bindRenderTarget(target);
+    r.bindRenderTarget(nullptr);
+    gl().clear();
+    EXPECT_EQ(r.getRenderTargetTexture(target, 0), target->colorTextures[0]);
+    EXPECT_EQ(r.getRenderTargetTexture(target, 1), target->colorTextures[1]);
+    EXPECT_EQ(r.getRenderTargetTexture(target, 8), nullptr);
+    EXPECT_EQ(gl().callsOf("glBlitFramebuffer").size(), 2u);  // one per colour texture
+    EXPECT_EQ(r.getRenderTargetDepthTexture(target), target->depthTexture);
+    EXPECT_EQ(r.getRenderTargetDepthTexture(target), target->depthTexture);
+    EXPECT_TRUE(gl().has("glBlitFramebuffer 0 0 64 32 0 0 64 32 256 9728"));
+    EXPECT_EQ(gl().callsOf("glBlitFramebuffer").size(), 3u);
     r.deleteRenderTarget(target);
 
     // Storage that GL refuses leaves a plain target with nothing multisampled kept.

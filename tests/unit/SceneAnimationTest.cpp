@@ -250,3 +250,13 @@ TEST(SceneAnimation, CopiedStateMatchesTheSource)
     EXPECT_FALSE(to.scene->finished);
     EXPECT_FLOAT_EQ(to.root().position.x, 1.0f);
 }
+
+TEST(SceneAnimation, BoneThatIsItsOwnAncestorEndsTheWalk)
+{
+    SkinnedScene s;
+    s.arm().children.push_back(&s.root());  // a cycle no file should give
+    s.scene->startClip(&s.walk());
+    s.scene->finished = false;
+    s.scene->update(1.0f);
+    EXPECT_FLOAT_EQ(s.root().position.x, 2.0f);
+}

@@ -130,3 +130,17 @@ TEST(SceneClone, VertexAnimatedCloneOwnsItsPositionsAndTwoBuffers)
     copy->release();
     EXPECT_EQ(f.spy.deleted, (std::vector<const void*>{f.spy.vertexBuffers[2], f.spy.vertexBuffers[3]}));
 }
+
+TEST(SceneClone, BonesOfOneNameKeepTheirPlacesInTheTree)
+{
+    SkinnedScene s;
+    s.arm().name = "root";  // two bones of one name
+    s.scene->boneIndex = {{"root", 1}};
+    CScene* copy = s.scene->clone();
+    EXPECT_EQ(copy->rootBone, &(*copy->bones)[0]);
+    ASSERT_EQ(copy->rootBone->children.size(), 1u);
+    EXPECT_EQ(copy->rootBone->children[0], &(*copy->bones)[1]);
+    EXPECT_TRUE((*copy->bones)[1].children.empty());
+    copy->update(0.5f);
+    copy->release();
+}

@@ -5,11 +5,15 @@
 #include "CScene.h"
 #include "CShaderProgram.h"
 #include "FakeResourceFactory.h"
+#include "ModelScenes.h"
 #include "SceneSpyRenderer.h"
 #include "TempFolder.h"
 #include "TestActivity.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -19,13 +23,17 @@ protected:
     SceneFromFiles() : inFolder(folder.path())
     {
         activity.resourceManager = new CResourceManager(&activity);
-        savedProgram = program3D;
-        program3D = &textured;
-        spy.programNames[&textured] = "3D";
+        for (int i = 0; i < 2; ++i) {
+            saved[i] = *globals[i];
+            *globals[i] = &programs[i];
+        }
+        spy.programNames[&programs[0]] = "3D";
+        spy.programNames[&programs[1]] = "3DNoTexCoordsBones";
     }
     ~SceneFromFiles() override
     {
-        program3D = savedProgram;
+        for (int i = 0; i < 2; ++i)
+            *globals[i] = saved[i];
         deleteImportedLights();
         sceneActivity = nullptr;
         sceneResourceManager = nullptr;
@@ -40,8 +48,17 @@ protected:
     TestActivity activity;
     FakeFactory factory;
     SceneSpyRenderer spy{&activity};
-    CShaderProgram textured;
-    CShaderProgram* savedProgram = nullptr;
+    void writeStrip(const std::string& name)
+    {
+        std::filesystem::create_directories(folder / std::filesystem::path(name).parent_path().string());
+        std::unique_ptr<aiScene> model(ModelScenes::skinnedStrip());
+        std::string error;
+        ASSERT_TRUE(ModelScenes::write(*model, folder / name, &error)) << error;
+    }
+
+    CShaderProgram programs[2];
+    CShaderProgram** const globals[2] = {&program3D, &program3DNoTexCoordsBones};
+    CShaderProgram* saved[2] = {};
 };
 
 }  // namespace
@@ -94,4 +111,52 @@ TEST_F(SceneFromFiles, NeitherFileGivesNull)
     writeCrate("objects/other.ogex");
     EXPECT_EQ(CScene::load(&activity, "objects/crate", false), nullptr);
     EXPECT_EQ(CScene::load(&activity, "objects/other.ogex", false), nullptr);  // the base name, not a file name
+}
+
+TEST_F(SceneFromFiles, FbxFileIsPreferredAndTheOpenGexFileIsNotRead)
+{
+    writeStrip("models/strip.fbx");
+    writeCrate("models/strip.ogex");
+    const size_t lights = importedLights.size();
+    CScene* scene = CScene::load(&activity, "models/strip", false);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->fileName, "models/strip.fbx");
+    EXPECT_EQ(importedLights.size(), lights);  // the OpenGEX file's lamp was never made
+    scene->release();
+}
+
+TEST_F(SceneFromFiles, SkinnedCloneAnimatesAndDrawsOnItsOwn)
+{
+    writeStrip("models/strip.fbx");
+    CScene* scene = CScene::load(&activity, "models/strip", false);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->boneBuffer, nullptr);
+    CScene* copy = scene->clone();
+    ASSERT_NE(copy->boneBuffer, nullptr);
+    EXPECT_NE(copy->boneBuffer, scene->boneBuffer);
+    EXPECT_EQ(copy->currentClip, &copy->clips[0]);
+
+    copy->blendToAnimation("lift", 4.0f);
+    for (int i = 0; i < 3; ++i)
+        copy->update(0.25f);
+    scene->update(0.75f);
+    const CSceneBone& tip = (*scene->bones)[size_t(scene->boneIndex.at("Tip"))];
+    const CSceneBone& tipCopy = (*copy->bones)[size_t(copy->boneIndex.at("Tip"))];
+    EXPECT_NEAR(tipCopy.globalMatrix.m[13], 1.375f, 1e-4f);  // lifted three quarters of the way
+    EXPECT_NE(tip.globalMatrix.m[0], tipCopy.globalMatrix.m[0]);  // the source bends instead
+
+    spy.calls.clear();
+    copy->draw();
+    const std::string copyBuffer = "setBoneBuffer " + spy.idOf(copy->boneBuffer);
+    EXPECT_EQ(spy.callsStartingWith("setBoneBuffer"), (std::vector<std::string>{copyBuffer, copyBuffer}));
+    EXPECT_EQ(spy.callsStartingWith("useProgram"), std::vector<std::string>{"useProgram 3DNoTexCoordsBones"});
+    EXPECT_EQ(spy.callsStartingWith("drawElements"), std::vector<std::string>{"drawElements 12"});
+
+    CBoneBuffer* copied = copy->boneBuffer;
+    copy->release();
+    EXPECT_EQ(spy.deleted, std::vector<const void*>{copied});
+    spy.calls.clear();
+    scene->draw();
+    EXPECT_EQ(spy.callsStartingWith("drawElements"), std::vector<std::string>{"drawElements 12"});
+    scene->release();
 }

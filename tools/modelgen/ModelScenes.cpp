@@ -231,7 +231,7 @@ aiScene* byName(const std::string& name)
     return nullptr;
 }
 
-bool write(const aiScene& scene, const std::string& path, std::string* error)
+bool toText(const aiScene& scene, std::string& text, std::string* error)
 {
     // The binary form that this Assimp writes does not read back; the ASCII form does.
     Assimp::Exporter exporter;
@@ -241,7 +241,7 @@ bool write(const aiScene& scene, const std::string& path, std::string* error)
             *error = exporter.GetErrorString();
         return false;
     }
-    std::string text(static_cast<const char*>(blob->data), blob->size);
+    text.assign(static_cast<const char*>(blob->data), blob->size);
     // The exporter stamps the time of the run: a fixed stamp keeps the files reproducible.
     const size_t stamp = text.find("CreationTimeStamp:");
     const size_t end = stamp == std::string::npos ? stamp : text.find('}', stamp);
@@ -249,6 +249,14 @@ bool write(const aiScene& scene, const std::string& path, std::string* error)
         text.replace(stamp, end - stamp,
                      "CreationTimeStamp:  {\n\t\tVersion: 1000\n\t\tYear: 2000\n\t\tMonth: 1\n\t\tDay: 1\n"
                      "\t\tHour: 0\n\t\tMinute: 0\n\t\tSecond: 0\n\t\tMillisecond: 0\n\t");
+    return true;
+}
+
+bool write(const aiScene& scene, const std::string& path, std::string* error)
+{
+    std::string text;
+    if (!toText(scene, text, error))
+        return false;
     FILE* file = std::fopen(path.c_str(), "wb");
     bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
     if (file && std::fclose(file) != 0)

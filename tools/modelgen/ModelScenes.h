@@ -77,7 +77,8 @@ aiScene* twoMaterials();
 aiScene* byName(const std::string& name);
 const char* const names[] = {"cube", "skinned", "twomaterials"};
 
-// Writes the scene as ASCII FBX with a fixed time stamp, so that a build makes the same bytes each
-// time. False, with the reason in *error, when it fails.
+// The scene as ASCII FBX with a fixed time stamp, so that a build makes the same bytes each time.
+// False, with the reason in *error, when it fails; write puts the text into a file.
+bool toText(const aiScene& scene, std::string& text, std::string* error = nullptr);
 bool write(const aiScene& scene, const std::string& path, std::string* error = nullptr);
 }  // namespace ModelScenes

@@ -1,0 +1,273 @@
+#include "CBloomPass.h"
+#include "CEGL20Renderer.h"
+#include "CPostProcessor.h"
+#include "CRenderTarget.h"
+#include "CTexture.h"
+#include "Display.h"
+#include "FakeRequester.h"
+#include "GLFunctionTable.h"
+#include "ImageFiles.h"
+#include "MesaRendererTest.h"
+#include "StderrCapture.h"
+#include "TempFolder.h"
+#include "TestActivity.h"
+#include "Tooltypes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A renderer on llvmpipe, on Mesa or on the OpenGL ES library branch.
+class TargetsOnMesa : public MesaRendererTest
+{
+protected:
+    CEGL20Renderer& start(bool library = false)
+    {
+        skipMesaFlag = library ? 1 : 0;
+        return *MesaRendererTest::start(folder.path());
+    }
+
+    // The RGBA pixels of a texture, bottom row first.
+    std::vector<uint8_t> pixels(CTexture* texture)
+    {
+        std::vector<uint8_t> out(static_cast<size_t>(texture->width) * texture->height * 4);
+        EXPECT_TRUE(made->readTexturePixels(texture, out.data(), static_cast<int>(out.size())));
+        return out;
+    }
+    static const uint8_t* at(const std::vector<uint8_t>& picture, int width, int x, int y)
+    {
+        return &picture[(static_cast<size_t>(y) * width + x) * 4];
+    }
+    static void savePicture(const char* name, CTexture* texture, const std::vector<uint8_t>& picture)
+    {
+        writePngFile(std::string(QV_BIN_DIR) + "/../" + name, texture->width, texture->height, picture.data());
+    }
+
+    FakeRequester requester;
+    TempFolder folder;
+};
+
+} // namespace
+
+TEST_F(TargetsOnMesa, EveryKindOfTargetIsCompleteAndReadsBackWhatWasDrawn)
+{
+    struct Case
+    {
+        const char* what;
+        bool library;
+        int colours;
+        bool depth;
+        int samples;
+        bool depthAsTexture;
+        bool floatColour;
+        bool shadow;
+    } cases[] = {
+        {"colour", false, 1, false, 0, true, false, false},
+        {"three colours and a depth texture", false, 3, true, 0, false, false, false},
+        {"multisampled", false, 2, true, 4, false, false, false},
+        {"float colour", false, 1, true, 0, true, true, false},
+        {"shadow map", false, 0, true, 0, true, false, true},
+        {"library depth texture", true, 1, true, 0, true, false, false},
+        {"library depth renderbuffer", true, 1, true, 0, false, false, false},
+        {"library shadow map", true, 0, true, 0, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CEGL20Renderer& r = start(c.library);
+        ASSERT_NE(r.getSurface(), nullptr) << log;
+        CRenderTarget* target =
+            c.shadow ? r.createShadowRenderTarget(64, 32)
+            : c.floatColour ? r.createFloatRenderTarget(64, 32, c.colours, c.depth, c.samples, c.depthAsTexture)
+                            : r.createRenderTarget(64, 32, c.colours, c.depth, c.samples, c.depthAsTexture);
+        ASSERT_NE(target, nullptr);
+        EXPECT_TRUE(requester.calls.empty()) << requester.calls[0].text;
+        if (c.samples > 0 && r.getMaxSamples() > 0)
+            EXPECT_TRUE(target->isMultisampled());
+
+        r.bindRenderTarget(target);
+        r.setClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+        r.clearScreen();
+        r.clearDepthBuffer();
+        r.bindRenderTarget(nullptr);
+        CRenderTarget* bytes = r.createRenderTarget(64, 32, 1, false, 0, true);
+        CPostProcessor* copier = r.createPostProcessor();
+        ASSERT_NE(copier, nullptr);
+        for (int i = 0; i < CRenderTarget::maxColorTextures && target->colorTextures[i]; ++i) {
+            CTexture* texture = r.getRenderTargetTexture(target, i);
+            if (c.floatColour) {
+                // Float colour reads back only as floats: it is drawn into bytes first.
+                copier->compose(bytes, texture, nullptr, 0, 1.0f);
+                r.bindRenderTarget(nullptr);
+                texture = bytes->colorTextures[0];
+            }
+            std::vector<uint8_t> picture = pixels(texture);
+            for (int y : {0, 31})
+                for (int x : {0, 63}) {
+                    const uint8_t* pixel = at(picture, 64, x, y);
+                    EXPECT_NEAR(pixel[0], 64, 1);
+                    EXPECT_NEAR(pixel[1], 128, 1);
+                    EXPECT_NEAR(pixel[2], 191, 1);
+                }
+        }
+        if (c.depth)  // a depth renderbuffer is not handed out for sampling
+            EXPECT_EQ(r.getRenderTargetDepthTexture(target) != nullptr, c.depthAsTexture || !c.library);
+        EXPECT_FALSE(target->colorDirty);
+        EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        r.deletePostProcessor(copier);
+        r.deleteRenderTarget(bytes);
+        r.deleteRenderTarget(target);
+    }
+}
+
+TEST_F(TargetsOnMesa, FxaaKeepsAFlatColourFlat)
+{
+    CEGL20Renderer& r = start();
+    ASSERT_NE(r.getSurface(), nullptr) << log;
+    CRenderTarget* scene = r.createRenderTarget(96, 64, 1, false, 0, true);
+    ASSERT_NE(scene, nullptr);
+    r.setPostProcessSize(scene);
+    CPostProcessor* processor = r.createPostProcessor();
+    ASSERT_NE(processor, nullptr);
+    ASSERT_NE(processor->enableFxaa(), nullptr);
+
+    r.bindRenderTarget(scene);
+    r.setClearColor(0.2f, 0.6f, 0.4f, 1.0f);
+    r.clearScreen();
+    CTexture* shown = processor->apply(scene);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown, scene->colorTextures[0]);
+    r.bindRenderTarget(nullptr);
+    std::vector<uint8_t> picture = pixels(shown);
+    savePicture("test-fxaa-flat.png", shown, picture);
+    for (int y = 0; y < 64; y += 7)
+        for (int x = 0; x < 96; x += 5) {
+            const uint8_t* pixel = at(picture, 96, x, y);
+            ASSERT_NEAR(pixel[0], 51, 1) << x << "," << y;
+            ASSERT_NEAR(pixel[1], 153, 1) << x << "," << y;
+            ASSERT_NEAR(pixel[2], 102, 1) << x << "," << y;
+        }
+    r.deletePostProcessor(processor);
+    EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TargetsOnMesa, BloomBrightensAroundABrightSpotAndLeavesTheDarkFarAway)
+{
+    CEGL20Renderer& r = start();
+    ASSERT_NE(r.getSurface(), nullptr) << log;
+    const int size = 128;
+    CRenderTarget* scene = r.createRenderTarget(size, size, 1, false, 0, true);
+    ASSERT_NE(scene, nullptr);
+    r.setPostProcessSize(scene);
+    CPostProcessor* processor = r.createPostProcessor();
+    ASSERT_NE(processor, nullptr);
+    ASSERT_NE(processor->enableBloom(false, 1.0f, 1.0f), nullptr);
+
+    // A dark picture with a white square of 8 x 8 in the middle.
+    r.bindRenderTarget(scene);
+    r.setClearColor(0.1f, 0.1f, 0.1f, 1.0f);
+    r.clearScreen();
+    r.setScissorTest(true);
+    r.setScissor(60.0f, 60.0f, 8.0f, 8.0f);
+    r.setClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    r.clearColorBuffer();
+    r.setScissorTest(false);
+
+    CTexture* shown = processor->apply(scene);
+    ASSERT_NE(shown, nullptr);
+    r.bindRenderTarget(nullptr);
+    std::vector<uint8_t> picture = pixels(shown);
+    savePicture("test-bloom-spot.png", shown, picture);
+    const uint8_t background = at(picture, size, 4, 4)[0];
+    EXPECT_NEAR(background, 26, 2);                      // far from the spot: unchanged
+    EXPECT_EQ(at(picture, size, 64, 64)[0], 255);        // the spot itself
+    EXPECT_GT(at(picture, size, 57, 64)[0], background + 20);  // three pixels beside it: brighter
+    EXPECT_GT(at(picture, size, 64, 70)[1], background + 20);
+    r.deletePostProcessor(processor);
+    EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TargetsOnMesa, DepthOfFieldBlursAnEdgeOnlyOutOfFocus)
+{
+    CEGL20Renderer& r = start();
+    ASSERT_NE(r.getSurface(), nullptr) << log;
+    const int width = 960, height = 32;
+    CRenderTarget* scene = r.createRenderTarget(width, height, 1, true, 0, true);
+    ASSERT_NE(scene, nullptr);
+    r.setPostProcessSize(scene);
+    CPostProcessor* processor = r.createPostProcessor();
+    ASSERT_NE(processor, nullptr);
+
+    // Black on the left, white on the right; every depth 1.0.
+    r.bindRenderTarget(scene);
+    r.setClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    r.clearScreen();
+    r.setDepthMask(true);
+    r.clearDepthBuffer();
+    r.setScissorTest(true);
+    r.setScissor(width / 2.0f, 0.0f, width / 2.0f, static_cast<float>(height));
+    r.setClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    r.clearColorBuffer();
+    r.setScissorTest(false);
+
+    struct Case
+    {
+        float focalDepth;
+        bool blurred;
+    } cases[] = {{1.0f, false}, {0.4f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focalDepth);
+        ASSERT_NE(processor->enableDof(scene, nullptr, 60.0f, c.focalDepth), nullptr);
+        CTexture* shown = processor->apply(scene);
+        ASSERT_NE(shown, nullptr);
+        r.bindRenderTarget(nullptr);
+        std::vector<uint8_t> picture = pixels(shown);
+        if (c.blurred)
+            savePicture("test-dof-edge.png", shown, picture);
+        const uint8_t besideEdge = at(picture, width, width / 2 - 1, height / 2)[0];
+        EXPECT_EQ(at(picture, width, 10, height / 2)[0], 0);
+        EXPECT_EQ(at(picture, width, width - 10, height / 2)[0], 255);
+        if (c.blurred)
+            EXPECT_GT(besideEdge, 20);
+        else
+            EXPECT_LT(besideEdge, 3);
+    }
+    r.deletePostProcessor(processor);
+    EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TargetsOnMesa, AmbientOcclusionOfAFlatDepthLeavesThePictureAsItIs)
+{
+    CEGL20Renderer& r = start();
+    ASSERT_NE(r.getSurface(), nullptr) << log;
+    CRenderTarget* scene = r.createRenderTarget(320, 320, 2, true, 0, true);
+    ASSERT_NE(scene, nullptr);
+    r.setPostProcessSize(scene);
+    CPostProcessor* processor = r.createPostProcessor();
+    ASSERT_NE(processor, nullptr);
+    ASSERT_NE(processor->enableSsao(scene, 0), nullptr);
+
+    // Both colour textures take the clear colour: the second one's red is the strength.
+    r.bindRenderTarget(scene);
+    r.setClearColor(0.8f, 0.6f, 0.4f, 1.0f);
+    r.clearScreen();
+    r.setDepthMask(true);
+    r.clearDepthBuffer();
+    CTexture* shown = processor->apply(scene);
+    ASSERT_NE(shown, nullptr);
+    r.bindRenderTarget(nullptr);
+    std::vector<uint8_t> picture = pixels(shown);
+    savePicture("test-ssao-flat.png", shown, picture);
+    for (int y = 10; y < 320; y += 50)
+        for (int x = 10; x < 320; x += 50) {
+            const uint8_t* pixel = at(picture, 320, x, y);
+            ASSERT_NEAR(pixel[0], 204, 3) << x << "," << y;
+            ASSERT_NEAR(pixel[1], 153, 3) << x << "," << y;
+            ASSERT_NEAR(pixel[2], 102, 3) << x << "," << y;
+        }
+    r.deletePostProcessor(processor);
+    EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
