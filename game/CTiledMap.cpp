@@ -310,7 +310,9 @@ void CTiledMap::readObjectGroup(TiXmlElement* element)
 void CTiledMap::readObject(TiXmlElement* element)
 {
     if (!currentObjectGroup) {
-        log(engineTag, "map " + fileName + ": an object outside any object group is passed over");
+        if (!strayObjectReported)
+            log(engineTag, "map " + fileName + ": objects outside any object group are passed over");
+        strayObjectReported = true;
         return;
     }
     CTiledObject* object = new CTiledObject(this);

@@ -101,8 +101,10 @@ struct CTiledLayerEntry
 // A level map read from a TMX file in the XML cell form: the map's size, its tilesets (embedded
 // or in external tileset files), tile layers and object groups in document order, and the
 // lights, fog and ambient colour of the environment file that a property of type "file" names.
-// Every element is recognised by its name at whatever depth it stands; anything else is passed
-// over. Once created the map is only read.
+// Every element is recognised by its name at whatever depth it stands, except that the "tile"
+// elements of tilesets (per-tile data) are no cells; anything else is passed over. Cells beyond
+// a layer's width x height are dropped, missing ones stay empty (both logged). Once created the
+// map is only read.
 class CTiledMap
 {
 public:
@@ -166,4 +168,5 @@ private:
     int depth = 0;           // of the element being visited
     int tilesetNesting = 0;  // tileset elements around it
     bool depthReported = false;
+    bool strayObjectReported = false;
 };

@@ -227,7 +227,7 @@ TEST_F(TiledMapTest, HostileMapIsReadWithinBoundsAndReported)
     for (const char* report : {"nowhere.tsx", "\"Short\" has 2 cell elements for 6 cells",
                                "\"Long\" has 3 cell elements for 2 cells", "\"Huge\" of 1000000 x 1000000",
                                "\"Negative\" of -3 x 2", "\"Csv\" has 0 cell elements for 4 cells",
-                               "outside any object group", "gid 5 lies past tileset \"small\""})
+                               "objects outside any object group", "gid 5 lies past tileset \"small\""})
         EXPECT_NE(text.find(report), std::string::npos) << report << " in:\n" << text;
 }
 
@@ -276,6 +276,22 @@ TEST_F(TiledMapTest, OnlyAFilePropertyWithAValueMakesTheEnvironment)
         "<map><property type=\"file\" value=\"first.xml\"/><property type=\"file\" value=\"second.xml\"/></map>");
     ASSERT_NE(twice->environment, nullptr);
     EXPECT_EQ(twice->environment->path, "second.xml");
+}
+
+TEST_F(TiledMapTest, TheTilesOfATilesetAreNoCells)
+{
+    writeFileBytes(folder / "late.tsx", "<tileset tilecount=\"2\"><tile id=\"0\"/><tile id=\"1\"/></tileset>");
+    std::unique_ptr<CTiledMap> map = mapOf(
+        "<map><layer name=\"a\" width=\"3\" height=\"1\"><data><tile gid=\"1\"/></data></layer>"
+        "<tileset firstgid=\"1\" name=\"inline\"><tile id=\"5\"/></tileset>"
+        "<tileset firstgid=\"9\" source=\"late.tsx\"/></map>");
+    ASSERT_EQ(map->tilesets.size(), 2u);
+    EXPECT_EQ(map->tilesets[1]->tileCount, 2);
+    const CTiledLayer* a = layer(*map, 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a->cells[0], nullptr);
+    EXPECT_EQ(a->cells[1], nullptr);
+    EXPECT_EQ(a->cells[2], nullptr);
 }
 
 TEST_F(TiledMapTest, DeepNestingIsCutOff)
