@@ -2,6 +2,7 @@
 
 #include "BoundingBox.h"
 #include "CAssimp.h"
+#include "CCamera.h"
 #include "CMeshPart.h"
 #include "COpenGex.h"
 #include "CResourceManager.h"
@@ -13,10 +14,6 @@
 #include <algorithm>
 #include <set>
 
-#if __has_include("CCamera.h")
-#include "CCamera.h"
-#define QV_SCENE_HAS_CAMERA 1
-#endif
 
 GameActivity* sceneActivity = nullptr;
 CResourceManager* sceneResourceManager = nullptr;
@@ -193,10 +190,8 @@ void CScene::releaseLoaded()
         releaseNode(skyNode);
     skyNode = nullptr;
 
-#ifdef QV_SCENE_HAS_CAMERA
     for (CCamera* camera : cameras)
         delete camera;
-#endif
     cameras.clear();
 
     for (CMaterial* material : materials) {

@@ -1,5 +1,6 @@
 #include "BoundingBox.h"
 #include "CAnimationTrack.h"
+#include "CCamera.h"
 #include "CMaterial.h"
 #include "CMaterialColors.h"
 #include "CMeshPart.h"
@@ -169,6 +170,7 @@ TEST(SceneLoad, ReleaseFreesSharedPartsAndBuffersOnce)
         scene->nodes.push_back(node);
         scene->opaqueNodes.push_back(node);
     }
+    scene->cameras.push_back(new CCamera());  // owned: freed with the scene
     scene->release();
     EXPECT_EQ(spy.deletedVertexBuffers, 2);
     EXPECT_EQ(spy.deletedIndexBuffers, 2);
