@@ -115,13 +115,15 @@ CMaterial* readMaterial(GameActivity* activity, const CScene& scene, const aiMat
     unsigned count = aiGetMaterialTextureCount(&source, aiTextureType_DIFFUSE);
     if (count > diffuseSlots)
         count = diffuseSlots;
-    // A texture without an operation takes the one before it in this material.
-    aiTextureOp operation = static_cast<aiTextureOp>(4);
+    // A texture without an operation takes the one before it in this material. The operation is
+    // the file's number, any int: it is kept as an int, never read as the enum.
+    int32_t operation = 4;
+    static_assert(sizeof(aiTextureOp) == sizeof(int32_t), "Assimp stores the operation as an int");
     for (unsigned k = 0; k < count; ++k) {
         aiString path;
         unsigned channel = static_cast<unsigned>(uvSource[k]);
-        if (aiGetMaterialTexture(&source, aiTextureType_DIFFUSE, k, &path, nullptr, &channel, nullptr, &operation) !=
-            AI_SUCCESS)
+        if (aiGetMaterialTexture(&source, aiTextureType_DIFFUSE, k, &path, nullptr, &channel, nullptr,
+                                 reinterpret_cast<aiTextureOp*>(&operation)) != AI_SUCCESS)
             continue;
         uvSource[k] = static_cast<int32_t>(channel);
         *slots[k] = acquire(textureName(activity, scene, path.C_Str(), true));

@@ -515,6 +515,7 @@ TEST_F(AssimpImport, DiffuseTexturesSetSlotsCombinesAndBlendMode) {
         {"six: four read", {none, aiTextureOp_Add, none, aiTextureOp_Multiply, aiTextureOp_Add, none}, false, 2, 1, 1, 3,
          false},
         {"blend flag", {aiTextureOp_Multiply}, true, 1, 0, 0, 0, true},
+        {"unknown operations", {-7, 1000}, false, 2, 2, 0, 0, false},
         {"blend flag, no texture", {}, true, 2, 0, 0, 0, false},
     };
     for (const Case& c : cases) {
