@@ -53,6 +53,7 @@ public:
 
     // The mesh record's vertex buffers (two dynamic ones when it has morph frames).
     static void uploadMesh(CSceneNode* mesh);
+    static CCamera* makeCamera(const CCameraObjectRecord* object, const CPlacementRecord* node);
     static Light* makeLight(const CLightObjectRecord* object, const CPlacementRecord* node);
 
     // ---- the build, after reading ----

@@ -3,6 +3,7 @@
 
 #include "COpenGex.h"
 
+#include "CCamera.h"
 #include "CCameraObjectRecord.h"
 #include "CFog.h"
 #include "CLightObjectRecord.h"
@@ -10,6 +11,7 @@
 #include "GameActivity.h"
 #include "Light.h"
 #include "MathH.h"
+#include "Vector3D.h"
 #include "OpenGexText.h"
 
 #include <algorithm>
@@ -221,8 +223,17 @@ CFog* COpenGex::readFog(OpenGexText& text)
 
 // ---- builds -----------------------------------------------------------------------------------
 
+// The node's transform is the camera's view as it stands (not inverted).
+CCamera* COpenGex::makeCamera(const CCameraObjectRecord* object, const CPlacementRecord* node)
+{
+    return new CCamera(*object->projection, *node->local);
+}
+
 void COpenGex::buildCameras()
 {
+    for (const CPlacementRecord* node : cameraNodes)
+        if (const CCameraObjectRecord* object = findByName(cameraObjects, node->objectRef))
+            cameras.push_back(makeCamera(object, node));
 }
 
 Light* COpenGex::makeLight(const CLightObjectRecord* object, const CPlacementRecord* node)
@@ -230,8 +241,11 @@ Light* COpenGex::makeLight(const CLightObjectRecord* object, const CPlacementRec
     // A light without a colour of its own shines white.
     Light* light = object->colour ? new Light(object->colour->r, object->colour->g, object->colour->b)
                                   : new Light(1.0f, 1.0f, 1.0f);
+    Vector3D position(0.0f, 0.0f, 0.0f);
+    node->local->transform(position);  // the transform's translation
+    light->setPosition(position);
     light->setIntensity(object->intensity);
-    (void)node;
+    light->setScale(object->scale);
     return light;
 }
 

@@ -2,6 +2,7 @@
 // fog, and files that are broken or hostile.
 
 #include "BoundingBox.h"
+#include "CCamera.h"
 #include "CFog.h"
 #include "CMeshPart.h"
 #include "COpenGex.h"
@@ -147,7 +148,52 @@ TEST_F(OpenGexLoad, LightsGoToTheImportedListNotTheRenderer)
     const Light* light = importedLights.back();
     EXPECT_FLOAT_EQ(light->green(), 0.5f);
     EXPECT_FLOAT_EQ(light->getIntensity(), 2.0f);
+    const Vector3D position = light->getPosition();  // the node's translation
+    EXPECT_FLOAT_EQ(position.x, 1.0f);
+    EXPECT_FLOAT_EQ(position.y, 2.0f);
+    EXPECT_FLOAT_EQ(position.z, 3.0f);
+    EXPECT_FLOAT_EQ(light->parameterBlock()[9], 4.0f);  // the Atten's scale
     EXPECT_EQ(spy.lightCount(), 0);
+    scene->release();
+}
+
+TEST_F(OpenGexLoad, CamerasPairNodesWithTheirObjects)
+{
+    designWidth = 1920.0f;
+    designHeight = 1080.0f;
+    writeFileBytes("objects/crate.ogex", fixture("objects/crate.ogex"));
+    COpenGex* scene = load("objects/crate");
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->cameras.size(), 1u);
+    // The node's transform is the view as it stands; the object's fov is in radians.
+    Matrix4 projection;
+    projection.setPerspective(57.29578f, 1920.0f / 1080.0f, 1.0f, 100.0f);
+    CCamera* camera = scene->cameras[0];
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(camera->getProjectionMatrix()->m[i], projection.m[i], 1e-5f) << i;
+    EXPECT_FLOAT_EQ(camera->getViewMatrix()->m[14], -10.0f);
+    scene->release();
+
+    // Objects without nodes place no camera.
+    writeFileBytes("lonely.ogex", "CameraObject $camera1 {Param (attrib = \"fov\") {float {1.0}}}\n");
+    scene = load("lonely");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->cameras.empty());
+    EXPECT_EQ(scene->cameraObjects.size(), 1u);
+    scene->release();
+}
+
+TEST_F(OpenGexLoad, ObjectsWithoutNodesStillBecomeMeshesWithBuffers)
+{
+    writeFileBytes("parts.ogex",
+                   "GeometryObject $g1 {VertexArray (attrib = \"position\") {float[3] {{0, 0, 0}}}}\n"
+                   "GeometryNode $n {Name {string {\"n\"}} ObjectRef {ref {$g1}}}\n");  // the name keeps its blank
+    COpenGex* scene = load("parts");
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->meshes.size(), 1u);
+    EXPECT_EQ(scene->meshes[0]->name, "$g1 ");
+    EXPECT_NE(scene->meshes[0]->bufferA, nullptr);
+    EXPECT_TRUE(scene->nodes.empty());
     scene->release();
 }
 
