@@ -271,3 +271,11 @@ bool audioEnabled()
 {
     return enabled.load();
 }
+
+bool audioFillPending()
+{
+    bufferLock().lock();
+    bool pending = fillDue;
+    bufferLock().unlock();
+    return pending;
+}

@@ -20,6 +20,8 @@ void stopAudioThreads();
 // Frees the double buffer and disables audio; after stopAudioThreads.
 void releaseAudioOutput();
 bool audioEnabled();
+// True while the mixer still owes the half that the last flip handed it.
+bool audioFillPending();
 
 // The mixer's lock handler: lock and unlock events take and release the mixer lock.
 void mixerLockHandler(const MixerEvent& event);

@@ -1,5 +1,7 @@
 #include "FakeAudioDevice.h"
 
+#include "AudioOutput.h"
+
 #include <cstring>
 #include <thread>
 
@@ -40,7 +42,9 @@ uint32_t FakeAudioDevice::queuedBytes()
 {
     std::lock_guard<std::mutex> guard(mutex);
     auto now = std::chrono::steady_clock::now();
-    if (started && !pendingBytes.empty() && now - lastPlayed >= period) {
+    // Like a sound card whose mixer always keeps up: a block is played only once the mixer has
+    // filled the half it was handed, so a busy test machine cannot make it late.
+    if (started && !pendingBytes.empty() && now - lastPlayed >= period && !audioFillPending()) {
         pendingBytes.erase(pendingBytes.begin());
         lastPlayed = now;
     }

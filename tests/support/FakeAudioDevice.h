@@ -9,7 +9,8 @@
 #include <vector>
 
 // A recording audio device: keeps every queued block and plays one queued block per `period`
-// of real time, so the player thread is paced as by a sound card. Installed for its lifetime.
+// of real time, once the mixer has filled the half it was handed, so the player thread is paced
+// as by a sound card whose mixer keeps up. Installed for its lifetime.
 class FakeAudioDevice : public CHostAudioDevice
 {
 public:
