@@ -48,12 +48,12 @@ public:
 
     // Fills the bonus wall and the bonus templates; once, by the content loader.
     static void buildTemplates();
-    // Fills the block model tables (one model per tile of the block tileset, the armoured and
-    // shadow tables) unless they are filled already.
+    // Fills the level's shared block model tables (one model per tile of the block tileset, the
+    // armoured damage models and the shadow models) unless they are filled already.
     static void loadBlockTables(int32_t tileCount);
-    // A next-stage item at the top of the field above the paddle's centre y, into the current
-    // level.
-    static void spawnNextLevelItem(float paddleCentreY);
+    // A next-stage item at the top of the field above the paddle's centre y, into the level
+    // (the activity's current level).
+    static void spawnNextLevelItem(CLevel* level, float paddleCentreY);
     static void raiseBonusWall();  // bonus type 8
     static void linkMovingBlocks(CLevel* level);  // pairs moving blocks with their triggers
 
@@ -66,11 +66,8 @@ public:
     bool movingPositive = false;       // towards +x or +y
     CScene* debrisShadowModel = nullptr;
 
-    // Shared model tables, filled once and kept for the run. Entries that failed to load hold
-    // the no-model marker (block tables) or null (bonus tables).
-    static std::vector<CScene*> blockModels;        // by kind
-    static CScene* armouredModels[5];               // by health - 1
-    static CScene* blockShadowModels[shadowModelCount];
+    // Shared tables, filled once and kept for the run (the block model tables are the level's).
+    // An entry that failed to load stays null.
     static CScene* bonusTemplates[bonusTypeCount];
     static CScene* bonusShadowTemplates[bonusTypeCount];
     static CStuff* bonusWall;
