@@ -224,6 +224,13 @@ TEST(SceneDraw, MatrixListsServeOpaqueNodesFirst)
     EXPECT_FLOAT_EQ(d.spy.models[0].m[12], 0.1f);
     EXPECT_FLOAT_EQ(d.spy.models[2].m[12], 0.3f);
 
+    // One matrix for every node; the transparent one only when asked for.
+    d.spy.models.clear();
+    EXPECT_EQ(d.scene->drawCulled(&frustum, &m2, true), 2);
+    EXPECT_EQ(d.scene->drawCulled(&frustum, &m2, false), 3);
+    ASSERT_EQ(d.spy.models.size(), 5u);
+    EXPECT_FLOAT_EQ(d.spy.models[4].m[12], 0.3f);
+
     d.spy.calls.clear();
     EXPECT_EQ(d.scene->drawCulled(&frustum, list, true), 2);
     d.scene->drawWithMatrices(list, true);
