@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class CTexture;
 
 // An achievement: its name and progress 0 ... 100 (100 = reached).
 struct AchievementRecord
@@ -15,9 +18,15 @@ struct AchievementRecord
     int32_t progress = 0;
 };
 
-// A stored-record slot of the platform's record service: its key.
+// A stored record of the platform's score-board service as it is delivered. The game reads only
+// the best value and the key; the other fields are kept as received.
 struct StoredRecordSlot
 {
+    std::vector<uint8_t> bytes;
+    int32_t value = 0;
+    int64_t bestValue = 0;
+    std::string firstText;
+    std::string secondText;
     std::string key;
 };
 
@@ -39,9 +48,16 @@ public:
     void onViewportChanged() override;
     void onSurfaceChanged(int width, int height) override;  // narrow surfaces fit the width
     void onStart(CResourceManager* resources) override;
+    // The platform's callbacks; they may come from another task. The base forms forward to the
+    // game's own forms below.
     void onPlayerSignedIn(const std::string& name) override;
     void onRecordReceived(const std::string& key, const std::string& data) override;
     void onAchievementProgress(const std::string& name, int progress) override;
+    // Clears every progress and both best values, asks for both records again and takes the
+    // player's picture (null or empty bytes: no picture).
+    void onPlayerSignedIn(const std::string& name, const std::vector<uint8_t>* picture);
+    void onRecordReceived(const StoredRecordSlot& record);     // into the slot of the same key
+    void onAchievementProgress(const AchievementRecord& record);  // then the checks in 5 s
     void onPlatformInit() override {}
     virtual CControllerState* pollGamepad();  // nothing calls it on this platform
 
@@ -64,9 +80,23 @@ public:
     Vector3D pushOutOfBox(const Vector3D& moverCorner, const Vector3D& moverSize, const Vector3D& obstacleCorner,
                           const Vector3D& obstacleSize, bool alongX, bool alongSecond) const;
 
-    void loadHighscores();
-    void loadSettings();  // "config.xml": shadow quality, bump mapping, specular maps
+    // Achievements: reaching one sets it to 100 once, reports it and runs the all-complete check.
+    void reachAchievement(int index);
+    void updateScoreAchievements(int32_t score);
+    void updateLevelAchievements(int32_t stageNumber);
+    void checkAllAchievements();
+
+    void loadHighscores();  // the packed record "gamestatekey"; a missing or bad one changes nothing
+    void saveHighscores();
+    void loadSettings();  // "config.xml" beside the program, values applied to the renderer at once
+    void saveSettings();
     void resetScores();
+
+    // The saved game "gamestate" and the play order.
+    void shuffleLevels();
+    void startNewGame();
+    void saveGameState();
+    int loadGameState();  // 1 when a saved game was restored, 0 when none (the menu follows)
 
     CMutex achievementMutex;
     AchievementRecord achievements[achievementCount];
@@ -91,6 +121,7 @@ public:
     StoredRecordSlot storedRecords[2];
     std::string playerName = "none";
     std::string playerPictureState = "present";
+    CTexture* playerPicture = nullptr;
     float nextLevelTimer = 0.0f;
     int32_t renderResolution = 4, pariclesQuality = 2, textureQuality = 3, objectDetails = 3;
     int32_t shadowQuality = 0;
@@ -101,7 +132,8 @@ private:
 };
 
 // Globals of the game shared by its parts.
-extern bool& gamepadInUse;  // the input roll's controller-in-use flag, as the game names it
+extern bool& gamepadInUse;
+extern CMutex recordMutex;  // guards MainActivity::storedRecords against the platform's callbacks  // the input roll's controller-in-use flag, as the game names it
 extern Vector3D cameraEye, cameraTarget, cameraUp;
 extern float cameraBaseZ;
 extern int32_t minBallSpeed, maxBallSpeed, dangerSpeed;
