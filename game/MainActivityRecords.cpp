@@ -3,8 +3,6 @@
 
 #include "CTexture.h"
 
-CMutex recordMutex;
-
 namespace {
 
 const int lastAchievement = MainActivity::achievementCount - 1;
