@@ -63,10 +63,10 @@ CMenuScreen::CMenuScreen(MainActivity* activity)
     highScoreLabel = root->findChild("highScore");
     CResourceManager* resources = activity ? activity->resourceManager : nullptr;
     if (resources) {
-        hoverTexture = resources->addTexture("gfx/buttonHover");
-        modeImages[0] = resources->addTexture("gfx/buttonKids");
-        modeImages[1] = resources->addTexture("gfx/buttonNormal");
-        modeImages[2] = resources->addTexture("gfx/buttonHard");
+        hoverTexture = resources->acquireTexture("gfx/buttonHover");
+        modeImages[0] = resources->acquireTexture("gfx/buttonKids");
+        modeImages[1] = resources->acquireTexture("gfx/buttonNormal");
+        modeImages[2] = resources->acquireTexture("gfx/buttonHard");
     }
     buttonPlay = new CScreenButton(root->findChild("buttonPlay"), hoverTexture, nullptr, 0);
     buttonSettings = new CScreenButton(root->findChild("buttonSettings"), hoverTexture, nullptr, 0);
