@@ -5,6 +5,7 @@
 #include "CPause.h"
 #include "CGameOver.h"
 #include "MainActivity.h"
+#include "SoundBank.h"
 #include "TextUtils.h"
 #include "Vector2D.h"
 
@@ -48,15 +49,15 @@ CHud::CHud(MainActivity* activity) : CGameScreen(activity, "hud.xml", nullptr, 0
 void CHud::setLevel(int32_t n)
 {
     level = n;
-    //~ activity->updateLevelAchievements(n);
+    activity->updateLevelAchievements(n);
     updateLabel(levelLabel, level, levelPos);
 }
 
 void CHud::addScore(int32_t points)
 {
     score += points;
-    //~ if (points > 0)
-    //~     activity->updateScoreAchievements(score);
+    if (points > 0)
+        activity->updateScoreAchievements(score);
     updateLabel(scoreLabel, score, scorePos);
 }
 
@@ -103,7 +104,7 @@ void CHud::addBall()
         return;
     setBalls(balls + 1);
     startMessage(extraBallMessage, extraBallTimer, 2.0f);
-    //~ playSound(2);
+    playSound(2);
 }
 
 void CHud::showNextStage()
@@ -266,8 +267,8 @@ void CHud::draw3D()
 void CHud::show()
 {
     CGameScreen::show();
-    //~ if (!isSoundPlaying(0))
-    //~     playSound(0);
+    if (!isSoundPlaying(0))
+        playSound(0);
 }
 
 void CHud::close()
