@@ -1,7 +1,10 @@
 #include "CHud.h"
 
+#include "BoundingBox.h"
 #include "CDigitFont.h"
 #include "CLayoutObj.h"
+#include "CObject.h"
+#include "CScene.h"
 #include "CPause.h"
 #include "CGameOver.h"
 #include "MainActivity.h"
@@ -33,11 +36,10 @@ CHud::CHud(MainActivity* activity) : CGameScreen(activity, "hud.xml", nullptr, 0
                                                      "textBall+",     "textNextStage", "text10k",
                                                      "text25k",       "textWelcome",   "textQuorvantix"};
     for (int m = 0; m < messageCount; ++m) {
-        (void)models[m];
-        //~ messages[m] = loadObjectModelChecked(models[m]);
-        //~ shadowModels[m] = loadObjectModel(std::string(models[m]) + "_0");
-        //~ if (messages[m])
-        //~     messages[m]->position = messages[m]->startPosition = messageRest;
+        messages[m] = loadObjectModelChecked(models[m]);
+        shadowModels[m] = loadObjectModel(std::string(models[m]) + "_0");
+        if (messages[m])
+            messages[m]->position = messages[m]->startPosition = messageRest;
     }
     scoreLabel = root->findChild("score");
     ballsLabel = root->findChild("balls");
@@ -88,14 +90,14 @@ void CHud::startMessage(Message message, MessageTimer timer, float length)
     CObject* object = messages[message];
     if (!object)
         return;
-    //~ if (object->model)
-    //~     object->model->alpha = 0.0f;
-    //~ object->position.y = object->startPosition.y - 1.0f;
-    //~ object->pivotRotation.x = object->pivotRotation.y = 0.0f;
-    //~ if (isRealModel(object->model) && object->model->bounds) {
-    //~     const BoundingBox* box = object->model->bounds;
-    //~     object->pivot = Vector3D(box->centre.x, box->max.y, box->min.z);
-    //~ }
+    if (object->model)
+        object->model->alpha = 0.0f;
+    object->position.y = object->startPosition.y - 1.0f;
+    object->pivotRotation.x = object->pivotRotation.y = 0.0f;
+    if (isRealModel(object->model) && object->model->bounds) {
+        const BoundingBox* box = object->model->bounds;
+        object->pivot = Vector3D(box->centre.x, box->max.y, box->min.z);
+    }
 }
 
 void CHud::addBall()
@@ -179,32 +181,31 @@ void CHud::animateMessage(float& timer, CObject* object, float length, float dt)
     timer = moveToward(timer, 0.0f, dt);
     if (!object)
         return;
-    (void)length;
-    //~ CScene* model = isRealModel(object->model) ? object->model : nullptr;
-    //~ if (timer > 0.0f && timer <= 0.5f) {
-    //~     if (model)
-    //~         model->alpha = moveToward(model->alpha, 0.0f, 4.0f * dt);
-    //~     object->position.y = moveToward(object->position.y, -12.0f, 8.0f * dt);
-    //~     object->centre.y = object->position.y + object->size.y * 0.5f;
-    //~ } else if (timer > 0.5f) {
-    //~     if (model)
-    //~         model->alpha = moveToward(model->alpha, 1.0f, 4.0f * dt);
-    //~     if (object->position.y != object->startPosition.y) {
-    //~         object->position.y = moveToward(object->position.y, object->startPosition.y, 8.0f * dt);
-    //~         object->centre.y = object->position.y + object->size.y * 0.5f;
-    //~     }
-    //~ }
-    //~ if (timer > 0.0f && model && model->alpha == 1.0f) {
-    //~     // A quarter second after the start the message tips forward and back once.
-    //~     const float u = (length - timer) - 0.25f;
-    //~     if (u <= 0.125f)
-    //~         object->pivotRotation.x += 80.0f * dt;
-    //~     else if (u <= 0.24390244f)
-    //~         object->pivotRotation.x -= 80.0f * dt;
-    //~     else
-    //~         object->pivotRotation.x = 0.0f;
-    //~ }
-    //~ object->updateTransform();
+    CScene* model = isRealModel(object->model) ? object->model : nullptr;
+    if (timer > 0.0f && timer <= 0.5f) {
+        if (model)
+            model->alpha = moveToward(model->alpha, 0.0f, 4.0f * dt);
+        object->position.y = moveToward(object->position.y, -12.0f, 8.0f * dt);
+        object->centre.y = object->position.y + object->size.y * 0.5f;
+    } else if (timer > 0.5f) {
+        if (model)
+            model->alpha = moveToward(model->alpha, 1.0f, 4.0f * dt);
+        if (object->position.y != object->startPosition.y) {
+            object->position.y = moveToward(object->position.y, object->startPosition.y, 8.0f * dt);
+            object->centre.y = object->position.y + object->size.y * 0.5f;
+        }
+    }
+    if (timer > 0.0f && model && model->alpha == 1.0f) {
+        // A quarter second after the start the message tips forward and back once.
+        const float u = (length - timer) - 0.25f;
+        if (u <= 0.125f)
+            object->pivotRotation.x += 80.0f * dt;
+        else if (u <= 0.24390244f)
+            object->pivotRotation.x -= 80.0f * dt;
+        else
+            object->pivotRotation.x = 0.0f;
+    }
+    object->updateTransform();
 }
 
 void CHud::update(float dt)
@@ -259,8 +260,8 @@ void CHud::draw3D()
         CObject* object = messages[s.message];
         if (!object || timers[s.timer] <= 0.0f)
             continue;
-        //~ object->altModel = activity->shadowPass ? shadowModels[s.message] : nullptr;
-        //~ object->draw(0, 0);
+        object->altModel = activity->shadowPass ? shadowModels[s.message] : nullptr;
+        object->draw(0, 0);
     }
 }
 

@@ -1,11 +1,17 @@
 #include "CPause.h"
 
+#include "CBall.h"
+#include "CBullet.h"
 #include "CControllerState.h"
 #include "CHud.h"
 #include "CLayoutObj.h"
+#include "CLevel.h"
 #include "CMenuScreen.h"
+#include "CParticle3D.h"
+#include "CPlayer.h"
 #include "CScene.h"
 #include "CScreenButton.h"
+#include "CStuff.h"
 #include "GamePadState.h"
 #include "InputCodes.h"
 #include "MainActivity.h"
@@ -161,7 +167,32 @@ void CPause::returnToMenu()
     close();
     if (activity->menuScreen)
         activity->menuScreen->show();
-    // The player's balls and bullets and the level's bonus items and debris go with the game;
-    // freeing them comes with the player and level classes.
+    if (CPlayer* player = activity->player) {
+        for (CBall* ball : player->balls)
+            delete ball;
+        for (CBall* ball : player->lostBalls)
+            delete ball;
+        player->balls.clear();
+        player->lostBalls.clear();
+        for (CBullet* bullet : player->bullets) {
+            if (bullet && bullet->particle)
+                bullet->particle->color.a = 0.0f;  // its effect retires the particle
+            delete bullet;
+        }
+        player->bullets.clear();
+    }
+    CLevel* level = activity->currentLevel;
+    if (level && !level->blockLists.empty() && level->blockLists[0]) {
+        std::vector<CObject*>& blocks = *level->blockLists[0];
+        for (auto it = blocks.begin(); it != blocks.end();) {
+            CStuff* stuff = dynamic_cast<CStuff*>(*it);
+            if (stuff && (stuff->objectClass == CStuff::classBonusItem || stuff->objectClass == CStuff::classDebris)) {
+                delete stuff;
+                it = blocks.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
     activity->deleteRecord("gamestate");
 }
