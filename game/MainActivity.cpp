@@ -10,6 +10,9 @@
 #include "ShaderPrelude.h"
 
 bool& gamepadInUse = controllerInUse;
+CRenderTarget* sceneRenderTarget = nullptr;
+CPostProcessor* postProcessor = nullptr;
+CMutex recordMutex;
 Vector3D cameraEye(20.0f, -13.0f, 180.0f);
 Vector3D cameraTarget(20.0f, -13.0f, 0.0f);
 Vector3D cameraUp(0.0f, 1.0f, 0.0f);
@@ -32,6 +35,7 @@ void MainActivity::initMembers()
     setHandler(this);
     fixedStep = 0;
     gamepadInUse = false;
+    sceneRenderTarget = nullptr;
     bumpMappingEnabled = false;
     specularTextureEnabled = false;
     // No bone variants of the 3D programs and no bone depth program.
@@ -93,11 +97,9 @@ void MainActivity::onTouchEvent(int kind, int x, int y)
     GameActivity::onTouchEvent(kind, x, y);
 }
 
-void MainActivity::update(float) {}
-
-void MainActivity::draw(bool) {}
-
 void MainActivity::onViewportChanged() {}
+
+void MainActivity::updateCameraView() {}
 
 void MainActivity::onSurfaceChanged(int width, int height)
 {

@@ -2,11 +2,39 @@
 
 #include "CControllerState.h"
 #include "CMutex.h"
+#include "CQuadRect.h"
 #include "GameActivity.h"
+#include "Matrix4.h"
+#include "Vector2D.h"
 #include "Vector3D.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+class CBlackScreen;
+class CCamera;
+class CCameraShake;
+class CDigitFont;
+class CFinishScreen;
+class CFont;
+class CGameOver;
+class CHud;
+class CLevel;
+class CLoadingScreen;
+class CMenuScreen;
+class CObject;
+class CParticle3DSystem;
+class CPause;
+class CPlayer;
+class CPostProcessor;
+class CRenderTarget;
+class CScene;
+class CSettingsScreen;
+class CTexture;
+class GamePadState;
+class Light;
+struct SceneLight;
 
 // An achievement: its name and progress 0 ... 100 (100 = reached).
 struct AchievementRecord
@@ -21,8 +49,10 @@ struct StoredRecordSlot
     std::string key;
 };
 
-// The game's application object. The content, the screens and the play come with the game
-// itself; until then an update and a frame draw nothing.
+// The game's application object: owns the shared state of the game (screens, player, levels,
+// camera, effects, settings, scores, achievements) and runs the frame: update in
+// MainActivityUpdate.cpp, drawing in MainActivityDraw.cpp, content loading in
+// MainActivityContent.cpp, the stage flow in MainActivityStages.cpp.
 class MainActivity : public GameActivity
 {
 public:
@@ -33,12 +63,12 @@ public:
 
     void onCreate() override;  // mounts the archive, sets the canvas, then the framework's start
     void onExit() override;    // saves a running game
-    void onTouchEvent(int kind, int x, int y) override;
+    void onTouchEvent(int kind, int x, int y) override;  // a touch of kind 0 in play pauses
     void update(float dt) override;
     void draw(bool updatedSinceLastDraw) override;
-    void onViewportChanged() override;
+    void onViewportChanged() override;  // scissor, camera aspect, star-field rectangles
     void onSurfaceChanged(int width, int height) override;  // narrow surfaces fit the width
-    void onStart(CResourceManager* resources) override;
+    void onStart(CResourceManager* resources) override;  // platform registration, loading screen
     void onPlayerSignedIn(const std::string& name) override;
     void onRecordReceived(const std::string& key, const std::string& data) override;
     void onAchievementProgress(const std::string& name, int progress) override;
@@ -66,35 +96,111 @@ public:
 
     void loadHighscores();
     void loadSettings();  // "config.xml": shadow quality, bump mapping, specular maps
-    void resetScores();
+    void resetScores();   // best and last score and level to 0
+    void resetHud();      // the HUD shows 3 balls, score 0, level 0
 
+    // Menu navigation for the menu, pause and settings screens: directions of the sticks, the
+    // d-pad and the cursor keys with key repeat (repeat = horizontal repeat timer, horizontal
+    // hold time, vertical repeat timer, vertical hold time; all 0 at first), confirm and back.
+    // Null when nothing is given; otherwise controllerState, filled.
+    CControllerState* readMenuInput(GamePadState* state, float repeat[4], float dt);
+
+    // The camera's eye z from the configured distance and the surface's aspect, then its look-at.
+    void updateCameraView();
+    SceneLight* allocSceneLight(const Vector3D& position);
+    // Some object of the current level's first list with health above 0 covers the point.
+    bool isPointOverLiveObject(const Vector3D& point) const;
+
+    // Frame drawing.
+    void createRenderTarget();     // the scene target at the chosen resolution, then the chain
+    void rebuildPostProcessor();
+    // Camera shake, particles and debris of a block hit; the vector is the hit direction when a
+    // block broke, otherwise the place of the effect.
+    void blockHitEffects(const Vector3D& vector, bool explosion, CObject* object);
+    void updateBackgroundRects();  // the star-field rectangles for the visible area
+
+    // Content.
+    void loadContent();  // everything the game needs for the run; once, under the loading screen
+    void readTuningFile(const std::string& name);  // the "cam" element of the tuning file
+    CLevel* loadLevel(int32_t index);  // the map "level/level" + (index + 1), or null
+
+    // Stage flow.
+    void scheduleNextLevel();  // the next stage one second from now
+    bool nextLevel();          // the next stage, or the finish after the last; true: a stage began
+    void applyDifficulty();    // the ball-speed tuning by mode and stage
+    void enterGameOver();
+    std::string formatGameTime() const;
+    void recordGameEnd();      // the last and best score of the game just left
+
+    // --- members -------------------------------------------------------------------------
     CMutex achievementMutex;
     AchievementRecord achievements[achievementCount];
     float achievementCheckTimer = 0.0f;
+    CHud* hud = nullptr;
+    CMenuScreen* menuScreen = nullptr;
+    CGameOver* gameOverScreen = nullptr;
+    CFinishScreen* finishScreen = nullptr;
+    CBlackScreen* blackScreen = nullptr;
+    CSettingsScreen* settingsScreen = nullptr;
+    CLoadingScreen* loadingScreen = nullptr;
     int32_t playfieldPlane = 1;
+    CPause* pauseScreen = nullptr;
     bool freeCamera = false;
     float musicVolume = 0.5f;
     float soundVolume = 1.0f;
-    float fov = 10.0f, nearPlane = 2.0f, farPlane = 500.0f;
+    CPlayer* player = nullptr;
+    float fov = 10.0f, near = 2.0f, far = 500.0f;
+    CDigitFont* digitFont = nullptr;
     std::string fpsText = "0";
     int32_t frameCounter = 0;
     double fpsTimer = 1.0;
+    CLevel* currentLevel = nullptr;
+    CScene* playfieldModel = nullptr;
+    CScene* playfieldGlowModel = nullptr;
+    CScene* playfieldShadowModel = nullptr;
+    CTexture* starfieldTexture = nullptr;
+    CTexture* starLayerTextures[2] = {nullptr, nullptr};
+    Vector2D starTiles[2][3];
+    CQuadRect starfieldRect, starfieldSource, starBandSource;
+    CQuadRect starBands[4];
+    float starBandOriginX = 0.0f;
     int32_t currentLevelIndex = 0;
     bool showFPS = false;
+    CParticle3DSystem* blockBurstEffect = nullptr;
+    CParticle3DSystem* trailGlowEffect = nullptr;
+    CParticle3DSystem* paddleTransformEffect = nullptr;
+    CParticle3DSystem* bulletEffect = nullptr;
+    CParticle3DSystem* muzzleEffect = nullptr;
+    CParticle3DSystem* explosionBlockEffect = nullptr;
+    CParticle3DSystem* itemAnimEffect = nullptr;
+    std::vector<CParticle3DSystem*> burstEffects;   // explosionBlock, blockBurst (not owning)
+    std::vector<CParticle3DSystem*> playerEffects;  // itemAnim, bullet, muzzle, trailGlow, paddleTransform
+    CCameraShake* cameraShake = nullptr;
+    std::vector<CLevel*> levels;      // every built level, in map order
+    std::vector<CLevel*> levelOrder;  // the play order of the current game (not owning)
+    Matrix4 canvasProjection;
+    float gameTimer = 0.0f;
     bool contentLoaded = false;
+    CFont* stdFont = nullptr;
+    CFont* settingsFont = nullptr;
+    CCamera* camera = nullptr;
     std::string settingsFileName = "config.xml";
     std::string highScoreRecordName = "gamestatekey";
     CControllerState* controllerState = nullptr;
     int32_t highScore = 0, lastScore = 0, highLevel = 0, lastLevel = 0;
     bool gameOver = false;
     bool finished = false;
+    float finishTimer = 0.0f;
+    bool shadowPass = false;
     StoredRecordSlot storedRecords[2];
     std::string playerName = "none";
     std::string playerPictureState = "present";
+    CTexture* playerPicture = nullptr;
     float nextLevelTimer = 0.0f;
     int32_t renderResolution = 4, pariclesQuality = 2, textureQuality = 3, objectDetails = 3;
     int32_t shadowQuality = 0;
     bool enableBloom = false;
+    int32_t renderTargetWidth = 0, renderTargetHeight = 0;
 
 private:
     void initMembers();
@@ -102,7 +208,10 @@ private:
 
 // Globals of the game shared by its parts.
 extern bool& gamepadInUse;  // the input roll's controller-in-use flag, as the game names it
+extern CRenderTarget* sceneRenderTarget;  // the off-screen target of the 3D frame
+extern CPostProcessor* postProcessor;     // the post-processing chain of the 3D frame
 extern Vector3D cameraEye, cameraTarget, cameraUp;
 extern float cameraBaseZ;
+extern CMutex recordMutex;  // guards the stored-record slots
 extern int32_t minBallSpeed, maxBallSpeed, dangerSpeed;
 extern float speedStep;

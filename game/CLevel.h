@@ -1,0 +1,112 @@
+#pragma once
+
+#include "Vector3D.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CAction;
+class CEnemy;
+class CItem;
+class CObject;
+class CScene;
+class CStuff;
+class CTiledMap;
+class CXmlElement;
+class CXmlWriter;
+class Light;
+class MainActivity;
+
+// One stage of the game, built once from a Tiled map and kept for the whole run. Tile (c, r) of
+// the map lies at world (c * 1, r * 2, 0) in the x/y layout (the activity's playfieldPlane 1) and
+// at (c * 1, 0, r * 1) in the x/z layout.
+//
+// The lists own their objects. They never change while they are walked: additions and removals
+// are queued and the next update applies them. An object's `active` flag guards the removal
+// queues, so an object is queued once.
+class CLevel
+{
+public:
+    static constexpr int bonusTableSize = 38;
+    static constexpr int debrisKind = 99998745;
+    static constexpr int blockShadowModelCount = 37;  // kinds 0 ... 36
+    static constexpr int armouredModelCount = 5;      // by health - 1
+
+    explicit CLevel(MainActivity* activity);
+    ~CLevel();
+    CLevel(const CLevel&) = delete;
+    CLevel& operator=(const CLevel&) = delete;
+
+    // Builds the level from the map "<name>.tmx"; null when the map does not open.
+    static CLevel* build(MainActivity* activity, const std::string& name, int index);
+
+    void addObject(CObject* object);         // joins the first block list at the next update
+    void addFallingObject(CObject* object);  // taken out of the first block list and deleted at the next update
+    void queueExtraObject(CObject* object);  // taken out of the extra list at the next update
+    void removeEnemy(CObject* object);       // taken out of the enemy list at the next update
+    void pushEnemiesOut();                   // settles solid enemies against spare list 2
+
+    void update(float dt);
+    void drawObjects(bool debrisOnly, int pass);
+    void drawOverlay() {}
+    void restart();        // back to the built state with new random bonuses
+    void assignBonuses();  // the random bonus pass
+    void activate();       // hands the map's lights, fog and ambient colour to the renderer
+    void deactivate();
+    int countLiveBlocks() const;  // blocks (class 0) with health above 0; 0: cleared
+    void spawnDebris(CStuff* block, float angle);  // angle in radians
+    void saveState(CXmlWriter& writer, bool withObjects) const;
+    void loadState(CXmlElement& element);
+
+    // --- shared by every level for the whole run ---
+    static MainActivity* activity;  // the activity that made the last level
+    static Vector3D fieldMinimum, fieldMaximum;  // recomputed after every build
+    static const Vector3D tileScale;             // (1, 2, 1)
+    static float moverClock;                     // times the bounded moving blocks
+    static const int bonusTable[bonusTableSize];
+    // Block models by kind (local tile id), from the first block-family tileset met; the
+    // armoured block's damage models by health - 1; shadow models of kinds 0 ... 36; enemy models
+    // by local tile id from the first enemy tileset. Entries may be null or the no-model marker.
+    static std::vector<CScene*> blockModels;
+    static CScene* armouredBlockModels[armouredModelCount];
+    static CScene* blockShadowModels[blockShadowModelCount];
+    static std::vector<CScene*> enemyModels;
+    static bool blockModelsLoaded, enemyModelsLoaded;
+
+    std::vector<CObject*> pendingExtraRemovals;
+    std::vector<CObject*> pendingItemRemovals;    // nothing fills it
+    std::vector<CObject*> pendingActionRemovals;  // nothing fills it
+    std::vector<CObject*> enemyRemovals;
+    std::vector<CObject*> pendingDeletions;
+    std::vector<CObject*> pendingAdditions;
+    void* fileWatch = nullptr;          // change watch on the environment file; none on this platform
+    std::vector<CScene*> extraModels;   // building never fills it; owned
+    Light* shadowLight = nullptr;       // the map's directional light while active
+    std::vector<CScene*> itemModels;    // of the "item" tileset by local id; owned
+    CTiledMap* map = nullptr;           // owned
+    std::vector<CObject*> triggerList;  // trigger and collision boxes of the object groups
+    std::vector<CObject*> spareList1;   // never filled
+    std::vector<CObject*> spareList2;   // never filled; stepped and drawn like the others
+    std::vector<CObject*> extraList;    // fed only by platform code's spawn vector
+    std::vector<std::vector<CObject*>*> blockLists;  // one per block layer name, in order; owned
+    std::vector<CAction*> actionList;
+    std::vector<CItem*> itemList;
+    std::vector<CEnemy*> enemyList;
+    int extentX = 0, extentY = 0;   // world units
+    int mapWidth = 0, mapHeight = 0;  // tiles
+    Vector3D basePosition;
+    Vector3D farPoint;
+    Vector3D spareVector;
+    bool started = false;
+    bool cleared = false;
+    std::string name;
+    int index = 0;
+    bool lightsOn = true;
+
+    // Objects the platform code would spawn into the extra list; nothing fills it here.
+    std::vector<CObject*> spawnQueue;
+
+private:
+    static void recomputeFieldBounds(const CLevel& level);
+};
