@@ -8,7 +8,14 @@
 #include "CMapEnvironment.h"
 #include "CXmlDocument.h"
 #include "TextUtils.h"
+#include "BoundingBox.h"
+#include "CScene.h"
+#include "CSceneNode.h"
+#include "CShaderProgram.h"
+#include "CTexture.h"
 #include "LayoutTestFolder.h"
+#include "SceneSpyRenderer.h"
+#include "TestActivity.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +42,9 @@ void expectLitEnvironment(const std::string& path)
     int lights = 0, shadows = 0;
     for (TiXmlElement* e = doc->RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const std::string name = e->Value();
-        if (name == "ambiente")
+        if (name == "ambiente") {
             EXPECT_EQ(fieldCount(e->Attribute("color")), 3);
+        }
         if (name != "light")
             continue;
         ++lights;
@@ -50,30 +58,36 @@ void expectLitEnvironment(const std::string& path)
     CXmlDocument::free(doc);
 }
 
-// The built archive beside the program, made the archive that file opening falls back to; the
-// current directory is an empty folder, so nothing is read from the disk.
-class BuiltContent : public ::testing::Test
+// The built archive beside the program, made the archive that file opening falls back to.
+struct MountedArchive
 {
-protected:
-    BuiltContent()
+    MountedArchive()
+        : archive(CAssetArchive::open(std::string(QV_BIN_DIR) + "/data.bin", QUORVANTIX_ARCHIVE_PASSWORD))
+        , previous(currentArchive())
     {
-        archive = CAssetArchive::open(std::string(QV_BIN_DIR) + "/data.bin", QUORVANTIX_ARCHIVE_PASSWORD);
-        previous = currentArchive();
         setCurrentArchive(archive);
-        folder.activity.setArchive(archive);
     }
-    ~BuiltContent() override
+    ~MountedArchive()
     {
-        folder.activity.setArchive(nullptr);
         setCurrentArchive(previous);
         if (archive)
             CAssetArchive::close(archive);
     }
+    CAssetArchive* archive;
+    CAssetArchive* previous;
+};
+
+// The current directory is an empty folder, so nothing is read from the disk.
+class BuiltContent : public ::testing::Test
+{
+protected:
+    BuiltContent() { folder.activity.setArchive(archive); }
+    ~BuiltContent() override { folder.activity.setArchive(nullptr); }
     bool has(const std::string& name) const { return archive && CAssetArchive::contains(archive, name); }
 
+    MountedArchive mount;
+    CAssetArchive* archive = mount.archive;
     LayoutTestFolder folder;
-    CAssetArchive* archive = nullptr;
-    CAssetArchive* previous = nullptr;
 };
 
 TEST_F(BuiltContent, HandWrittenFilesAreInTheArchive)
@@ -176,6 +190,158 @@ TEST_F(BuiltContent, EveryParticleFileParsesIntoItsLayers)
         EXPECT_EQ(system.children.size(), children);
         EXPECT_EQ(system.blendMode, 1);  // every effect glows
     }
+}
+
+// The models the game loads from "objects/" by name, as the game's tables list them.
+std::vector<std::string> modelNames()
+{
+    std::vector<std::string> names;
+    for (int kind = 0; kind <= 36; ++kind) {
+        names.push_back(std::to_string(kind));
+        if (kind < 16 || kind > 27)  // 16 to 27 share the shadow of kind - 16
+            names.push_back(std::to_string(kind) + "_0");
+    }
+    for (int hits = 1; hits <= 4; ++hits)
+        names.push_back("32_" + std::to_string(hits));
+    for (const char* size : {"tiny", "small", "normal", "big", "huge"})
+        for (const char* variant : {"", "Glue", "Gun", "GunGlue"})
+            names.push_back(std::string("paddle_") + size + variant);
+    for (const char* name : {"itemSpeedPlus", "itemSpeedMinus", "itemGlowBall", "itemBallSplit", "itemWeapon", "itemGlue",
+                             "itemPaddleAdd", "itemPaddleSub", "itemBlockWall", "bonus10k", "bonus25k", "bonusNextLevel",
+                             "bonusTime", "bonusBall"})
+        names.push_back(name);
+    for (const char* name : {"itemSpeedPlus", "itemSpeedMinus", "itemGlowBall", "itemBallSplit", "itemGlue", "itemPaddleAdd",
+                             "itemPaddleSub", "itemBlockWall", "bonus25k", "bonusNextLevel", "bonusTime", "bonusBall"})
+        names.push_back(std::string(name) + "_0");
+    for (int d = 0; d <= 9; ++d)
+        names.push_back("num" + std::to_string(d));
+    for (const char* name : {"textNextStage", "text10k", "text25k", "textBonusTime", "textBall+", "textSpeedUp",
+                             "textSpeedDown", "textWelcome", "textQuorvantix"}) {
+        names.push_back(name);
+        names.push_back(std::string(name) + "_0");
+    }
+    for (const char* name : {"blockWall", "blockWall_0", "ball", "ball_0", "ballDanger", "ballDanger_0", "textPause",
+                             "textGameOver", "playfield", "playfield_0", "playfieldGlow", "exitAura1", "exitAura2",
+                             "enemy_0", "enemy_1"})
+        names.push_back(name);
+    return names;
+}
+
+TEST_F(BuiltContent, GeneratedFilesAreInTheArchiveUnderTheNamesTheGameAsks)
+{
+    ASSERT_NE(archive, nullptr);
+    std::vector<std::string> names;
+    for (const std::string& model : modelNames())
+        names.push_back("objects/" + model + ".fbx");
+    for (const char* picture :
+         {"textures/starfield", "textures/stars01", "textures/stars02", "gfx/bullet", "gfx/muzzle", "gfx/black",
+          "gfx/buttonHover", "gfx/buttonKids", "gfx/buttonNormal", "gfx/buttonHard", "gfx/settingSoundBack0",
+          "gfx/settingSoundBack1", "gfx/menuCheck0", "gfx/menuCheck1", "gfx/menuButton0", "gfx/buttonMenu1",
+          "gfx/menuCheckHover", "gfx/cookie_landscape", "gfx/cookie_portrait", "gfx/spark", "gfx/glow", "gfx/ring",
+          "gfx/star", "textures/block", "textures/playfield", "level/blocks", "level/enemies"})
+        names.push_back(std::string(picture) + ".png");
+    for (const char* font : {"fonts/stdFont", "fonts/settings"}) {
+        names.push_back(std::string(font) + ".xml");
+        names.push_back(std::string(font) + ".png");
+    }
+    for (const std::string& name : names)
+        EXPECT_TRUE(has(name)) << name;
+}
+
+// Every model the game loads, through the scene loader on a recording renderer.
+class BuiltModels : public ::testing::Test
+{
+protected:
+    BuiltModels()
+    {
+        activity.setArchive(archive);
+        activity.resourceManager = new CResourceManager(&activity);
+        for (int i = 0; i < 2; ++i) {
+            saved[i] = *globals[i];
+            *globals[i] = &programs[i];
+        }
+    }
+    ~BuiltModels() override
+    {
+        for (int i = 0; i < 2; ++i)
+            *globals[i] = saved[i];
+        sceneActivity = nullptr;
+        sceneResourceManager = nullptr;
+        activity.setArchive(nullptr);
+    }
+    CScene* load(const std::string& name) { return CScene::load(&activity, "objects/" + name, false); }
+    static Vector3D extent(const CScene& scene)
+    {
+        Vector3D size = scene.bounds->max;
+        size -= scene.bounds->min;
+        return size;
+    }
+
+    MountedArchive mount;
+    CAssetArchive* archive = mount.archive;
+    TempFolder folder;
+    CurrentDirectory inFolder{folder.path()};
+    TestActivity activity;
+    SceneSpyRenderer spy{&activity};
+    CShaderProgram programs[2];
+    CShaderProgram** const globals[2] = {&program3D, &program3DNoTexCoordsBones};
+    CShaderProgram* saved[2] = {};
+};
+
+TEST_F(BuiltModels, EveryModelLoadsWithMeshNodesAndABox)
+{
+    ASSERT_NE(archive, nullptr);
+    for (const std::string& name : modelNames()) {
+        CScene* scene = load(name);
+        ASSERT_NE(scene, nullptr) << name;
+        EXPECT_FALSE(scene->nodes.empty()) << name;
+        ASSERT_NE(scene->bounds, nullptr) << name;
+        scene->release();
+    }
+}
+
+TEST_F(BuiltModels, ModelsFitTheField)
+{
+    ASSERT_NE(archive, nullptr);
+    // A block fills its map cell: 1 along x, 2 along y, less a joint.
+    CScene* block = load("0");
+    ASSERT_NE(block, nullptr);
+    Vector3D size = extent(*block);
+    EXPECT_NEAR(size.x, 0.9f, 1e-3f);
+    EXPECT_NEAR(size.y, 1.95f, 1e-3f);
+    ASSERT_NE(block->materials[0]->texture0, nullptr);
+    block->release();
+
+    // Paddles grow with their size; the travel range is the field's width less the length.
+    float previous = 0;
+    for (const char* size : {"tiny", "small", "normal", "big", "huge"}) {
+        CScene* paddle = load(std::string("paddle_") + size);
+        ASSERT_NE(paddle, nullptr);
+        float length = extent(*paddle).y;
+        EXPECT_GT(length, previous) << size;
+        EXPECT_LT(length, 26.0f) << size;
+        previous = length;
+        paddle->release();
+    }
+
+    CScene* ball = load("ball");
+    ASSERT_NE(ball, nullptr);
+    EXPECT_NEAR(extent(*ball).x, 0.8f, 1e-2f);  // the collision radius is 0.4
+    ball->release();
+
+    // A digit advances by the centre of its first node's box: 1 unit, every digit alike.
+    for (int d = 0; d <= 9; ++d) {
+        CScene* digit = load("num" + std::to_string(d));
+        ASSERT_NE(digit, nullptr);
+        ASSERT_NE(digit->nodes[0]->bounds, nullptr);
+        EXPECT_NEAR(digit->nodes[0]->bounds->centre.x, 1.0f, 1e-3f) << d;
+        digit->release();
+    }
+
+    CScene* enemy = load("enemy_0");
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_NE(enemy->findAnimation("Armature|Move"), nullptr);
+    enemy->release();
 }
 
 }  // namespace
