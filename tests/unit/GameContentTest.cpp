@@ -13,6 +13,7 @@
 #include "CSceneNode.h"
 #include "CShaderProgram.h"
 #include "CTexture.h"
+#include "FakeResourceFactory.h"
 #include "LayoutTestFolder.h"
 #include "SceneSpyRenderer.h"
 #include "TestActivity.h"
@@ -282,6 +283,7 @@ protected:
     TempFolder folder;
     CurrentDirectory inFolder{folder.path()};
     TestActivity activity;
+    FakeFactory factory;  // textures are named stand-ins
     SceneSpyRenderer spy{&activity};
     CShaderProgram programs[2];
     CShaderProgram** const globals[2] = {&program3D, &program3DNoTexCoordsBones};
@@ -310,6 +312,7 @@ TEST_F(BuiltModels, ModelsFitTheField)
     EXPECT_NEAR(size.x, 0.9f, 1e-3f);
     EXPECT_NEAR(size.y, 1.95f, 1e-3f);
     ASSERT_NE(block->materials[0]->texture0, nullptr);
+    EXPECT_EQ(FakeFactory::fake(block->materials[0]->texture0)->name, "textures/block.png");
     block->release();
 
     // Paddles grow with their size; the travel range is the field's width less the length.
