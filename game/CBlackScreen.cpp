@@ -8,7 +8,7 @@ CBlackScreen::CBlackScreen(MainActivity* activity)
     : CGameScreen(activity, "nix", nullptr, 1, 1920, 1080), blackRect(0.0f, 0.0f, designWidth, designHeight)
 {
     if (activity && activity->resourceManager)
-        blackTexture = activity->resourceManager->addTexture("gfx/black");
+        blackTexture = activity->resourceManager->acquireTexture("gfx/black");
 }
 
 void CBlackScreen::draw()

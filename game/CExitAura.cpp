@@ -1,5 +1,6 @@
 #include "CExitAura.h"
 
+#include "CLevel.h"
 #include "CScene.h"
 #include "CStateRenderer.h"
 #include "MathH.h"
@@ -39,7 +40,8 @@ CExitAura::~CExitAura()
 void CExitAura::place(const Vector3D& p)
 {
     *position = p;
-    // The level's tile scales shift the aura onto the exit tile; they come with the level.
+    position->x += CLevel::tileScale.x;
+    position->z -= CLevel::tileScale.z;
     *size = Vector3D(1.0f, 1.0f, 0.0f);
     open = false;
     outerAngle = innerAngle = 0.0f;
@@ -51,7 +53,8 @@ void CExitAura::burst()
     open = false;
     size->z = 14.0f;
     speed = 4.0f;
-    *burstPosition = *position;  // less the level's z tile scale, which comes with the level
+    *burstPosition = *position;
+    burstPosition->z -= CLevel::tileScale.z;
 }
 
 void CExitAura::update(float dt)

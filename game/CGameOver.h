@@ -10,7 +10,7 @@ class CGameOver : public CGameScreen
 {
 public:
     explicit CGameOver(MainActivity* activity);
-    ~CGameOver() override = default;
+    ~CGameOver() override;
 
     void update(float dt) override;
     void draw3D() override;

@@ -45,7 +45,7 @@ void CLicenseScreen::build(CResourceManager* manager)
     const float aspect = designHeight > 0.0f ? designWidth / designHeight : 0.0f;
     const NoticeLayout& layout =
         activity && activity->landscape ? (aspect > 1.4f ? wideLandscape : squareLandscape) : portrait;
-    picture = resources ? resources->addTexture(layout.picture) : nullptr;
+    picture = resources ? resources->acquireTexture(layout.picture) : nullptr;
     const float sx = designWidth / layout.referenceWidth;
     const float sy = designHeight / layout.referenceHeight;
     delete pageButton;

@@ -2,6 +2,21 @@
 
 #include "MainActivity.h"
 
-CLoadingScreen::CLoadingScreen(MainActivity* a) : CGameScreen(a, "loading", nullptr, 1, 1920, 1080), activity(a) {}
-void CLoadingScreen::update(float dt) { CGameScreen::update(dt); }
-void CLoadingScreen::show() { CGameScreen::show(); }
+CLoadingScreen::CLoadingScreen(MainActivity* activity)
+    : CGameScreen(activity, "loading", nullptr, 1, 1920, 1080), activity(activity)
+{
+}
+
+void CLoadingScreen::show()
+{
+    CGameScreen::show();
+}
+
+void CLoadingScreen::update(float dt)
+{
+    CGameScreen::update(dt);
+    if (!shown || !activity)
+        return;
+    activity->loadContent();
+    close();  // clears the shown flag, so the loader runs once
+}

@@ -4,10 +4,12 @@
 #include "CResourceManager.h"
 #include "CScreenButton.h"
 #include "CSpriteBatch.h"
+#include "CSettingsScreen.h"
 #include "CStateRenderer.h"
 #include "GamePadState.h"
 #include "InputCodes.h"
 #include "MainActivity.h"
+#include "SoundBank.h"
 #include "TouchCollection.h"
 
 namespace {
@@ -40,11 +42,10 @@ void CMenuScreen::DrawListener::drawStars(MainActivity* activity, const Color& c
     if (renderer)
         renderer->setScissorTest(true);
     spriteBatch->addBlendMode(1);
-    //~ for (int layer = 0; layer < 2; ++layer)
-    //~     for (int tile = 0; tile < 3; ++tile)
-    //~         if (activity->starLayerTextures[layer])
-    //~             spriteBatch->addImage(activity->starLayerTextures[layer], activity->starTiles[layer][tile], colour);
-    (void)colour;
+    for (int layer = 0; layer < 2; ++layer)
+        for (int tile = 0; tile < 3; ++tile)
+            if (activity->starLayerTextures[layer])
+                spriteBatch->addImage(activity->starLayerTextures[layer], activity->starTiles[layer][tile], colour);
     spriteBatch->flush();
     if (renderer)
         renderer->setScissorTest(false);
@@ -63,10 +64,10 @@ CMenuScreen::CMenuScreen(MainActivity* activity)
     highScoreLabel = root->findChild("highScore");
     CResourceManager* resources = activity ? activity->resourceManager : nullptr;
     if (resources) {
-        hoverTexture = resources->addTexture("gfx/buttonHover");
-        modeImages[0] = resources->addTexture("gfx/buttonKids");
-        modeImages[1] = resources->addTexture("gfx/buttonNormal");
-        modeImages[2] = resources->addTexture("gfx/buttonHard");
+        hoverTexture = resources->acquireTexture("gfx/buttonHover");
+        modeImages[0] = resources->acquireTexture("gfx/buttonKids");
+        modeImages[1] = resources->acquireTexture("gfx/buttonNormal");
+        modeImages[2] = resources->acquireTexture("gfx/buttonHard");
     }
     buttonPlay = new CScreenButton(root->findChild("buttonPlay"), hoverTexture, nullptr, 0);
     buttonSettings = new CScreenButton(root->findChild("buttonSettings"), hoverTexture, nullptr, 0);
@@ -102,10 +103,10 @@ void CMenuScreen::cycleMode()
 void CMenuScreen::openSettings()
 {
     close();
-    //~ if (activity->settingsScreen) {
-    //~     activity->settingsScreen->bringToFront();
-    //~     activity->settingsScreen->show();
-    //~ }
+    if (activity->settingsScreen) {
+        activity->settingsScreen->bringToFront();
+        activity->settingsScreen->show();
+    }
 }
 
 void CMenuScreen::updateScoreText()
@@ -140,8 +141,8 @@ void CMenuScreen::draw()
 void CMenuScreen::show()
 {
     CGameScreen::show();
-    //~ if (!isSoundPlaying(1))
-    //~     playSound(1);
+    if (!isSoundPlaying(1))
+        playSound(1);
     if (activity)
         activity->showMousePointer(true);
 }
@@ -158,7 +159,7 @@ void CMenuScreen::act(CScreenButton* button)
     if (!button)
         return;
     if (button == buttonPlay) {
-        //~ activity->startNewGame();
+        activity->startNewGame();
         close();
     } else if (button == buttonSettings) {
         openSettings();
@@ -172,12 +173,11 @@ void CMenuScreen::update(float dt)
     CGameScreen::update(dt);
     if (!activity)
         return;
-    //~ if (activity->settingsScreen && activity->settingsScreen->active)
-    //~     return;
+    if (activity->settingsScreen && activity->settingsScreen->active)
+        return;
     gui.highlightOff = false;
     if (gamepadInUse) {
-        CControllerState* r = nullptr;
-        //~ r = activity->readMenuInput(activity->combinedInput, navigation, dt);
+        CControllerState* r = activity->readMenuInput(activity->combinedInput, navigation, dt);
         if (r) {
             if (r->stick[1] < 0.0f)
                 gui.focusUp();
@@ -206,7 +206,7 @@ void CMenuScreen::update(float dt)
     GamePadState* input = activity->combinedInput;
     const bool back = input && (input->wasReleased(keyEscape) || input->wasReleased(padButton8));
     if (activity->isPaused() || back) {
-        //~ activity->saveHighscores();
+        activity->saveHighscores();
         activity->requestQuit();
     }
 }

@@ -117,7 +117,6 @@ public:
     OptionListener listener{this};
     StarListener* starListener = nullptr;  // owned
     float navigation[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // key repeat of the menu input
-    bool pointerWasDown = false;
 
 private:
     int rowOfPanel(const CLayoutObj* node) const;  // rowCount when none
