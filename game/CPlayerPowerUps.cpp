@@ -187,7 +187,7 @@ void CPlayer::runNextStageDrop(float dt)
     }
     nextStageTimer += dt;
     if (nextStageTimer > 20.0f) {
-        CStuff::spawnNextLevelItem(level, centre.y);
+        CStuff::spawnNextLevelItem(this);
         nextStageTimer = 0.0f;
         nextStageDropped = true;
     }

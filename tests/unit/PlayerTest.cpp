@@ -87,8 +87,8 @@ protected:
         }
         delete blocks;
         level->blockLists.clear();
-        delete level;
         CStuff::bonusWall = nullptr;
+        delete level;
     }
 
     CStuff* addBlock(float x, float y, int health, int kind = 0, float width = 1.0f, float length = 2.0f)
@@ -592,6 +592,7 @@ TEST_F(PlayerPlay, AFuseBlastSmashesTheFiveByFiveSquareAndScoresIt)
     EXPECT_EQ(near->health, 0);
     EXPECT_EQ(far->health, 1);
     EXPECT_EQ(hud->score, 150);
+    EXPECT_FALSE(level->cleared);  // the far block still stands
 }
 
 // ---- bonus items -------------------------------------------------------------------------
@@ -698,6 +699,48 @@ TEST_F(PlayerPlay, GlueRunningOutWhileABallIsHeldKeepsTheGluePaddle)
         EXPECT_EQ(player->glueTimer, 0.0f);
         EXPECT_EQ(player->currentState, c.expectedState) << "held " << c.ballHeld;
     }
+}
+
+TEST_F(PlayerPlay, TheNextStageItemComesAfterTwentySecondsWithoutABlockHitOncePerStage)
+{
+    struct Case
+    {
+        bool glue;
+        float seconds;
+        bool dropped;
+    };
+    const Case cases[] = {{false, 19.9f, false}, {false, 20.1f, true}, {true, 25.0f, false}};
+    for (const Case& c : cases) {
+        player->resetForLevel(level);
+        if (c.glue) {
+            player->addGlue();
+            player->glueTimer = 1000.0f;
+        }
+        CBall* ball = ballAt(5.0f, 10.0f, 0.0f, 1.0f);
+        player->currentBallSpeed = 0;  // the ball stays where it is
+        for (float t = 0.0f; t < c.seconds; t += 0.1f) {
+            player->update(0.1f);
+        }
+        EXPECT_EQ(player->nextStageDropped, c.dropped) << c.seconds << " s, glue " << c.glue;
+        if (c.dropped) {
+            EXPECT_EQ(player->nextStageTimer, 0.0f);
+            for (int i = 0; i < 300; ++i) {
+                player->update(0.1f);
+            }
+            EXPECT_LE(player->nextStageTimer, 0.0f);  // not counted again in this stage
+        }
+        player->balls.remove(ball);
+        delete ball;
+    }
+}
+
+TEST_F(PlayerPlay, ABlockContactRestartsTheNextStageCountdown)
+{
+    addBlock(10.0f, 10.0f, 3);
+    player->nextStageTimer = 15.0f;
+    CBall* ball = ballAt(9.62f, 11.0f, 1.0f, 0.0f);
+    player->stepBall(ball, step);
+    EXPECT_EQ(player->nextStageTimer, 0.0f);
 }
 
 TEST_F(PlayerPlay, TheGlowEndsAfterItsTime)
