@@ -57,7 +57,7 @@ void CLevel::deactivate() {}
 int CLevel::countLiveBlocks() const { return 0; }
 void CLevel::spawnDebris(CStuff*, float) {}
 void CLevel::saveState(CXmlWriter&, bool) const {}
-void CLevel::loadState(CXmlElement&) {}
+void CLevel::loadState(TiXmlElement*) {}
 
 void CLevel::recomputeFieldBounds(const CLevel& level)
 {

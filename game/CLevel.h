@@ -13,8 +13,8 @@ class CObject;
 class CScene;
 class CStuff;
 class CTiledMap;
-class CXmlElement;
 class CXmlWriter;
+class TiXmlElement;
 class Light;
 class MainActivity;
 
@@ -57,7 +57,7 @@ public:
     int countLiveBlocks() const;  // blocks (class 0) with health above 0; 0: cleared
     void spawnDebris(CStuff* block, float angle);  // angle in radians
     void saveState(CXmlWriter& writer, bool withObjects) const;
-    void loadState(CXmlElement& element);
+    void loadState(TiXmlElement* element);
 
     // --- shared by every level for the whole run ---
     static MainActivity* activity;  // the activity that made the last level

@@ -10,8 +10,8 @@ class CBall;
 class CLevel;
 class CScene;
 class CStuff;
-class CXmlElement;
 class CXmlWriter;
+class TiXmlElement;
 class GamePadState;
 class MainActivity;
 struct CBullet;
@@ -67,8 +67,8 @@ public:
     // Saved game.
     void saveState(CXmlWriter& writer);
     void saveBall(CXmlWriter& writer, const CBall& ball);
-    void loadState(CXmlElement* element);
-    void loadBall(CXmlElement* element, CBall& ball);
+    void loadState(TiXmlElement* element);
+    void loadBall(TiXmlElement* element, CBall& ball);
 
     MainActivity* activity = nullptr;
     CLevel* level = nullptr;
