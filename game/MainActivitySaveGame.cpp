@@ -99,7 +99,7 @@ void MainActivity::saveGameState()
     CXmlWriter::popElement(writer, "paddle");
     for (CLevel* level : levelOrder) {
         CXmlWriter::pushElement(writer, "level");
-        level->saveState(*writer, level == currentLevel);
+        level->saveState(writer, level == currentLevel);
         CXmlWriter::popElement(writer, "level");
     }
     CXmlDocument::savePacked(writer, saveGameRecordName, "savestate");

@@ -183,6 +183,22 @@ TEST_F(SavedGame, ARunningGameIsSavedWithItsPaddleBallsAndPlayOrder)
     EXPECT_EQ(CXmlElement::childrenNamed(root, "level").size(), 6u);
     EXPECT_EQ(paddle->NextSiblingElement() ? std::string(paddle->NextSiblingElement()->Value()) : "", "level");
     CXmlDocument::free(document);
+
+    // Read back at a later start: the same order, stage and paddle.
+    std::vector<int> savedOrder = order();
+    CLevel* playing = game->currentLevel;
+    game->shuffleLevels();
+    game->currentLevel = nullptr;
+    game->currentLevelIndex = 0;
+    player->setPaddleState(2);
+    ASSERT_EQ(game->loadGameState(), 1);
+    EXPECT_EQ(order(), savedOrder);
+    EXPECT_EQ(game->currentLevel, playing);
+    EXPECT_EQ(player->currentState, 12);
+    EXPECT_EQ(player->balls.size(), 2u);
+    for (CBall* ball : player->balls)
+        delete ball;
+    player->balls.clear();
 }
 
 TEST_F(SavedGame, ARecordIsRestoredInThePauseScreen)
