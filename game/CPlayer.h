@@ -15,6 +15,7 @@ class CXmlWriter;
 class TiXmlElement;
 class GamePadState;
 class MainActivity;
+class TiXmlElement;
 struct CBullet;
 
 // The player's side of play: the paddle (with its character) at x = -4 moving across the field
