@@ -120,9 +120,6 @@ protected:
         writeModel("objects/17", Vector3D(0, 0, 0), Vector3D(1, 2, 1));
         writeModel("objects/enemy_0", Vector3D(0, 0, 0), Vector3D(1, 1, 1));
         CLevel::moverClock = 0.0f;
-        // The shared enemy table as the first enemy tileset fills it.
-        CLevel::enemyModels = {loadObjectModel("enemy_0"), noModel};
-        CLevel::enemyModelsLoaded = true;
     }
     ~LevelTest() override
     {
@@ -249,7 +246,7 @@ TEST_F(LevelTest, BuildPlacesEveryKindOfObject)
     ASSERT_EQ(level->enemyList.size(), 1u);
     expectVector(level->enemyList[0]->position, 0, 2.5f, 0);
     expectVector(level->enemyList[0]->drawOffset, 0.5f, -0.5f, 0);
-    EXPECT_EQ(level->enemyList[0]->model, CLevel::enemyModels[0]);
+    EXPECT_TRUE(isRealModel(level->enemyList[0]->model));  // the enemy's own copy of the shared model
 
     ASSERT_EQ(level->itemList.size(), 1u);
     expectVector(level->itemList[0]->position, 1.4f, 2, 0.2f);
@@ -299,12 +296,15 @@ TEST_F(LevelTest, SharedModelsAreLoadedOnceAndItemModelsPerLevel)
 {
     const std::string text = mapText(layerText("Front", {{0, 0, 1}, {0, 1, 41}, {1, 1, 43}}));
     CLevel* first = build(text, "level/level1");
+    CScene* const enemyModel = CLevel::enemyModels[0];
     CLevel* second = build(text, "level/level2");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(CLevel::blockModels.size(), 40u);
     EXPECT_EQ(first->blockLists[0]->front()->model, second->blockLists[0]->front()->model);
-    EXPECT_EQ(first->enemyList[0]->model, second->enemyList[0]->model);
+    ASSERT_EQ(CLevel::enemyModels.size(), 2u);
+    EXPECT_EQ(CLevel::enemyModels[0], enemyModel);
+    EXPECT_EQ(second->enemyList.size(), 1u);
     ASSERT_EQ(first->itemModels.size(), 3u);
     EXPECT_TRUE(isRealModel(first->itemModels[0]));
     EXPECT_NE(first->itemModels[0], second->itemModels[0]);
