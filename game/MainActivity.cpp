@@ -66,20 +66,6 @@ void MainActivity::onCreate()
         loadSettings();
 }
 
-void MainActivity::loadHighscores() {}
-
-void MainActivity::loadSettings()
-{
-    TiXmlDocument* document = CXmlDocument::openOrCreate(settingsFileName);
-    TiXmlElement* root = CXmlDocument::rootElement(document);  // null-safe readers below
-    shadowQuality = static_cast<int32_t>(CXmlElement::int64Attribute(root, "shadowQuality", ::shadowQuality));
-    bumpMappingEnabled = CXmlElement::boolAttribute(root, "bumpMapping", false);
-    specularTextureEnabled = CXmlElement::boolAttribute(root, "specularTexture", false);
-    if (renderer)
-        renderer->setShadowQuality(shadowQuality);
-    CXmlDocument::free(document);
-}
-
 void MainActivity::resetScores()
 {
     highScore = lastScore = highLevel = lastLevel = 0;
@@ -119,16 +105,6 @@ void MainActivity::onStart(CResourceManager*)
     registerRecordKeys(keys);
     playerPictureHook(playerPictureState);
 }
-
-void MainActivity::onPlayerSignedIn(const std::string& name)
-{
-    GameActivity::onPlayerSignedIn(name);
-    signInHook();
-}
-
-void MainActivity::onRecordReceived(const std::string&, const std::string&) {}
-
-void MainActivity::onAchievementProgress(const std::string&, int) {}
 
 CControllerState* MainActivity::pollGamepad()
 {

@@ -43,9 +43,15 @@ struct AchievementRecord
     int32_t progress = 0;
 };
 
-// A stored-record slot of the platform's record service: its key.
+// A stored record of the platform's score-board service as it is delivered. The game reads only
+// the best value and the key; the other fields are kept as received.
 struct StoredRecordSlot
 {
+    std::vector<uint8_t> bytes;
+    int32_t value = 0;
+    int64_t bestValue = 0;
+    std::string firstText;
+    std::string secondText;
     std::string key;
 };
 
@@ -69,9 +75,16 @@ public:
     void onViewportChanged() override;  // scissor, camera aspect, star-field rectangles
     void onSurfaceChanged(int width, int height) override;  // narrow surfaces fit the width
     void onStart(CResourceManager* resources) override;  // platform registration, loading screen
+    // The platform's callbacks; they may come from another task. The base forms forward to the
+    // game's own forms below.
     void onPlayerSignedIn(const std::string& name) override;
     void onRecordReceived(const std::string& key, const std::string& data) override;
     void onAchievementProgress(const std::string& name, int progress) override;
+    // Clears every progress and both best values, asks for both records again and takes the
+    // player's picture (null or empty bytes: no picture).
+    void onPlayerSignedIn(const std::string& name, const std::vector<uint8_t>* picture);
+    void onRecordReceived(const StoredRecordSlot& record);     // into the slot of the same key
+    void onAchievementProgress(const AchievementRecord& record);  // then the checks in 5 s
     void onPlatformInit() override {}
     virtual CControllerState* pollGamepad();  // nothing calls it on this platform
 
@@ -94,10 +107,25 @@ public:
     Vector3D pushOutOfBox(const Vector3D& moverCorner, const Vector3D& moverSize, const Vector3D& obstacleCorner,
                           const Vector3D& obstacleSize, bool alongX, bool alongSecond) const;
 
-    void loadHighscores();
-    void loadSettings();  // "config.xml": shadow quality, bump mapping, specular maps
+    // Achievements: reaching one sets it to 100 once, reports it and runs the all-complete check.
+    void reachAchievement(int index);
+    void updateScoreAchievements(int32_t score);
+    void updateLevelAchievements(int32_t stageNumber);
+    void checkAllAchievements();
+
+    void loadHighscores();  // the packed record "gamestatekey"; a missing or bad one changes nothing
+    void saveHighscores();
+    void loadSettings();  // "config.xml" beside the program, values applied to the renderer at once
+    void saveSettings();
     void resetScores();   // best and last score and level to 0
+
     void resetHud();      // the HUD shows 3 balls, score 0, level 0
+
+    // The saved game "gamestate" and the play order.
+    void shuffleLevels();
+    void startNewGame();
+    void saveGameState();
+    int loadGameState();  // 1 when a saved game was restored, 0 when none (the menu follows)
 
     // Menu navigation for the menu, pause and settings screens: directions of the sticks, the
     // d-pad and the cursor keys with key repeat (repeat = horizontal repeat timer, horizontal

@@ -12,6 +12,7 @@
 CStateRenderer* renderer = nullptr;
 uint8_t lightsChangedFlag = 0;
 int anisotropyLevel = 1;
+int multisampling = 0;
 
 namespace {
 

@@ -262,3 +262,4 @@ private:
 extern CStateRenderer* renderer;  // the one renderer, set by GameActivity::onCreate
 extern uint8_t lightsChangedFlag; // set by every change of a light or the light list; useProgram consumes it
 extern int anisotropyLevel;       // at least 1
+extern int multisampling;         // sample count of the scene render target (0 at start)

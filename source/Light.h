@@ -63,6 +63,15 @@ public:
     int getShadowMapSize() const { return shadowMapSize; }
     void setOrtho(float halfWidth, float halfHeight, float near, float far);
     void setPerspective(float fieldOfView, float near, float far);
+    float getHalfWidth() const { return halfWidth; }   // of the orthographic shadow view
+    float getHalfHeight() const { return halfHeight; }
+    float getNear() const { return nearPlane; }
+    float getFar() const { return farPlane; }
+    float getFieldOfView() const { return fieldOfView; }  // as given to setPerspective; 0 before
+    float getScale() const { return parameters[9]; }
+    float getShadowIntensity() const { return parameters[16]; }
+    float getShadowBias() const { return parameters[17]; }
+    float getHalfConeAngle() const { return parameters[23]; }
     void enable() { setEnabled(true); }
     void disable() { setEnabled(false); }
     void setEnabled(bool on);  // the lights-changed flag only on a change
