@@ -225,8 +225,9 @@ void MainActivity::blockHitEffects(const Vector3D& vector, bool explosion, CObje
     const Vector3D& place = object ? object->position : vector;
     const Vector3D p(place.x + 0.5f, -place.y - 1.0f, 1.0f);
     if (explosion) {
+        const Vector3D zeroRotation(0.0f, 0.0f, 0.0f);
         if (explosionBlockEffect)
-            explosionBlockEffect->emit(p, nullptr, nullptr);
+            explosionBlockEffect->emit(p, &zeroRotation, nullptr);
         if (cameraShake)
             for (int i = 0; i < 4; ++i)
                 cameraShake->start();
