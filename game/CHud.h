@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+
+#include "CGameScreen.h"
+#include "Vector3D.h"
+
+class CLayoutObj;
+class CObject;
+class CScene;
+class MainActivity;
+
+// The screen over a running game: the score, the balls left and the stage number drawn with the
+// 3D digit font at the places of the layout nodes "score", "balls" and "level", and one 3D text
+// message at a time that drops in, swings once and fades. It also keeps the three numbers that
+// the rest of the game reads and writes. The message objects and models live for the whole run
+// and are not deleted here.
+class CHud : public CGameScreen
+{
+public:
+    // One timer per message; the two speed messages share one.
+    enum MessageTimer
+    {
+        nextStageTimer,
+        tenThousandTimer,
+        twentyFiveThousandTimer,
+        bonusTimeTimer,
+        extraBallTimer,
+        speedTimer,
+        welcomeTimer,
+        titleTimer,
+        timerCount
+    };
+    // One object (and shadow model) per message.
+    enum Message
+    {
+        speedUpMessage,
+        speedDownMessage,
+        bonusTimeMessage,
+        extraBallMessage,
+        nextStageMessage,
+        tenThousandMessage,
+        twentyFiveThousandMessage,
+        welcomeMessage,
+        titleMessage,
+        messageCount
+    };
+
+    explicit CHud(MainActivity* activity);
+    ~CHud() override = default;
+
+    void setLevel(int32_t n);
+    void addScore(int32_t points);  // negative points lower the score
+    void setBalls(int32_t n);
+    void addBall();  // one more ball with its message and sound; refused during bonus time
+
+    void showNextStage();
+    void show10k();
+    void show25k();
+    void showBonusTime();
+    void showSpeedUp();
+    void showSpeedDown();
+    void showWelcome();
+    void showTitle();
+    void clearMessages();    // every timer to 0: messages vanish at once
+    void fadeOutMessages();  // every timer above 0.5 to 0.5, the bonus time's too
+
+    float bonusTime() const { return timers[bonusTimeTimer]; }  // above 0: the bonus period runs
+
+    void layout() override {}  // placed once by construction; later shows do not move it
+    void draw() override;
+    void update(float dt) override;
+    void draw3D() override;
+    void show() override;
+    void close() override;  // also records the game's end
+
+    MainActivity* activity = nullptr;
+    float timers[timerCount] = {};
+    bool speedUp = false;  // the shared speed timer belongs to the speed-up message
+    int32_t balls = 3;
+    int32_t level = 0;
+    CLayoutObj* scoreLabel = nullptr;
+    CLayoutObj* ballsLabel = nullptr;
+    CLayoutObj* levelLabel = nullptr;
+    CObject* messages[messageCount] = {};
+    CScene* shadowModels[messageCount] = {};
+    Vector3D ballsPos, scorePos, levelPos;
+    int32_t score = 0;
+
+private:
+    bool messagesBlocked() const;  // the screens over the HUD stop its messages
+    void startMessage(Message message, MessageTimer timer, float length);
+    void animateMessage(float& timer, CObject* object, float length, float dt);
+    void updateLabel(CLayoutObj* label, int32_t number, Vector3D& position);
+};

@@ -1,0 +1,84 @@
+#include "ScreenTestGame.h"
+
+#include "CGameScreen.h"
+#include "CResourceManager.h"
+#include "CSpriteBatch.h"
+#include "CTexture.h"
+#include "GamePadState.h"
+#include "ImageFiles.h"
+#include "InputCodes.h"
+#include "TouchCollection.h"
+
+#include <vector>
+
+ScreenTestGame::ScreenTestGame()
+{
+    assignKeyCodes();
+    game = new MainActivity();
+    game->setDesignSize(1920.0f, 1080.0f);
+    game->resourceManager = new CResourceManager(game);
+    spy = new DrawingSpyRenderer(game);
+    spriteBatch = new CSpriteBatch();
+    spriteBatch->init(game);
+    screenTransition = false;
+    gamepadInUse = false;
+    visibleAreaTopOffset = 0;
+    CGameScreen::pressedObject = nullptr;
+}
+
+ScreenTestGame::~ScreenTestGame()
+{
+    // The manager keeps its textures for the whole run; a test's run ends here.
+    std::vector<CTexture*> textures;
+    for (CResourceManager::TextureEntry& entry : game->resourceManager->textureEntries())
+        textures.push_back(entry.texture);
+    for (CTexture* texture : textures) {
+        game->resourceManager->forgetTexture(texture);
+        delete texture;
+    }
+    delete game;  // the sprite batch and the renderer go with it
+    screenTransition = false;
+    gamepadInUse = false;
+}
+
+void ScreenTestGame::file(const std::string& name, const std::string& content)
+{
+    writeFileBytes(folder / name, content);
+}
+
+void ScreenTestGame::picture(const std::string& name, int width, int height)
+{
+    file(name + ".png", encodePlainPng(width, height, 255, 255, 255, 255));
+}
+
+void ScreenTestGame::layout(const std::string& name, const std::string& children)
+{
+    file(name, "<screen name=\"root\" width=\"1920\" height=\"1080\">" + children + "</screen>");
+}
+
+void ScreenTestGame::key(int code, bool downNow, bool downBefore)
+{
+    GamePadState* input = game->combinedInput;
+    input->values[code] = downNow ? 1.0f : 0.0f;
+    if (input->twin)
+        input->twin->values[code] = downBefore ? 1.0f : 0.0f;
+}
+
+void ScreenTestGame::pointer(float x, float y, bool downNow, bool downBefore)
+{
+    game->pointerState->positions[0].set(x, y);
+    game->pointerState->buttons[0] = downNow ? 1 : 0;
+    game->previousPointerState->positions[0].set(x, y);
+    game->previousPointerState->buttons[0] = downBefore ? 1 : 0;
+}
+
+void ScreenTestGame::clearInput()
+{
+    GamePadState* input = game->combinedInput;
+    for (float& v : input->values)
+        v = 0.0f;
+    if (input->twin)
+        for (float& v : input->twin->values)
+            v = 0.0f;
+    game->pointerState->buttons[0] = game->previousPointerState->buttons[0] = 0;
+}

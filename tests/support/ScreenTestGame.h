@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "DrawingSpyRenderer.h"
+#include "FakeHosts.h"
+#include "MainActivity.h"
+#include "TempFolder.h"
+
+// The game's activity for the screen tests, in a fresh program folder made the current
+// directory: a resource manager, a global sprite batch over a drawing spy on the 1920 x 1080
+// canvas, and helpers that write layouts and pictures and set up one step of input. Screens made
+// on it are deleted before it (declare them after the fixture).
+class ScreenTestGame
+{
+public:
+    ScreenTestGame();
+    ~ScreenTestGame();
+    ScreenTestGame(const ScreenTestGame&) = delete;
+    ScreenTestGame& operator=(const ScreenTestGame&) = delete;
+
+    void file(const std::string& name, const std::string& content);
+    void picture(const std::string& name, int width = 4, int height = 4);  // name + ".png"
+    // A layout file of one root with the given children (XML elements), 1920 x 1080.
+    void layout(const std::string& name, const std::string& children);
+
+    // This step's input: a key or gamepad code held now and/or in the previous step.
+    void key(int code, bool downNow, bool downBefore);
+    void releaseKey(int code) { key(code, false, true); }
+    // The first pointer at (x, y), its button 0 down now and/or in the previous step.
+    void pointer(float x, float y, bool downNow, bool downBefore);
+    void clearInput();  // no key, no button
+
+    TempFolder folder;
+    CurrentDirectory inFolder{folder.path()};
+    FakeClock clock;
+    FakeHostSystem system;
+    MainActivity* game = nullptr;
+    DrawingSpyRenderer* spy = nullptr;  // deleted by the activity
+};
