@@ -135,15 +135,19 @@ void CEnemy::playMove(float blend)
         model->setLoopCount(-1);
 }
 
-void CEnemy::playShot(float blend)
+void CEnemy::playOnce(const char* clip, int32_t newState, float blend)
 {
     if (isRealModel(model)) {
-        model->blendToAnimation(clipShot, blend);
+        model->blendToAnimation(clip, blend);
         model->setLoopCount(0);
         model->restartAnimation();
     }
-    state = stateShot;
+    state = newState;
 }
+
+void CEnemy::playShot(float blend) { playOnce(clipShot, stateShot, blend); }
+void CEnemy::playDie(float blend) { playOnce(clipDie, stateDying, blend); }
+void CEnemy::playHit(float blend) { playOnce(clipHit, stateHit, blend); }
 
 void CEnemy::playIdle(float blend)
 {
@@ -155,26 +159,6 @@ void CEnemy::playIdle(float blend)
         model->restartAnimation();
     }
     state = stateIdle;
-}
-
-void CEnemy::playDie(float blend)
-{
-    if (isRealModel(model)) {
-        model->blendToAnimation(clipDie, blend);
-        model->setLoopCount(0);
-        model->restartAnimation();
-    }
-    state = stateDying;
-}
-
-void CEnemy::playHit(float blend)
-{
-    if (isRealModel(model)) {
-        model->blendToAnimation(clipHit, blend);
-        model->setLoopCount(0);
-        model->restartAnimation();
-    }
-    state = stateHit;
 }
 
 void CEnemy::die()
