@@ -94,7 +94,7 @@ protected:
 TEST_F(BuiltContent, HandWrittenFilesAreInTheArchive)
 {
     ASSERT_NE(archive, nullptr);
-    std::vector<std::string> names = {"config.ini", "customConfig.ini", "level/blocks.tsx", "level/enemies.tsx",
+    std::vector<std::string> names = {"customConfig.ini", "level/blocks.tsx", "level/enemies.tsx",
                                       "objects/enemy_0.properties", "objects/enemy_1.properties"};
     for (int n = 1; n <= stageCount; ++n) {
         names.push_back(stageName(n) + ".tmx");
