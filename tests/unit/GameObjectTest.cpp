@@ -1,8 +1,14 @@
 // The level object base: construction, transform rebuilds, hits, the box and ball tests and the
 // model loaders.
+#include "CEnemy.h"
 #include "CObject.h"
+#include "FakeResourceFactory.h"
 #include "GameObjectFixture.h"
+#include "ModelScenes.h"
 #include "TempFolder.h"
+
+#include <filesystem>
+#include <fstream>
 
 #include <memory>
 
@@ -228,6 +234,38 @@ TEST_F(GameObject, MissingModelsGiveTheMarkerAndNoObject)
     EXPECT_EQ(loadObjectModelChecked("noSuchModel"), nullptr);
     EXPECT_FALSE(isRealModel(noModel));
     EXPECT_FALSE(isRealModel(nullptr));
+}
+
+TEST_F(GameObject, ModelsLoadFromTheObjectsFolder)
+{
+    TempFolder folder;
+    CurrentDirectory here(folder.path());
+    FakeFactory factory;
+    std::filesystem::create_directory("objects");
+    std::unique_ptr<aiScene> strip(ModelScenes::skinnedStrip());
+    std::string error;
+    ASSERT_TRUE(ModelScenes::write(*strip, "objects/enemy_2.fbx", &error)) << error;
+    std::ofstream("objects/enemy_2.properties") << "<p><size width=\"3\"/></p>";
+
+    CObject* plain = loadObjectModelChecked("enemy_2");
+    ASSERT_NE(plain, nullptr);
+    ASSERT_TRUE(isRealModel(plain->model));
+    models.push_back(plain->model);
+    EXPECT_EQ(plain->type, -1);
+    EXPECT_EQ(plain->name, "");
+    EXPECT_EQ(plain->meshMatrices.size(), plain->model->opaqueNodes.size() + plain->model->transparentNodes.size());
+    EXPECT_NEAR(plain->size.y, 2.0f, 1e-4f);  // the strip's box
+    delete plain;
+
+    // Enemies find their size file next to their model.
+    CScene* enemyModel = loadEnemyModel(2);
+    ASSERT_TRUE(isRealModel(enemyModel));
+    models.push_back(enemyModel);
+    {
+        CEnemy e(2, Vector2D(0, 0), Vector3D(), Vector3D(1, 2, 1), Vector3D(), enemyModel, "enemies", 0);
+        EXPECT_FLOAT_EQ(e.size.x, 3.0f);
+    }
+    EXPECT_EQ(loadEnemyModel(3), noModel);
 }
 
 }  // namespace
