@@ -85,7 +85,7 @@ protected:
 TEST_F(StageBuild, EveryStageBecomesALevelOfBlocksInsideTheField)
 {
     ASSERT_NE(archive, nullptr);
-    for (int n = 1; n <= 5; ++n) {
+    for (int n = 1; n <= 8; ++n) {
         SCOPED_TRACE(n);
         CLevel* level = build(n);
         ASSERT_NE(level, nullptr);
@@ -104,24 +104,34 @@ TEST_F(StageBuild, EveryStageBecomesALevelOfBlocksInsideTheField)
         }
         EXPECT_FALSE(level->enemyList.empty());
     }
-    EXPECT_EQ(build(6), nullptr);  // the stages end with the first missing number
+    EXPECT_EQ(build(9), nullptr);  // the stages end with the first missing number
 }
 
-TEST_F(StageBuild, TheSlidingBlocksOfTheFourthStageTravelAcrossTheField)
+TEST_F(StageBuild, SlidingBlocksFindTheirTracks)
 {
     ASSERT_NE(archive, nullptr);
-    CLevel* level = build(4);
-    ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->triggerList.size(), 4u);
-    int sliding = 0;
-    for (CObject* object : *level->blockLists[0]) {
-        CStuff* block = static_cast<CStuff*>(object);
-        if (!block->movingPartner)
-            continue;
-        ++sliding;
-        EXPECT_FALSE(block->movingPositive);  // the yellow tracks start them towards row 0
+    // Stage 4: yellow tracks across the rows, starting towards row 0; stage 7: red tracks up
+    // the field, starting towards the far wall.
+    const struct
+    {
+        int stage;
+        bool startsPositive;
+    } stages[] = {{4, false}, {7, true}};
+    for (const auto& stage : stages) {
+        SCOPED_TRACE(stage.stage);
+        CLevel* level = build(stage.stage);
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->triggerList.size(), 4u);
+        int sliding = 0;
+        for (CObject* object : *level->blockLists[0]) {
+            CStuff* block = static_cast<CStuff*>(object);
+            if (!block->movingPartner)
+                continue;
+            ++sliding;
+            EXPECT_EQ(block->movingPositive, stage.startsPositive);
+        }
+        EXPECT_EQ(sliding, 4);
     }
-    EXPECT_EQ(sliding, 4);
 }
 
 }  // namespace
