@@ -13,8 +13,11 @@ class CObject;
 class CScene;
 class CStuff;
 class CTiledMap;
-class CXmlElement;
+struct CTiledLayer;
+struct CTiledObjectGroup;
 class CXmlWriter;
+class TiXmlElement;
+struct FileWatch;
 class Light;
 class MainActivity;
 
@@ -56,8 +59,10 @@ public:
     void deactivate();
     int countLiveBlocks() const;  // blocks (class 0) with health above 0; 0: cleared
     void spawnDebris(CStuff* block, float angle);  // angle in radians
-    void saveState(CXmlWriter& writer, bool withObjects) const;
-    void loadState(CXmlElement& element);
+    // The level's entries of the saved game, on the writer's current "level" element; the
+    // placed objects only with withObjects (the level being played).
+    void saveState(CXmlWriter* writer, bool withObjects) const;
+    void loadState(TiXmlElement* element);  // in place of restart for the level being played
 
     // --- shared by every level for the whole run ---
     static MainActivity* activity;  // the activity that made the last level
@@ -80,7 +85,7 @@ public:
     std::vector<CObject*> enemyRemovals;
     std::vector<CObject*> pendingDeletions;
     std::vector<CObject*> pendingAdditions;
-    void* fileWatch = nullptr;          // change watch on the environment file; none on this platform
+    FileWatch* fileWatch = nullptr;     // change watch on the environment file; none on this platform
     std::vector<CScene*> extraModels;   // building never fills it; owned
     Light* shadowLight = nullptr;       // the map's directional light while active
     std::vector<CScene*> itemModels;    // of the "item" tileset by local id; owned
@@ -104,9 +109,18 @@ public:
     int index = 0;
     bool lightsOn = true;
 
-    // Objects the platform code would spawn into the extra list; nothing fills it here.
-    std::vector<CObject*> spawnQueue;
+    // Enemies and extra objects the update took out of their lists: no list holds them any more,
+    // but something may still point at them, so they go with the level.
+    std::vector<CObject*> retiredObjects;
+
+    // Tileset tables hold at most this many tiles; tiles beyond have no model.
+    static constexpr int32_t maxTilesetModels = 4096;
 
 private:
     static void recomputeFieldBounds(const CLevel& level);
+    void buildObjectGroup(const CTiledObjectGroup& group, bool xyLayout);
+    void buildTileLayer(const CTiledLayer& layer, bool xyLayout);
+    std::vector<CObject*>& blockListFor(const std::string& layerName);
+    template <typename List>
+    void takeOut(List& list, std::vector<CObject*>& removals);
 };
