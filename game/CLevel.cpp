@@ -15,7 +15,7 @@
 #include "CTiledMap.h"
 #include "CXmlElement.h"
 #include "CXmlWriter.h"
-#include "FileWatch.h"
+#include "CFileHandle.h"
 #include "Light.h"
 #include "Log.h"
 #include "MainActivity.h"

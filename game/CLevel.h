@@ -17,7 +17,7 @@ struct CTiledLayer;
 struct CTiledObjectGroup;
 class CXmlWriter;
 class TiXmlElement;
-struct FileWatch;
+struct CFileWatch;
 class Light;
 class MainActivity;
 
@@ -85,7 +85,7 @@ public:
     std::vector<CObject*> enemyRemovals;
     std::vector<CObject*> pendingDeletions;
     std::vector<CObject*> pendingAdditions;
-    FileWatch* fileWatch = nullptr;     // change watch on the environment file; none on this platform
+    CFileWatch* fileWatch = nullptr;    // change watch on the environment file; none on this platform
     std::vector<CScene*> extraModels;   // building never fills it; owned
     Light* shadowLight = nullptr;       // the map's directional light while active
     std::vector<CScene*> itemModels;    // of the "item" tileset by local id; owned
