@@ -17,7 +17,7 @@ ScreenTestGame::ScreenTestGame()
     game = new MainActivity();
     game->setDesignSize(1920.0f, 1080.0f);
     game->resourceManager = new CResourceManager(game);
-    spy = new DrawingSpyRenderer(game);
+    spy = new ScreenSpyRenderer(game);
     spriteBatch = new CSpriteBatch();
     spriteBatch->init(game);
     screenTransition = false;

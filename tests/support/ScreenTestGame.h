@@ -7,6 +7,25 @@
 #include "MainActivity.h"
 #include "TempFolder.h"
 
+// The drawing spy that also writes down the settings the game hands to the renderer.
+class ScreenSpyRenderer : public DrawingSpyRenderer
+{
+public:
+    using DrawingSpyRenderer::DrawingSpyRenderer;
+    void setAnisotropyLevel(int level) override { calls.push_back("setAnisotropyLevel " + std::to_string(level)); }
+    void loadSceneShaders() override { calls.push_back("loadSceneShaders"); }
+    bool setBumpMapping(bool on) override
+    {
+        calls.push_back(std::string("setBumpMapping ") + (on ? "1" : "0"));
+        return true;
+    }
+    bool setSpecularTexture(bool on) override
+    {
+        calls.push_back(std::string("setSpecularTexture ") + (on ? "1" : "0"));
+        return true;
+    }
+};
+
 // The game's activity for the screen tests, in a fresh program folder made the current
 // directory: a resource manager, a global sprite batch over a drawing spy on the 1920 x 1080
 // canvas, and helpers that write layouts and pictures and set up one step of input. Screens made
@@ -36,5 +55,5 @@ public:
     FakeClock clock;
     FakeHostSystem system;
     MainActivity* game = nullptr;
-    DrawingSpyRenderer* spy = nullptr;  // deleted by the activity
+    ScreenSpyRenderer* spy = nullptr;  // deleted by the activity
 };
