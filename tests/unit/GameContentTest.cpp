@@ -1,0 +1,350 @@
+// The game's own content as the build packs it into data.bin: every file the game asks for by
+// name is there, and each one reads through the class that the game reads it with.
+#include "BuildSettings.h"
+#include "CAssetArchive.h"
+#include "CLayoutObj.h"
+#include "CParticle3DSystem.h"
+#include "CTiledMap.h"
+#include "CMapEnvironment.h"
+#include "CXmlDocument.h"
+#include "TextUtils.h"
+#include "BoundingBox.h"
+#include "CScene.h"
+#include "CSceneNode.h"
+#include "CShaderProgram.h"
+#include "CTexture.h"
+#include "FakeResourceFactory.h"
+#include "LayoutTestFolder.h"
+#include "SceneSpyRenderer.h"
+#include "TestActivity.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int stageCount = 5;
+
+std::string stageName(int n) { return "level/level" + std::to_string(n); }
+
+int fieldCount(const char* text) { return text ? static_cast<int>(splitString(text, ",").size()) : 0; }
+
+// An environment file with an ambient colour and lights whose position and colour have the
+// three fields without which a light is skipped, one of them casting the shadows.
+void expectLitEnvironment(const std::string& path)
+{
+    SCOPED_TRACE(path);
+    TiXmlDocument* doc = CXmlDocument::load(path, currentArchive());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->RootElement(), nullptr);
+    int lights = 0, shadows = 0;
+    for (TiXmlElement* e = doc->RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        const std::string name = e->Value();
+        if (name == "ambiente") {
+            EXPECT_EQ(fieldCount(e->Attribute("color")), 3);
+        }
+        if (name != "light")
+            continue;
+        ++lights;
+        EXPECT_EQ(fieldCount(e->Attribute("pos")), 3);
+        EXPECT_EQ(fieldCount(e->Attribute("color")), 3);
+        if (e->Attribute("castShadow") && parseBool(e->Attribute("castShadow")))
+            ++shadows;
+    }
+    EXPECT_GE(lights, 1);
+    EXPECT_EQ(shadows, 1);
+    CXmlDocument::free(doc);
+}
+
+// The built archive beside the program, made the archive that file opening falls back to.
+struct MountedArchive
+{
+    MountedArchive()
+        : archive(CAssetArchive::open(std::string(QV_BIN_DIR) + "/data.bin", QUORVANTIX_ARCHIVE_PASSWORD))
+        , previous(currentArchive())
+    {
+        setCurrentArchive(archive);
+    }
+    ~MountedArchive()
+    {
+        setCurrentArchive(previous);
+        if (archive)
+            CAssetArchive::close(archive);
+    }
+    CAssetArchive* archive;
+    CAssetArchive* previous;
+};
+
+// The current directory is an empty folder, so nothing is read from the disk.
+class BuiltContent : public ::testing::Test
+{
+protected:
+    BuiltContent() { folder.activity.setArchive(archive); }
+    ~BuiltContent() override { folder.activity.setArchive(nullptr); }
+    bool has(const std::string& name) const { return archive && CAssetArchive::contains(archive, name); }
+
+    MountedArchive mount;
+    CAssetArchive* archive = mount.archive;
+    LayoutTestFolder folder;
+};
+
+TEST_F(BuiltContent, HandWrittenFilesAreInTheArchive)
+{
+    ASSERT_NE(archive, nullptr);
+    std::vector<std::string> names = {"customConfig.ini", "level/blocks.tsx", "level/enemies.tsx",
+                                      "objects/enemy_0.properties", "objects/enemy_1.properties"};
+    for (int n = 1; n <= stageCount; ++n) {
+        names.push_back(stageName(n) + ".tmx");
+        names.push_back(stageName(n) + "_env.xml");
+    }
+    for (const char* layout : {"hud", "menuscreen", "gameover", "pause", "finish", "loading", "nix", "settings"})
+        names.push_back(std::string(layout) + ".xml");
+    for (const char* effect : {"blockBurst", "trailGlow", "paddleTransform", "itemAnim", "explosionBlock"})
+        names.push_back(std::string("gfx/") + effect + ".partsys");
+    for (const std::string& name : names)
+        EXPECT_TRUE(has(name)) << name;
+    // Level loading stops at the first missing number: the stages are numbered without a gap.
+    EXPECT_FALSE(has(stageName(stageCount + 1) + ".tmx"));
+}
+
+TEST_F(BuiltContent, EveryStageIsAFieldOfBlocksWithItsTilesetsAndLights)
+{
+    ASSERT_NE(archive, nullptr);
+    for (int n = 1; n <= stageCount; ++n) {
+        SCOPED_TRACE(n);
+        std::unique_ptr<CTiledMap> map(CTiledMap::create(nullptr, stageName(n)));
+        ASSERT_TRUE(map);
+        EXPECT_EQ(map->width, 40);
+        EXPECT_EQ(map->height, 13);
+        ASSERT_EQ(map->tilesets.size(), 2u);
+        EXPECT_EQ(map->tilesets[0]->name, "blocks");
+        EXPECT_EQ(map->tilesets[0]->tileCount, 37);  // read from the external tileset file
+        EXPECT_EQ(map->tilesets[1]->name, "enemy");
+        EXPECT_EQ(map->tilesets[1]->tileCount, 2);
+        ASSERT_NE(map->environment, nullptr);
+        expectLitEnvironment(map->environment->path);
+
+        int blocks = 0;
+        for (const CTiledLayerEntry* entry : map->layerEntries) {
+            const CTiledLayer* layer = entry->tileLayer;
+            if (!layer)
+                continue;
+            ASSERT_EQ(layer->cells.size(), 40u * 13u) << layer->name;
+            for (size_t i = 0; i < layer->cells.size(); ++i) {
+                const CTiledTile* tile = layer->cells[i];
+                ASSERT_NE(tile, nullptr);  // the XML cell form names every cell
+                if (tile->gid == 0)
+                    continue;
+                const CTiledTileset* set = map->tilesetForGid(const_cast<CTiledTile*>(tile));
+                ASSERT_NE(set, nullptr);
+                EXPECT_LT(tile->gid - set->firstGid, set->tileCount);
+                if (set->name == "blocks") {
+                    ++blocks;
+                    // Inside the field the ball reaches: columns 2 to 39, every row.
+                    EXPECT_GE(i % 40, 2u);
+                }
+            }
+        }
+        EXPECT_GE(blocks, 30);
+    }
+}
+
+TEST_F(BuiltContent, EveryLayoutLoadsWithTheNodesItsScreenLooksUp)
+{
+    ASSERT_NE(archive, nullptr);
+    const std::vector<std::pair<std::string, std::vector<std::string>>> layouts = {
+        {"hud.xml", {"score", "balls", "level"}},
+        {"menuscreen.xml", {"buttonPlay", "buttonSettings", "buttonMode", "lastScore", "highScore", "bottom"}},
+        {"pause", {"buttonContinue", "buttonMenu", "buttonSaveQuit", "buttonHover", "textGameMode", "textGameTime", "title"}},
+        {"gameover.xml", {}},
+        {"finish", {"time"}},
+        {"loading", {}},
+        {"nix", {}},
+        {"settings",
+         {"sliderSound", "sliderMusic", "soundBack", "musicBack", "buttonReset", "buttonAccept", "buttonCancel",
+          "PanelResolution", "resolution1", "resolution4", "PanelAntialiasing", "Antialiasing", "PanelAnisotropic",
+          "anisotropic3", "PanelShadow", "shadow3", "PanelBloom", "bloom", "PanelParticles", "particles3",
+          "PanelBumpmapping", "bumpmapping", "PanelSpecularTextures", "specularTextures", "PanelTextureQuality",
+          "textureQuality3", "PanelObjectDetails", "objectDetails3", "PanelVSync", "vsync", "PanelShowFPS", "showfps"}},
+    };
+    for (const auto& [file, nodes] : layouts) {
+        SCOPED_TRACE(file);
+        CLayoutObj* root = CLayoutObj::load(&folder.activity, file, 0, 0, false, 1.0f, 1.0f);
+        ASSERT_NE(root, nullptr);
+        for (const std::string& node : nodes)
+            EXPECT_NE(root->findChild(node), nullptr) << node;
+        CLayoutObj::destroyTree(root);
+    }
+}
+
+TEST_F(BuiltContent, EveryParticleFileParsesIntoItsLayers)
+{
+    ASSERT_NE(archive, nullptr);
+    const std::vector<std::pair<std::string, size_t>> effects = {
+        {"gfx/blockBurst", 1}, {"gfx/explosionBlock", 1}, {"gfx/trailGlow", 0}, {"gfx/paddleTransform", 0}, {"gfx/itemAnim", 0}};
+    for (const auto& [name, children] : effects) {
+        SCOPED_TRACE(name);
+        CParticle3DSystem system(&folder.activity, name);
+        EXPECT_EQ(system.children.size(), children);
+        EXPECT_EQ(system.blendMode, 1);  // every effect glows
+    }
+}
+
+// The models the game loads from "objects/" by name, as the game's tables list them.
+std::vector<std::string> modelNames()
+{
+    std::vector<std::string> names;
+    for (int kind = 0; kind <= 36; ++kind) {
+        names.push_back(std::to_string(kind));
+        if (kind < 16 || kind > 27)  // 16 to 27 share the shadow of kind - 16
+            names.push_back(std::to_string(kind) + "_0");
+    }
+    for (int hits = 1; hits <= 4; ++hits)
+        names.push_back("32_" + std::to_string(hits));
+    for (const char* size : {"tiny", "small", "normal", "big", "huge"})
+        for (const char* variant : {"", "Glue", "Gun", "GunGlue"})
+            names.push_back(std::string("paddle_") + size + variant);
+    for (const char* name : {"itemSpeedPlus", "itemSpeedMinus", "itemGlowBall", "itemBallSplit", "itemWeapon", "itemGlue",
+                             "itemPaddleAdd", "itemPaddleSub", "itemBlockWall", "bonus10k", "bonus25k", "bonusNextLevel",
+                             "bonusTime", "bonusBall"})
+        names.push_back(name);
+    for (const char* name : {"itemSpeedPlus", "itemSpeedMinus", "itemGlowBall", "itemBallSplit", "itemGlue", "itemPaddleAdd",
+                             "itemPaddleSub", "itemBlockWall", "bonus25k", "bonusNextLevel", "bonusTime", "bonusBall"})
+        names.push_back(std::string(name) + "_0");
+    for (int d = 0; d <= 9; ++d)
+        names.push_back("num" + std::to_string(d));
+    for (const char* name : {"textNextStage", "text10k", "text25k", "textBonusTime", "textBall+", "textSpeedUp",
+                             "textSpeedDown", "textWelcome", "textQuorvantix"}) {
+        names.push_back(name);
+        names.push_back(std::string(name) + "_0");
+    }
+    for (const char* name : {"blockWall", "blockWall_0", "ball", "ball_0", "ballDanger", "ballDanger_0", "textPause",
+                             "textGameOver", "playfield", "playfield_0", "playfieldGlow", "exitAura1", "exitAura2",
+                             "enemy_0", "enemy_1"})
+        names.push_back(name);
+    return names;
+}
+
+TEST_F(BuiltContent, GeneratedFilesAreInTheArchiveUnderTheNamesTheGameAsks)
+{
+    ASSERT_NE(archive, nullptr);
+    std::vector<std::string> names;
+    for (const std::string& model : modelNames())
+        names.push_back("objects/" + model + ".fbx");
+    for (const char* picture :
+         {"textures/starfield", "textures/stars01", "textures/stars02", "gfx/bullet", "gfx/muzzle", "gfx/black",
+          "gfx/buttonHover", "gfx/buttonKids", "gfx/buttonNormal", "gfx/buttonHard", "gfx/settingSoundBack0",
+          "gfx/settingSoundBack1", "gfx/menuCheck0", "gfx/menuCheck1", "gfx/menuButton0", "gfx/buttonMenu1",
+          "gfx/menuCheckHover", "gfx/cookie_landscape", "gfx/cookie_portrait", "gfx/spark", "gfx/glow", "gfx/ring",
+          "gfx/star", "textures/block", "textures/playfield", "level/blocks", "level/enemies"})
+        names.push_back(std::string(picture) + ".png");
+    for (const char* font : {"fonts/stdFont", "fonts/settings"}) {
+        names.push_back(std::string(font) + ".xml");
+        names.push_back(std::string(font) + ".png");
+    }
+    for (const std::string& name : names)
+        EXPECT_TRUE(has(name)) << name;
+}
+
+// Every model the game loads, through the scene loader on a recording renderer.
+class BuiltModels : public ::testing::Test
+{
+protected:
+    BuiltModels()
+    {
+        activity.setArchive(archive);
+        activity.resourceManager = new CResourceManager(&activity);
+        for (int i = 0; i < 2; ++i) {
+            saved[i] = *globals[i];
+            *globals[i] = &programs[i];
+        }
+    }
+    ~BuiltModels() override
+    {
+        for (int i = 0; i < 2; ++i)
+            *globals[i] = saved[i];
+        sceneActivity = nullptr;
+        sceneResourceManager = nullptr;
+        activity.setArchive(nullptr);
+    }
+    CScene* load(const std::string& name) { return CScene::load(&activity, "objects/" + name, false); }
+    static Vector3D extent(const CScene& scene)
+    {
+        Vector3D size = scene.bounds->max;
+        size -= scene.bounds->min;
+        return size;
+    }
+
+    MountedArchive mount;
+    CAssetArchive* archive = mount.archive;
+    TempFolder folder;
+    CurrentDirectory inFolder{folder.path()};
+    TestActivity activity;
+    FakeFactory factory;  // textures are named stand-ins
+    SceneSpyRenderer spy{&activity};
+    CShaderProgram programs[2];
+    CShaderProgram** const globals[2] = {&program3D, &program3DNoTexCoordsBones};
+    CShaderProgram* saved[2] = {};
+};
+
+TEST_F(BuiltModels, EveryModelLoadsWithMeshNodesAndABox)
+{
+    ASSERT_NE(archive, nullptr);
+    for (const std::string& name : modelNames()) {
+        CScene* scene = load(name);
+        ASSERT_NE(scene, nullptr) << name;
+        EXPECT_FALSE(scene->nodes.empty()) << name;
+        ASSERT_NE(scene->bounds, nullptr) << name;
+        scene->release();
+    }
+}
+
+TEST_F(BuiltModels, ModelsFitTheField)
+{
+    ASSERT_NE(archive, nullptr);
+    // A block fills its map cell: 1 along x, 2 along y, less a joint.
+    CScene* block = load("0");
+    ASSERT_NE(block, nullptr);
+    Vector3D size = extent(*block);
+    EXPECT_NEAR(size.x, 0.9f, 1e-3f);
+    EXPECT_NEAR(size.y, 1.95f, 1e-3f);
+    ASSERT_NE(block->materials[0]->texture0, nullptr);
+    EXPECT_EQ(FakeFactory::fake(block->materials[0]->texture0)->name, "textures/block.png");
+    block->release();
+
+    // Paddles grow with their size; the travel range is the field's width less the length.
+    float previous = 0;
+    for (const char* size : {"tiny", "small", "normal", "big", "huge"}) {
+        CScene* paddle = load(std::string("paddle_") + size);
+        ASSERT_NE(paddle, nullptr);
+        float length = extent(*paddle).y;
+        EXPECT_GT(length, previous) << size;
+        EXPECT_LT(length, 26.0f) << size;
+        previous = length;
+        paddle->release();
+    }
+
+    CScene* ball = load("ball");
+    ASSERT_NE(ball, nullptr);
+    EXPECT_NEAR(extent(*ball).x, 0.8f, 1e-2f);  // the collision radius is 0.4
+    ball->release();
+
+    // A digit advances by the centre of its first node's box: 1 unit, every digit alike.
+    for (int d = 0; d <= 9; ++d) {
+        CScene* digit = load("num" + std::to_string(d));
+        ASSERT_NE(digit, nullptr);
+        ASSERT_NE(digit->nodes[0]->bounds, nullptr);
+        EXPECT_NEAR(digit->nodes[0]->bounds->centre.x, 1.0f, 1e-3f) << d;
+        digit->release();
+    }
+
+    CScene* enemy = load("enemy_0");
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_NE(enemy->findAnimation("Armature|Move"), nullptr);
+    enemy->release();
+}
+
+}  // namespace

@@ -1,0 +1,460 @@
+// The game's models, built from boxes and written as ASCII FBX under the content folder.
+//   quorvantix_gamemodels FOLDER NAME...   writes FOLDER/objects/NAME.fbx for each NAME
+//
+// The names the game loads from "objects/" (the build passes every one of them):
+//   0 ... 36            blocks by kind (12 multi-ball, 16-31 hard, 32 armoured, 36 fuse)
+//   N_0                 shadow models of the blocks; 32_1 ... 32_4 the armoured block's damage
+//   blockWall(_0)       the bonus wall below the paddle
+//   paddle_<size>[Glue|Gun|GunGlue] for the sizes tiny, small, normal, big, huge
+//   ball, ballDanger and their _0 shadow models
+//   the fourteen bonus templates (itemSpeedPlus ... bonusBall) and their _0 models
+//   num0 ... num9       the 3D digits of the HUD
+//   text* (_0)          the HUD's 3D messages; textPause and textGameOver of the screens
+//   playfield, playfield_0, playfieldGlow; exitAura1, exitAura2; enemy_0, enemy_1
+//
+// Field frame: a block at map column c and row r has its box at (c, 2r); models are drawn with
+// y negated, so block geometry spans y from -1.95 to 0. Models placed at (-18, 9) (playfield,
+// texts) are built in that frame: world = model + (-18, 9).
+#include "ModelScenes.h"
+#include "PixelFont.h"
+
+#include <assimp/material.h>
+#include <assimp/scene.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using ModelScenes::setList;
+
+struct Colour
+{
+    float r, g, b;
+};
+
+// One mesh of boxes (and other solids) with normals and one UV set.
+struct Mesh
+{
+    std::vector<aiVector3D> positions, normals, uv;
+    std::vector<unsigned> indices;
+
+    void quad(const aiVector3D& a, const aiVector3D& b, const aiVector3D& c, const aiVector3D& d, const aiVector3D& n)
+    {
+        unsigned base = static_cast<unsigned>(positions.size());
+        for (const aiVector3D& p : {a, b, c, d}) {
+            positions.push_back(p);
+            normals.push_back(n);
+        }
+        uv.push_back(aiVector3D(0, 0, 0));
+        uv.push_back(aiVector3D(1, 0, 0));
+        uv.push_back(aiVector3D(1, 1, 0));
+        uv.push_back(aiVector3D(0, 1, 0));
+        for (unsigned i : {0u, 1u, 2u, 0u, 2u, 3u})
+            indices.push_back(base + i);
+    }
+
+    void box(float x0, float y0, float z0, float x1, float y1, float z1)
+    {
+        using V = aiVector3D;
+        quad(V(x0, y0, z1), V(x1, y0, z1), V(x1, y1, z1), V(x0, y1, z1), V(0, 0, 1));
+        quad(V(x1, y0, z0), V(x0, y0, z0), V(x0, y1, z0), V(x1, y1, z0), V(0, 0, -1));
+        quad(V(x1, y0, z1), V(x1, y0, z0), V(x1, y1, z0), V(x1, y1, z1), V(1, 0, 0));
+        quad(V(x0, y0, z0), V(x0, y0, z1), V(x0, y1, z1), V(x0, y1, z0), V(-1, 0, 0));
+        quad(V(x0, y1, z1), V(x1, y1, z1), V(x1, y1, z0), V(x0, y1, z0), V(0, 1, 0));
+        quad(V(x0, y0, z0), V(x1, y0, z0), V(x1, y0, z1), V(x0, y0, z1), V(0, -1, 0));
+    }
+
+    // A sphere of `slices` x `stacks` quads around (cx, cy, cz).
+    void sphere(float cx, float cy, float cz, float radius, int slices = 12, int stacks = 8)
+    {
+        const float pi = 3.14159265f;
+        auto at = [&](int i, int j) {
+            float theta = pi * j / stacks, phi = 2 * pi * i / slices;
+            return aiVector3D(std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta));
+        };
+        for (int j = 0; j < stacks; ++j)
+            for (int i = 0; i < slices; ++i) {
+                aiVector3D n[4] = {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)};
+                unsigned base = static_cast<unsigned>(positions.size());
+                for (int k = 0; k < 4; ++k) {
+                    positions.push_back(aiVector3D(cx, cy, cz) + n[k] * radius);
+                    normals.push_back(n[k]);
+                    uv.push_back(aiVector3D(float(i + (k >= 2)) / slices, float(j + (k == 1 || k == 2)) / stacks, 0));
+                }
+                for (unsigned k : {0u, 1u, 2u, 0u, 2u, 3u})
+                    indices.push_back(base + k);
+            }
+    }
+
+    // A text of pixel-font cubes, centred on (cx, cy) at depth z, `pixel` units a pixel.
+    void text(const std::string& s, float cx, float cy, float z, float pixel)
+    {
+        float width = (static_cast<float>(s.size()) * PixelFont::advance - 1) * pixel;
+        float height = PixelFont::glyphHeight * pixel;
+        float left = cx - width / 2, top = cy + height / 2;
+        for (size_t i = 0; i < s.size(); ++i)
+            for (int y = 0; y < PixelFont::glyphHeight; ++y)
+                for (int x = 0; x < PixelFont::glyphWidth; ++x)
+                    if (PixelFont::pixel(s[i], x, y)) {
+                        float px = left + (static_cast<float>(i) * PixelFont::advance + x) * pixel;
+                        float py = top - (y + 1) * pixel;
+                        box(px, py, z, px + pixel * 0.92f, py + pixel * 0.92f, z + pixel);
+                    }
+    }
+};
+
+struct Part
+{
+    Mesh mesh;
+    Colour colour;
+    const char* texture;  // null: colour only
+    Colour emissive;
+};
+
+aiMesh* toAiMesh(const Mesh& m, const std::string& name, unsigned material)
+{
+    aiMesh* mesh = ModelScenes::newMesh(name.c_str(), material, m.positions, m.indices, 3);
+    mesh->mNormals = new aiVector3D[m.normals.size()];
+    std::memcpy(static_cast<void*>(mesh->mNormals), m.normals.data(), m.normals.size() * sizeof(aiVector3D));
+    ModelScenes::setTexCoords(mesh, m.uv);
+    return mesh;
+}
+
+// A scene with one node per part, each with its mesh and material.
+aiScene* sceneOf(const std::string& name, const std::vector<Part>& parts)
+{
+    aiScene* scene = ModelScenes::newScene();
+    scene->mNumMeshes = scene->mNumMaterials = static_cast<unsigned>(parts.size());
+    scene->mMeshes = new aiMesh*[parts.size()];
+    scene->mMaterials = new aiMaterial*[parts.size()];
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const Part& part = parts[i];
+        std::string partName = i == 0 ? name : name + "_part" + std::to_string(i);
+        aiMaterial* material = ModelScenes::newMaterial(partName.c_str(), aiColor3D(part.colour.r, part.colour.g, part.colour.b));
+        aiColor3D specular(0.3f, 0.3f, 0.3f);
+        material->AddProperty(&specular, 1, AI_MATKEY_COLOR_SPECULAR);
+        float shininess = 24.0f;
+        material->AddProperty(&shininess, 1, AI_MATKEY_SHININESS);
+        aiColor3D emissive(part.emissive.r, part.emissive.g, part.emissive.b);
+        material->AddProperty(&emissive, 1, AI_MATKEY_COLOR_EMISSIVE);
+        if (part.texture)
+            ModelScenes::addTexture(material, aiTextureType_DIFFUSE, part.texture);
+        scene->mMaterials[i] = material;
+        scene->mMeshes[i] = toAiMesh(part.mesh, partName, static_cast<unsigned>(i));
+        ModelScenes::placeMesh(ModelScenes::addNode(scene->mRootNode, partName.c_str()), static_cast<unsigned>(i));
+    }
+    return scene;
+}
+
+aiScene* single(const std::string& name, const Mesh& mesh, Colour colour, const char* texture = nullptr,
+                Colour emissive = {0, 0, 0})
+{
+    return sceneOf(name, {Part{mesh, colour, texture, emissive}});
+}
+
+// Colours of the normal block kinds 0 to 15 (also the hard blocks' colours, kind - 16).
+const Colour blockColours[16] = {
+    {0.95f, 0.25f, 0.25f}, {0.95f, 0.55f, 0.20f}, {0.95f, 0.85f, 0.20f}, {0.55f, 0.90f, 0.25f},
+    {0.20f, 0.85f, 0.45f}, {0.20f, 0.85f, 0.85f}, {0.25f, 0.55f, 0.95f}, {0.40f, 0.35f, 0.95f},
+    {0.70f, 0.30f, 0.95f}, {0.95f, 0.30f, 0.75f}, {0.85f, 0.85f, 0.85f}, {0.60f, 0.45f, 0.30f},
+    {1.00f, 1.00f, 1.00f}, {0.30f, 0.70f, 0.60f}, {0.80f, 0.60f, 0.90f}, {0.95f, 0.70f, 0.55f}};
+
+Mesh blockMesh()
+{
+    Mesh m;
+    m.box(0.0f, -1.95f, -0.5f, 0.9f, 0.0f, 0.5f);
+    return m;
+}
+
+aiScene* block(const std::string& name, int kind, bool shadow)
+{
+    Mesh m = blockMesh();
+    Colour c{0.8f, 0.8f, 0.8f};
+    const char* texture = "textures/block.png";
+    if (kind < 16)
+        c = blockColours[kind];
+    else if (kind < 31)
+        c = blockColours[kind - 16], texture = "textures/blockHard.png";
+    else if (kind == 31)
+        c = {0.55f, 0.58f, 0.62f}, texture = "textures/blockHard.png";
+    else if (kind == 32)
+        c = {0.75f, 0.78f, 0.85f}, texture = "textures/blockArmour.png";
+    else if (kind == 36)
+        c = {1.0f, 0.45f, 0.1f}, texture = "textures/blockFuse.png";
+    else
+        c = blockColours[(kind * 5) % 16];
+    if (kind == 12)
+        texture = "textures/blockMulti.png";
+    if (shadow)
+        return single(name, m, c);
+    return single(name, m, c, texture, kind == 36 ? Colour{0.3f, 0.1f, 0.0f} : Colour{0, 0, 0});
+}
+
+aiScene* armourDamage(const std::string& name, int hits)
+{
+    float k = 1.0f - 0.14f * static_cast<float>(hits);
+    return single(name, blockMesh(), Colour{0.75f * k + 0.1f * hits, 0.78f * k, 0.85f * k}, "textures/blockArmour.png");
+}
+
+float paddleLength(const std::string& size)
+{
+    if (size == "tiny") return 2.0f;
+    if (size == "small") return 3.0f;
+    if (size == "big") return 5.5f;
+    if (size == "huge") return 7.0f;
+    return 4.0f;
+}
+
+aiScene* paddle(const std::string& name, const std::string& size, bool glue, bool gun)
+{
+    float length = paddleLength(size);
+    std::vector<Part> parts;
+    Mesh body;
+    body.box(0.0f, -length + 0.3f, -0.5f, 0.8f, -0.3f, 0.5f);
+    parts.push_back({body, {0.75f, 0.80f, 0.90f}, "textures/paddle.png", {0, 0, 0}});
+    Mesh caps;
+    caps.box(0.0f, -length, -0.6f, 0.9f, -length + 0.3f, 0.6f);
+    caps.box(0.0f, -0.3f, -0.6f, 0.9f, 0.0f, 0.6f);
+    parts.push_back({caps, {0.2f, 0.6f, 1.0f}, nullptr, {0.1f, 0.3f, 0.6f}});
+    if (glue) {
+        Mesh strip;
+        strip.box(0.8f, -length + 0.35f, -0.35f, 0.95f, -0.35f, 0.35f);
+        parts.push_back({strip, {0.3f, 1.0f, 0.3f}, nullptr, {0.1f, 0.5f, 0.1f}});
+    }
+    if (gun) {
+        Mesh barrels;
+        barrels.box(0.3f, -length + 0.45f, -0.15f, 1.3f, -length + 0.75f, 0.15f);
+        barrels.box(0.3f, -0.75f, -0.15f, 1.3f, -0.45f, 0.15f);
+        parts.push_back({barrels, {0.35f, 0.35f, 0.40f}, nullptr, {0, 0, 0}});
+    }
+    return sceneOf(name, parts);
+}
+
+struct BonusLook
+{
+    const char* name;
+    Colour colour;
+    const char* label;
+};
+const BonusLook bonusLooks[] = {
+    {"itemSpeedPlus", {1.0f, 0.3f, 0.3f}, "+"},  {"itemSpeedMinus", {0.3f, 0.6f, 1.0f}, "-"},
+    {"itemGlowBall", {1.0f, 0.6f, 0.1f}, "G"},   {"itemBallSplit", {0.9f, 0.9f, 0.3f}, "S"},
+    {"itemWeapon", {0.6f, 0.6f, 0.7f}, "W"},     {"itemGlue", {0.3f, 1.0f, 0.4f}, "C"},
+    {"itemPaddleAdd", {0.3f, 0.9f, 0.9f}, "L"},  {"itemPaddleSub", {0.8f, 0.4f, 0.9f}, "T"},
+    {"itemBlockWall", {0.7f, 0.5f, 0.3f}, "B"},  {"bonus10k", {1.0f, 0.85f, 0.2f}, "10K"},
+    {"bonus25k", {1.0f, 0.7f, 0.1f}, "25K"},     {"bonusNextLevel", {0.4f, 1.0f, 0.6f}, "N"},
+    {"bonusTime", {0.6f, 0.8f, 1.0f}, "T"},      {"bonusBall", {1.0f, 1.0f, 1.0f}, "1UP"},
+};
+
+// Items tumble about their centre: a capsule of boxes around the origin with its letter on it.
+aiScene* bonus(const std::string& name, const BonusLook& look, bool shadow)
+{
+    Mesh shell;
+    shell.box(-0.45f, -0.8f, -0.45f, 0.45f, 0.8f, 0.45f);
+    shell.box(-0.3f, -0.95f, -0.3f, 0.3f, 0.95f, 0.3f);
+    if (shadow)
+        return single(name, shell, look.colour);
+    Mesh label;
+    float pixel = std::strlen(look.label) > 1 ? 0.07f : 0.12f;
+    label.text(look.label, 0.0f, 0.0f, 0.45f, pixel);
+    return sceneOf(name, {Part{shell, look.colour, "textures/item.png", {look.colour.r * 0.3f, look.colour.g * 0.3f, look.colour.b * 0.3f}},
+                          Part{label, {1, 1, 1}, nullptr, {0.8f, 0.8f, 0.8f}}});
+}
+
+// Seven-segment digits; each glyph's box spans x 0.6 to 1.4, so that its centre (the advance)
+// is 1.0 and neighbours keep a gap.
+aiScene* digit(const std::string& name, int d)
+{
+    static const unsigned char segments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    const float l = 0.6f, r = 1.4f, t = 0.16f, h = 1.4f, z0 = 0.0f, z1 = 0.3f;
+    Mesh m;
+    unsigned s = segments[d];
+    if (s & 0x01) m.box(l, h - t, z0, r, h, z1);              // a: top
+    if (s & 0x02) m.box(r - t, h / 2, z0, r, h, z1);          // b: upper right
+    if (s & 0x04) m.box(r - t, 0, z0, r, h / 2, z1);          // c: lower right
+    if (s & 0x08) m.box(l, 0, z0, r, t, z1);                  // d: bottom
+    if (s & 0x10) m.box(l, 0, z0, l + t, h / 2, z1);          // e: lower left
+    if (s & 0x20) m.box(l, h / 2, z0, l + t, h, z1);          // f: upper left
+    if (s & 0x40) m.box(l, h / 2 - t / 2, z0, r, h / 2 + t / 2, z1);  // g: middle
+    if (d == 1) m.box(l, 0, z0, l + 0.01f, 0.01f, z1);        // keeps the glyph box as wide as the others
+    return single(name, m, {1.0f, 0.9f, 0.4f}, nullptr, {0.6f, 0.5f, 0.2f});
+}
+
+struct TextLook
+{
+    const char* name;
+    const char* text;
+    Colour colour;
+};
+const TextLook texts[] = {
+    {"textNextStage", "NEXT STAGE", {0.4f, 1.0f, 0.6f}}, {"text10k", "10000", {1.0f, 0.85f, 0.2f}},
+    {"text25k", "25000", {1.0f, 0.7f, 0.1f}},            {"textBonusTime", "BONUS TIME", {0.6f, 0.8f, 1.0f}},
+    {"textBall+", "EXTRA BALL", {1.0f, 1.0f, 1.0f}},     {"textSpeedUp", "SPEED UP", {1.0f, 0.4f, 0.3f}},
+    {"textSpeedDown", "SPEED DOWN", {0.4f, 0.6f, 1.0f}}, {"textWelcome", "GET READY", {0.9f, 0.9f, 0.3f}},
+    {"textQuorvantix", "QUORVANTIX", {0.3f, 0.8f, 1.0f}}, {"textPause", "PAUSE", {0.9f, 0.9f, 0.9f}},
+    {"textGameOver", "GAME OVER", {1.0f, 0.3f, 0.3f}},
+};
+
+// Texts float over the middle of the field (world (20, -9)), in the frame placed at (-18, 9, 1).
+aiScene* text(const std::string& name, const TextLook& look)
+{
+    Mesh m;
+    m.text(look.text, 20.0f + 18.0f, -9.0f - 9.0f, 1.0f, 0.35f);
+    return single(name, m, look.colour, nullptr, {look.colour.r * 0.5f, look.colour.g * 0.5f, look.colour.b * 0.5f});
+}
+
+// The field in the frame placed at (-18, 9): floor behind the blocks, side rails at the two
+// edges across the field (world y 0 and -26) and the far wall beyond x = 40.5.
+const float fx = 18.0f, fy = -9.0f;
+aiScene* playfield(const std::string& name, bool shadow)
+{
+    Mesh floor, rails;
+    floor.box(-9 + fx, -26.8f + fy, -2.2f, 41.6f + fx, 0.8f + fy, -1.6f);
+    rails.box(-9 + fx, 0.0f + fy, -0.6f, 41.6f + fx, 0.8f + fy, 0.6f);
+    rails.box(-9 + fx, -26.8f + fy, -0.6f, 41.6f + fx, -26.0f + fy, 0.6f);
+    rails.box(40.9f + fx, -26.0f + fy, -0.6f, 41.6f + fx, 0.0f + fy, 0.6f);
+    if (shadow)
+        return sceneOf(name, {Part{floor, {0.2f, 0.2f, 0.3f}, nullptr, {0, 0, 0}}, Part{rails, {0.5f, 0.5f, 0.6f}, nullptr, {0, 0, 0}}});
+    return sceneOf(name, {Part{floor, {0.35f, 0.38f, 0.5f}, "textures/playfield.png", {0, 0, 0}},
+                          Part{rails, {0.55f, 0.6f, 0.75f}, "textures/paddle.png", {0, 0, 0}}});
+}
+
+aiScene* playfieldGlow(const std::string& name)
+{
+    Mesh m;
+    m.box(-9 + fx, -0.05f + fy, 0.6f, 40.9f + fx, 0.05f + fy, 0.7f);
+    m.box(-9 + fx, -26.05f + fy, 0.6f, 40.9f + fx, -25.95f + fy, 0.7f);
+    m.box(40.85f + fx, -26.0f + fy, 0.6f, 40.95f + fx, 0.0f + fy, 0.7f);
+    return single(name, m, {0.2f, 0.8f, 1.0f}, "textures/glowStrip.png", {0.2f, 0.8f, 1.0f});
+}
+
+aiScene* wall(const std::string& name, bool shadow)
+{
+    Mesh m;
+    m.box(0.0f, -26.0f, -0.5f, 1.5f, 0.0f, 0.5f);
+    if (shadow)
+        return single(name, m, {0.6f, 0.5f, 0.3f});
+    return single(name, m, {0.7f, 0.5f, 0.3f}, "textures/blockHard.png", {0.1f, 0.05f, 0.0f});
+}
+
+aiScene* ball(const std::string& name, bool danger)
+{
+    Mesh m;
+    m.sphere(0, 0, 0, 0.4f);
+    if (danger)
+        return single(name, m, {1.0f, 0.4f, 0.1f}, nullptr, {0.9f, 0.3f, 0.05f});
+    return single(name, m, {0.95f, 0.95f, 1.0f}, nullptr, {0.2f, 0.2f, 0.25f});
+}
+
+// A square frame of four bars around the origin.
+aiScene* aura(const std::string& name, float size, Colour colour)
+{
+    Mesh m;
+    float s = size / 2, t = 0.15f;
+    m.box(-s, -s, 0, s, -s + t, t);
+    m.box(-s, s - t, 0, s, s, t);
+    m.box(-s, -s, 0, -s + t, s, t);
+    m.box(s - t, -s, 0, s, s, t);
+    return single(name, m, colour, nullptr, colour);
+}
+
+// A small creature around the origin that bobs up and down while it moves.
+aiScene* enemy(const std::string& name, int kind)
+{
+    Colour body = kind == 0 ? Colour{0.6f, 0.3f, 0.8f} : Colour{0.3f, 0.7f, 0.4f};
+    Mesh torso, eyes;
+    torso.box(-0.55f, -0.6f, -0.45f, 0.55f, 0.6f, 0.45f);
+    torso.box(-0.7f, -0.2f, -0.3f, 0.7f, 0.2f, 0.3f);
+    eyes.box(0.1f, -0.35f, 0.45f, 0.35f, -0.1f, 0.55f);
+    eyes.box(0.1f, 0.1f, 0.45f, 0.35f, 0.35f, 0.55f);
+    aiScene* scene = sceneOf(name, {Part{torso, body, "textures/item.png", {0, 0, 0}}, Part{eyes, {1, 1, 1}, nullptr, {0.8f, 0.8f, 0.8f}}});
+    std::vector<ModelScenes::Key> keys;
+    for (int i = 0; i <= 4; ++i) {
+        float z = (i % 2) ? 0.25f : 0.0f;
+        keys.push_back({0.25 * i, aiVector3D(0, 0, z), aiQuaternion(), aiVector3D(1, 1, 1)});
+    }
+    aiAnimation* clip = ModelScenes::newClip("Armature|Move", 1.0, {ModelScenes::newChannel(name.c_str(), keys)});
+    setList(scene->mAnimations, scene->mNumAnimations, {clip});
+    return scene;
+}
+
+bool endsWith(const std::string& s, const std::string& tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The model of a name of the list above, or null.
+aiScene* modelOf(const std::string& name)
+{
+    bool shadow = endsWith(name, "_0");
+    std::string base = shadow ? name.substr(0, name.size() - 2) : name;
+    if (!base.empty() && base.find_first_not_of("0123456789") == std::string::npos && base.size() <= 2)
+        return block(name, std::stoi(base), shadow);
+    if (!shadow && base.size() == 4 && base.compare(0, 3, "32_") == 0 && base[3] >= '1' && base[3] <= '4')
+        return armourDamage(name, base[3] - '0');
+    if (base == "blockWall")
+        return wall(name, shadow);
+    if (base == "ball" || base == "ballDanger")
+        return ball(name, base == "ballDanger");
+    for (const BonusLook& look : bonusLooks)
+        if (base == look.name)
+            return bonus(name, look, shadow);
+    for (const TextLook& look : texts)
+        if (base == look.name)
+            return text(name, look);
+    if (!shadow && base.size() == 4 && base.compare(0, 3, "num") == 0 && base[3] >= '0' && base[3] <= '9')
+        return digit(name, base[3] - '0');
+    if (base.compare(0, 7, "paddle_") == 0) {
+        std::string rest = base.substr(7);
+        bool glue = endsWith(rest, "Glue");
+        if (glue)
+            rest.resize(rest.size() - 4);
+        bool gun = endsWith(rest, "Gun");
+        if (gun)
+            rest.resize(rest.size() - 3);
+        if (rest == "tiny" || rest == "small" || rest == "normal" || rest == "big" || rest == "huge")
+            return paddle(name, rest, glue, gun);
+        return nullptr;
+    }
+    if (base == "playfield")
+        return playfield(name, shadow);
+    if (name == "playfieldGlow")
+        return playfieldGlow(name);
+    if (name == "exitAura1")
+        return aura(name, 2.0f, {0.4f, 1.0f, 0.8f});
+    if (name == "exitAura2")
+        return aura(name, 3.0f, {0.2f, 0.6f, 1.0f});
+    if (name == "enemy_0" || name == "enemy_1")
+        return enemy(name, name[6] - '0');
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: quorvantix_gamemodels FOLDER NAME...\n");
+        return 2;
+    }
+    const std::string folder = std::string(argv[1]) + "/objects/";
+    for (int i = 2; i < argc; ++i) {
+        std::unique_ptr<aiScene> scene(modelOf(argv[i]));
+        if (!scene) {
+            std::fprintf(stderr, "quorvantix_gamemodels: no model named \"%s\"\n", argv[i]);
+            return 1;
+        }
+        std::string error;
+        if (!ModelScenes::write(*scene, folder + argv[i] + ".fbx", &error)) {
+            std::fprintf(stderr, "quorvantix_gamemodels: %s: %s\n", argv[i], error.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
