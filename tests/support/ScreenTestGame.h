@@ -27,7 +27,7 @@ public:
 };
 
 // The game's activity for the screen tests, in a fresh program folder made the current
-// directory: a resource manager, a global sprite batch over a drawing spy on the 1920 x 1080
+// directory and the record folder: a resource manager, a global sprite batch over a drawing spy on the 1920 x 1080
 // canvas, and helpers that write layouts and pictures and set up one step of input. Screens made
 // on it are deleted before it (declare them after the fixture).
 class ScreenTestGame
@@ -52,6 +52,7 @@ public:
 
     TempFolder folder;
     CurrentDirectory inFolder{folder.path()};
+    ScopedEnv records{"XDG_DATA_HOME", folder.path().c_str()};  // saved files stay in the folder
     FakeClock clock;
     FakeHostSystem system;
     MainActivity* game = nullptr;

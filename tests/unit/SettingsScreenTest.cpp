@@ -212,6 +212,7 @@ TEST_F(SettingsScreenTest, AcceptAppliesTheRowsWritesTheFileAndReturnsToTheMenu)
     EXPECT_EQ(multisampling, 4);
     EXPECT_FALSE(settings->fadingIn);
     EXPECT_TRUE(menu->fadingIn);
+    EXPECT_TRUE(fileExists(data.folder / "quorvantix/config.xml"));
 
     settings->show();
     settings->selectRow(CSettingsScreen::bumpMappingRow);
@@ -258,6 +259,7 @@ TEST_F(SettingsScreenTest, EscapeLeavesKeepingTheNewVolumeUnsaved)
     EXPECT_FALSE(settings->fadingIn);
     EXPECT_TRUE(menu->fadingIn);
     EXPECT_FLOAT_EQ(game->soundVolume, 0.9f);
+    EXPECT_FALSE(fileExists(data.folder / "quorvantix/config.xml"));
 }
 
 TEST_F(SettingsScreenTest, ThePointerHoversDragsAndPressesOnlyWhereThePressBegan)
