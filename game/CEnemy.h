@@ -71,6 +71,7 @@ public:
     float resetSpeed = 5.0f;
 
 private:
+    void playOnce(const char* clip, int32_t newState, float blend);  // cross-fade, once, restart
     void readSizeFile();
     void strikeStep(float dt);
     void turnAway(int32_t side, Vector3D& dir);

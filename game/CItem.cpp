@@ -1,5 +1,9 @@
 #include "CItem.h"
 
+#include "MathH.h"
+
+#include <cmath>
+
 float CItem::phase = 0.0f;
 
 CItem::CItem(int32_t column, const Vector2D& tilePosition, int32_t type, const Vector3D& position,
@@ -9,5 +13,17 @@ CItem::CItem(int32_t column, const Vector2D& tilePosition, int32_t type, const V
 }
 
 CItem::~CItem() = default;
-void CItem::updateTransform() { CObject::updateTransform(); }
-void CItem::advancePhase(float) {}
+
+void CItem::updateTransform()
+{
+    rotation.z = MathH::toDegrees(phase);
+    CObject::updateTransform();
+}
+
+void CItem::advancePhase(float dt)
+{
+    const float fullTurn = 2.0f * static_cast<float>(M_PI);
+    phase += 2.0f * dt;
+    if (phase > fullTurn)
+        phase -= fullTurn;
+}

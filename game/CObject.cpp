@@ -1,6 +1,9 @@
 #include "CObject.h"
 
 #include "BoundingBox.h"
+#include "CBall.h"
+#include "CCamera.h"
+#include "CPlayer.h"
 #include "CScene.h"
 #include "MainActivity.h"
 #include "Matrix4.h"
@@ -36,6 +39,8 @@ Vector3D boxCentreOf(const CScene* model)
 }  // namespace
 
 MainActivity* CObject::game() { return static_cast<MainActivity*>(handler); }
+
+bool CObject::modelIsAnimated(const CScene* m) { return isRealModel(m) && !m->isStatic; }
 
 bool CObject::secondAxisIsY() const
 {
@@ -180,9 +185,9 @@ void CObject::draw(int32_t pass, int32_t skipTransparent)
         return;
     const bool opaqueOnly = skipTransparent != 0;
     if (pass == 0) {
-        // Culled against the game camera's frustum once the activity carries its camera;
-        // until then the camera pass draws unculled.
-        Frustum* frustum = nullptr;
+        // Without a game camera the pass draws unculled.
+        MainActivity* g = game();
+        Frustum* frustum = g && g->camera ? const_cast<Frustum*>(&g->camera->getFrustum()) : nullptr;
         visible = drawn->drawCulled(frustum, meshMatrices, opaqueOnly) > 0;
         return;
     }
@@ -247,6 +252,15 @@ int32_t CObject::playerCollide(const Vector3D& paddleCorner, const Vector3D& pad
 {
     return collideBoxes(*boxOrigin, paddleCorner, paddleSize, true);
 }
+
+int32_t CObject::playerCollide(CPlayer* player)
+{
+    return player ? playerCollide(player->basePosition, player->paddleSize) : sideNone;
+}
+
+bool CObject::ballOverlaps(CBall* ball) { return ball && ballOverlaps(ball->position); }
+
+int32_t CObject::ballCollisionSide(CBall* ball) { return ball ? ballCollisionSide(ball->position) : sideNone; }
 
 bool CObject::ballOverlaps(const Vector3D& ballCentre)
 {

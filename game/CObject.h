@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class CBall;
+class CPlayer;
 class CScene;
 class Matrix4;
 class MainActivity;
@@ -56,10 +58,13 @@ public:
     int32_t sweptCollide(CObject* other);   // moves this object out of other on the decided axis
     int32_t collisionSide(CObject* other);  // the same test against other's position, moves nothing
     // The paddle's box (its base position and paddle size); moves this object out of it.
+    int32_t playerCollide(CPlayer* player);
     int32_t playerCollide(const Vector3D& paddleCorner, const Vector3D& paddleSize);
-    // A ball of radius 0.4 around ballCentre (x and the second axis).
+    // A ball of radius 0.4 around the ball's centre (x and the second axis).
+    bool ballOverlaps(CBall* ball);
     bool ballOverlaps(const Vector3D& ballCentre);
     // The side a ball bounces off; the ball's x and y are corrected out of the box.
+    int32_t ballCollisionSide(CBall* ball);
     int32_t ballCollisionSide(Vector3D& ballCentre);
 
     static constexpr float ballRadius = 0.4f;
@@ -104,6 +109,8 @@ public:
 
 protected:
     static MainActivity* game();  // the running activity
+    // Whether CScene::update has anything to advance in the model (loaded as animated).
+    static bool modelIsAnimated(const CScene* m);
     bool secondAxisIsY() const;
     // Pushes the box at corner/size out of the other box and writes the decided axis into
     // position when write is set; the side code.

@@ -3,6 +3,9 @@
 #include "BoundingBox.h"
 #include "CBall.h"
 #include "CBullet.h"
+#include "CHud.h"
+#include "CLevel.h"
+#include "CMenuScreen.h"
 #include "CScene.h"
 #include "GameActivity.h"
 #include "Light.h"
@@ -155,7 +158,9 @@ void CPlayer::resetForLevel(CLevel* newLevel)
     glueTimer = 0.0f;
     level = newLevel;  // stored first so the paddle state takes this level's travel range
     setPaddleState(2);
-    // HUD: clearMessages once the HUD lands.
+    if (activity != nullptr && activity->hud != nullptr) {
+        activity->hud->clearMessages();
+    }
     int mode = difficulty();
     if (isFirstStage(newLevel) || mode == 0 || mode == 1) {
         currentBallSpeed = minBallSpeed;
@@ -169,7 +174,7 @@ void CPlayer::resetForLevel(CLevel* newLevel)
         currentModel->setPosition(modelPosition);
     }
     travelRange[0] = 0.0f;
-    travelRange[1] = levelExtentY() - paddleSize.y;
+    travelRange[1] = (newLevel != nullptr ? float(newLevel->extentY) : levelExtentY()) - paddleSize.y;
 }
 
 void CPlayer::steer(float dt)
@@ -205,7 +210,7 @@ void CPlayer::update(float dt)
         runSpeedUps(dt);
     }
     catchAndDetonate();
-    stepBalls();
+    stepBalls(dt);
     if (!balls.empty()) {
         if (balls.size() >= 10) {
             reachAchievement(4);
@@ -259,38 +264,40 @@ void CPlayer::drawBalls()
 
 void CPlayer::reachAchievement(int index)
 {
-    if (activity == nullptr || index < 0 || index >= MainActivity::achievementCount) {
-        return;
+    if (activity != nullptr) {
+        activity->reachAchievement(index);
     }
-    // MainActivity's reach-once rule (progress 100, report, all-complete check) comes with the
-    // achievements; until then the progress alone is set here.
-    if (activity->achievements[index].progress < 100) {
-        activity->achievements[index].progress = 100;
+}
+
+void CPlayer::addScore(int points)
+{
+    if (activity != nullptr && activity->hud != nullptr) {
+        activity->hud->addScore(points);
     }
 }
 
 int CPlayer::difficulty() const
 {
-    return 1;  // the menu screen's mode once it lands
+    return activity != nullptr && activity->menuScreen != nullptr ? activity->menuScreen->mode : 1;
 }
 
 bool CPlayer::isFirstStage(CLevel* candidate) const
 {
-    (void)candidate;  // levelOrder[0] once the activity's level order lands
-    return false;
+    return activity != nullptr && !activity->levelOrder.empty() && activity->levelOrder[0] == candidate;
 }
 
 float CPlayer::levelExtentY() const
 {
-    return 0.0f;  // the level's extent y once CLevel lands
+    const CLevel* current = activity != nullptr && activity->currentLevel != nullptr ? activity->currentLevel : level;
+    return current != nullptr ? float(current->extentY) : 0.0f;
 }
 
 bool CPlayer::levelStarted() const
 {
-    return level != nullptr;  // the level's drop-in flag once CLevel lands
+    return level != nullptr && level->started;
 }
 
 int CPlayer::hudBallsLeft() const
 {
-    return 1;  // the HUD's ball count once CHud lands
+    return activity != nullptr && activity->hud != nullptr ? activity->hud->balls : 0;
 }

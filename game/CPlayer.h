@@ -8,6 +8,7 @@
 
 class CBall;
 class CLevel;
+class CParticle3D;
 class CScene;
 class CStuff;
 class CXmlElement;
@@ -21,7 +22,7 @@ struct CBullet;
 //
 // Paddle state = size + 5 x variant; sizes 0 tiny, 1 small, 2 normal, 3 big, 4 huge; variants
 // 0 plain, 1 glue, 2 gun, 3 gun and glue.
-class CPlayer
+class CPlayer final
 {
 public:
     static constexpr int stateCount = 20;
@@ -110,15 +111,22 @@ private:
     void runNextStageDrop(float dt);
     void runSpeedUps(float dt);
     void catchAndDetonate();  // bonus items caught, burnt-out fuse blocks exploded
-    void stepBalls();
+    void catchItem(CStuff* item);
+    void smashAllBlocks();    // the next-stage item: no points, no bonus release
+    void stepBalls(float dt);
     void loseBall(CBall* ball);
     void clearLevel();
     void updateGun(float dt);
     void updateBullets();
+    CStuff* bulletTarget(const CParticle3D& particle) const;  // the first live block it overlaps
     void updateGlue(float dt);
     void releaseBullets();   // every particle faded out, the records deleted
-    void dropBonusItems();   // every bonus item of the level starts falling away
-    void handleSmashed(const std::vector<CStuff*>& smashed);  // bonus, cleared check, multi-ball, effects
+    void dropBonusItems(bool withEffect);  // every bonus item of the level starts falling away
+    // Bonus release, cleared check, multi-ball and effects of blocks smashed in one pass; a ball
+    // hit's effect follows the hit direction, others stand at the block.
+    void handleSmashed(const std::vector<CStuff*>& smashed, bool byBall);
+    void markClearedWhenEmpty();
+    void addScore(int points);
     void reachAchievement(int index);
     int difficulty() const;  // 0 kids, 1 normal, 2 hard
     bool isFirstStage(CLevel* candidate) const;

@@ -2,6 +2,7 @@
 
 #include "BoundingBox.h"
 #include "CLevel.h"
+#include "CPlayer.h"
 #include "CScene.h"
 #include "MainActivity.h"
 #include "MathH.h"
@@ -61,6 +62,12 @@ Vector3D extentOf(const CScene* model)
 }
 
 CScene* realOrNull(CScene* model) { return isRealModel(model) ? model : nullptr; }
+
+CLevel* currentLevel()
+{
+    MainActivity* g = static_cast<MainActivity*>(handler);
+    return g ? g->currentLevel : nullptr;
+}
 
 }  // namespace
 
@@ -144,11 +151,12 @@ void CStuff::spawnBonus(CLevel* level)
         level->addObject(makeBonusItem(level, bonusType, Vector3D(centre.x, centre.y, 2.5f)));
 }
 
-void CStuff::spawnNextLevelItem(CLevel* level, float paddleCentreY)
+void CStuff::spawnNextLevelItem(CPlayer* player)
 {
-    if (!level || !bonusTemplates[bonusNextLevel])
+    CLevel* level = currentLevel();
+    if (!level || !player || !bonusTemplates[bonusNextLevel])
         return;
-    const Vector3D at(static_cast<float>(level->mapWidth) * CLevel::tileScale.x + 1.0f, paddleCentreY, 2.5f);
+    const Vector3D at(static_cast<float>(level->mapWidth) * CLevel::tileScale.x + 1.0f, player->centre.y, 2.5f);
     level->addObject(makeBonusItem(level, bonusNextLevel, at));
 }
 
@@ -156,14 +164,13 @@ void CStuff::spawnNextLevelItem(CLevel* level, float paddleCentreY)
 
 bool CStuff::update(float dt)
 {
-    // Nothing moves while the level drops in. The level is the object's own (the one being
-    // stepped); the activity's current level takes its place once the activity carries it.
-    if (ownerLevel && !ownerLevel->started)
-        return true;
+    CLevel* level = currentLevel();
+    if (!level || !level->started)
+        return true;  // nothing moves while the level drops in
     if (objectClass == classBonusItem) {
         position.x -= fallSpeed * dt;
-        if (position.x < fieldBottom && ownerLevel)
-            ownerLevel->addFallingObject(this);
+        if (position.x < fieldBottom)
+            level->addFallingObject(this);
         const float spin = dt * (aux[0] + 120.0f);
         pivotRotation.y -= spin;
         if (kind <= 7) {
@@ -264,10 +271,8 @@ void CStuff::draw(int32_t pass, int32_t skipTransparent)
     if (health <= 0)
         return;
     altModel = nullptr;
-    // The activity's shadow-pass flag comes with its member list; until then shadow models are
-    // used for debris only.
-    const bool shadowPass = false;
-    if (shadowPass || objectClass == classDebris) {
+    MainActivity* g = game();
+    if ((g && g->shadowPass) || objectClass == classDebris) {
         if (objectClass == classDebris)
             altModel = debrisShadowModel;
         else if (this == bonusWall)

@@ -7,6 +7,7 @@
 #include <vector>
 
 class CLevel;
+class CPlayer;
 
 // What the balls smash or the paddle collects: the blocks of a level, the bonus items a smashed
 // block releases, the one bonus wall below the paddle and the debris of a smashed block. The
@@ -51,9 +52,9 @@ public:
     // Fills the level's shared block model tables (one model per tile of the block tileset, the
     // armoured damage models and the shadow models) unless they are filled already.
     static void loadBlockTables(int32_t tileCount);
-    // A next-stage item at the top of the field above the paddle's centre y, into the level
-    // (the activity's current level).
-    static void spawnNextLevelItem(CLevel* level, float paddleCentreY);
+    // A next-stage item at the top of the field above the paddle's centre, into the activity's
+    // current level.
+    static void spawnNextLevelItem(CPlayer* player);
     static void raiseBonusWall();  // bonus type 8
     static void linkMovingBlocks(CLevel* level);  // pairs moving blocks with their triggers
 
