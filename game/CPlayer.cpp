@@ -8,7 +8,6 @@
 #include "CMenuScreen.h"
 #include "CScene.h"
 #include "GameActivity.h"
-#include "Light.h"
 #include "Log.h"
 #include "MainActivity.h"
 #include "MathH.h"
@@ -55,7 +54,7 @@ CPlayer::CPlayer(MainActivity* owner) : activity(owner)
         ballShadowModel = CScene::load(activity, "objects/ball_0", false);
         glowBallShadowModel = CScene::load(activity, "objects/ballDanger_0", false);
         if (glowBallModel != nullptr && !glowBallModel->materials.empty() && glowBallModel->materials[0] != nullptr) {
-            glowBallModel->materials[0]->diffuse.r = 5.0f;
+            glowBallModel->materials[0]->emissive.r = 5.0f;  // the colour the draw hands on
         }
         if (ballModel == nullptr) {
             log("Player", "the ball model \"objects/ball\" is missing; balls are not drawn");
@@ -243,7 +242,7 @@ void CPlayer::drawBalls()
     if (activity != nullptr && activity->finished) {
         return;
     }
-    bool shadow = shadowPassFlag != 0;
+    bool shadow = activity != nullptr && activity->shadowPass;
     for (CBall* ball : balls) {
         CScene* model = glowTimer > 0.0f ? glowBallModel : ballModel;
         CScene* shadowModel = glowTimer > 0.0f ? glowBallShadowModel : ballShadowModel;

@@ -11,10 +11,10 @@ class CLevel;
 class CParticle3D;
 class CScene;
 class CStuff;
-class CXmlElement;
 class CXmlWriter;
 class GamePadState;
 class MainActivity;
+class TiXmlElement;
 struct CBullet;
 
 // The player's side of play: the paddle (with its character) at x = -4 moving across the field
@@ -68,8 +68,8 @@ public:
     // Saved game.
     void saveState(CXmlWriter& writer);
     void saveBall(CXmlWriter& writer, const CBall& ball);
-    void loadState(CXmlElement* element);
-    void loadBall(CXmlElement* element, CBall& ball);
+    void loadState(TiXmlElement* element);
+    void loadBall(TiXmlElement* element, CBall& ball);
 
     MainActivity* activity = nullptr;
     CLevel* level = nullptr;

@@ -106,6 +106,19 @@ TEST_F(Enemy, OverlappingEnemiesAreSeparatedAndStillOnesStayStill)
     EXPECT_EQ(b->position, Vector3D(0.2f, 1.5f, 0));
 }
 
+TEST_F(Enemy, SettlingPushesSolidEnemiesOutOfSpareObjects)
+{
+    CObject wall(0, Vector2D(0, 0), Vector3D(0.5f, 0, 0), Vector3D(1, 4, 1), Vector3D(), nullptr, "wall", 0);
+    auto solid = enemy(Vector3D(0, 0, 0));
+    auto ghost = enemy(Vector3D(0, 0, 0));
+    ghost->solid = false;
+    level.spareList2 = {&wall};
+    level.enemyList = {solid.get(), ghost.get()};
+    level.pushEnemiesOut();
+    EXPECT_NEAR(solid->position.x, -0.501f, 1e-5f);
+    EXPECT_EQ(ghost->position, Vector3D(0, 0, 0));
+}
+
 TEST_F(Enemy, ContactsOnXTurnBothEnemiesApart)
 {
     auto a = enemy(Vector3D(0, 0, 0));

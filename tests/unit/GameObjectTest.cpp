@@ -135,6 +135,18 @@ TEST_F(GameObject, SetModelReplacesTheMatricesAndNullLeavesNone)
     EXPECT_NE(bare.workMatrix, nullptr);
 }
 
+TEST_F(GameObject, SolidColourUploadsTheOwnModelsMatricesOnly)
+{
+    CObject o(0, Vector2D(0, 0), Vector3D(2, 0, 0), Vector3D(1, 1, 1), Vector3D(), makeModel(1, 1), "", 0);
+    o.altModel = makeModel(3, 0);
+    o.updateTransform();
+    spy.models.clear();
+    o.drawSolidColor();
+    ASSERT_EQ(spy.models.size(), 2u);
+    EXPECT_FLOAT_EQ(spy.models[0].m[12], 2.0f);
+    EXPECT_TRUE(spy.callsStartingWith("drawElements").empty());
+}
+
 TEST_F(GameObject, BoxTestsReportTheSideTheObjectIsMovedTo)
 {
     struct Case

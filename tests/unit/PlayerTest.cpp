@@ -706,10 +706,10 @@ TEST_F(PlayerPlay, TheNextStageItemComesAfterTwentySecondsWithoutABlockHitOncePe
     struct Case
     {
         bool glue;
-        float seconds;
+        int updates;  // of 0.1 s
         bool dropped;
     };
-    const Case cases[] = {{false, 19.9f, false}, {false, 20.1f, true}, {true, 25.0f, false}};
+    const Case cases[] = {{false, 198, false}, {false, 202, true}, {true, 250, false}};
     for (const Case& c : cases) {
         player->resetForLevel(level);
         if (c.glue) {
@@ -718,16 +718,16 @@ TEST_F(PlayerPlay, TheNextStageItemComesAfterTwentySecondsWithoutABlockHitOncePe
         }
         CBall* ball = ballAt(5.0f, 10.0f, 0.0f, 1.0f);
         player->currentBallSpeed = 0;  // the ball stays where it is
-        for (float t = 0.0f; t < c.seconds; t += 0.1f) {
+        for (int i = 0; i < c.updates; ++i) {
             player->update(0.1f);
         }
-        EXPECT_EQ(player->nextStageDropped, c.dropped) << c.seconds << " s, glue " << c.glue;
+        EXPECT_EQ(player->nextStageDropped, c.dropped) << c.updates << " updates, glue " << c.glue;
         if (c.dropped) {
             EXPECT_EQ(player->nextStageTimer, 0.0f);
             for (int i = 0; i < 300; ++i) {
                 player->update(0.1f);
             }
-            EXPECT_LE(player->nextStageTimer, 0.0f);  // not counted again in this stage
+            EXPECT_EQ(player->nextStageTimer, 0.0f);  // not counted again in this stage
         }
         player->balls.remove(ball);
         delete ball;
@@ -783,6 +783,46 @@ TEST_F(PlayerPlay, TwentyGunSalvosFireNineteenTimesInPairsAndThenTheGunGoes)
     }
     player->bullets.clear();
     game.bulletEffect = nullptr;
+}
+
+TEST_F(PlayerPlay, TheGunFiresASalvoAtOnceAndThenEveryHalfSecond)
+{
+    CParticle3DSystem bulletEffect(&game);
+    game.bulletEffect = &bulletEffect;
+    addBlock(19.0f, 28.0f, 1);
+    player->addGun();
+    player->update(0.125f);
+    EXPECT_EQ(player->bullets.size(), 2u);  // the cooldown was 0 after the level reset
+    for (int i = 0; i < 2; ++i) {
+        player->update(0.125f);
+    }
+    EXPECT_EQ(player->bullets.size(), 2u);
+    player->update(0.125f);  // half a second after the first
+    EXPECT_EQ(player->bullets.size(), 4u);
+    EXPECT_EQ(player->gunTimer, 18);
+    game.bulletEffect = nullptr;
+}
+
+TEST_F(PlayerPlay, BallsLeaveATrailOnlyAboveTheLowestParticleQuality)
+{
+    CParticle3DSystem trail(&game);
+    game.trailGlowEffect = &trail;
+    struct Case
+    {
+        int quality;
+        int particles;
+        float timer;
+    };
+    const Case cases[] = {{1, 0, 0.0f}, {2, 1, 0.5f}, {3, 1, 0.1f}};
+    for (const Case& c : cases) {
+        trail.resetPool();
+        game.pariclesQuality = c.quality;
+        CBall* ball = ballAt(5.0f, 10.0f, 1.0f, 0.0f);
+        player->stepBall(ball, step);
+        EXPECT_EQ(trail.particlesInUse(), c.particles) << "quality " << c.quality;
+        EXPECT_FLOAT_EQ(ball->trailTimer, c.timer);
+    }
+    game.trailGlowEffect = nullptr;
 }
 
 TEST_F(PlayerPlay, ABulletSmashesTheFirstBlockItMeetsAndVanishes)
