@@ -38,7 +38,9 @@ Vector3D boxCentreOf(const CScene* model)
 
 }  // namespace
 
-MainActivity* CObject::game() { return static_cast<MainActivity*>(handler); }
+// Null while the running activity is not the game's (the HUD's models also live in screens that
+// tests run on other activities).
+MainActivity* CObject::game() { return dynamic_cast<MainActivity*>(handler); }
 
 bool CObject::modelIsAnimated(const CScene* m) { return isRealModel(m) && !m->isStatic; }
 

@@ -12,6 +12,7 @@ class CParticle3D;
 class CScene;
 class CStuff;
 class CXmlWriter;
+class TiXmlElement;
 class GamePadState;
 class MainActivity;
 class TiXmlElement;

@@ -65,7 +65,7 @@ CScene* realOrNull(CScene* model) { return isRealModel(model) ? model : nullptr;
 
 CLevel* currentLevel()
 {
-    MainActivity* g = static_cast<MainActivity*>(handler);
+    MainActivity* g = dynamic_cast<MainActivity*>(handler);
     return g ? g->currentLevel : nullptr;
 }
 

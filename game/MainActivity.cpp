@@ -1,6 +1,10 @@
 #include "MainActivity.h"
 
 #include "CAssetArchive.h"
+#include "CCamera.h"
+#include "CHud.h"
+#include "CLoadingScreen.h"
+#include "CPause.h"
 #include "CShaderProgram.h"
 #include "CStateRenderer.h"
 #include "CXmlDocument.h"
@@ -73,19 +77,40 @@ void MainActivity::resetScores()
 
 void MainActivity::onExit()
 {
-    // A running game is saved once play exists: nothing runs before the content is loaded.
-    if (!contentLoaded || gameOver || finished)
-        return;
+    if (contentLoaded && hud && hud->active && !gameOver && !finished)
+        saveGameState();
 }
 
 void MainActivity::onTouchEvent(int kind, int x, int y)
 {
     GameActivity::onTouchEvent(kind, x, y);
+    if (contentLoaded && kind == 0 && hud && pauseScreen && hud->active && !pauseScreen->active)
+        pauseScreen->show();
 }
 
-void MainActivity::onViewportChanged() {}
+void MainActivity::onViewportChanged()
+{
+    if (renderer)
+        renderer->setScissor(static_cast<float>(viewportX), static_cast<float>(viewportY),
+                             static_cast<float>(viewportWidth), static_cast<float>(viewportHeight));
+    if (camera && surfaceHeight > 0) {
+        camera->setAspectRatio(static_cast<float>(surfaceWidth) / static_cast<float>(surfaceHeight));
+        updateCameraView();
+    }
+    updateBackgroundRects();
+}
 
-void MainActivity::updateCameraView() {}
+void MainActivity::updateCameraView()
+{
+    constexpr float wide = 1.7777778f;
+    cameraEye.z = cameraBaseZ;
+    const float aspect =
+        surfaceHeight > 0 ? static_cast<float>(surfaceWidth) / static_cast<float>(surfaceHeight) : wide;
+    if (aspect < wide)
+        cameraEye.z += 105.0f * (aspect - wide) / (1.0f - wide);
+    if (camera)
+        camera->lookAt(cameraEye, cameraTarget, cameraUp);
+}
 
 void MainActivity::onSurfaceChanged(int width, int height)
 {
@@ -104,9 +129,6 @@ void MainActivity::onStart(CResourceManager*)
     const char* const keys[] = {"0", "1", nullptr};
     registerRecordKeys(keys);
     playerPictureHook(playerPictureState);
-}
-
-CControllerState* MainActivity::pollGamepad()
-{
-    return nullptr;
+    loadingScreen = new CLoadingScreen(this);
+    loadingScreen->show();
 }

@@ -1,11 +1,178 @@
 #include "MainActivity.h"
 
-void MainActivity::loadContent() {}
+#include "CBlackScreen.h"
+#include "CCamera.h"
+#include "CCameraShake.h"
+#include "CDigitFont.h"
+#include "CFinishScreen.h"
+#include "CGameOver.h"
+#include "CHud.h"
+#include "CLevel.h"
+#include "CLoadingScreen.h"
+#include "CMaterial.h"
+#include "CMenuScreen.h"
+#include "CParticle3DSystem.h"
+#include "CPause.h"
+#include "CPlayer.h"
+#include "CResourceManager.h"
+#include "CScene.h"
+#include "CSettingsScreen.h"
+#include "CStateRenderer.h"
+#include "CStuff.h"
+#include "CTexture.h"
+#include "CXmlDocument.h"
+#include "CXmlElement.h"
+#include "Log.h"
+#include "SoundBank.h"
 
-void MainActivity::readTuningFile(const std::string&) {}
+#include <tinyxml.h>
 
-CLevel* MainActivity::loadLevel(int32_t)
+namespace {
+
+float surfaceAspect()
 {
+    return surfaceHeight > 0 ? static_cast<float>(surfaceWidth) / static_cast<float>(surfaceHeight) : 1.7777778f;
+}
+
+// A one-texture particle system of the texture's size in hundredths, or null without it.
+CParticle3DSystem* textureEffect(MainActivity* game, const char* name)
+{
+    CTexture* texture = game->resourceManager ? game->resourceManager->acquireTexture(name) : nullptr;
+    if (!texture)
+        return nullptr;
+    const Vector2D size(static_cast<float>(texture->width) / 100.0f, static_cast<float>(texture->height) / 100.0f);
+    return new CParticle3DSystem(game, texture, nullptr, size);
+}
+
+CScene* loadPlayfieldModel(MainActivity* game, const char* name)
+{
+    CScene* model = CScene::load(game, name, false);
+    if (model)
+        model->setPosition(-18.0f, 9.0f, 0.0f);
+    return model;
+}
+
+}  // namespace
+
+void MainActivity::readTuningFile(const std::string& name)
+{
+    TiXmlDocument* document = CXmlDocument::openOrCreate(name);
+    if (!document)
+        document = CXmlDocument::load(name, archive);
+    if (!document)
+        return;
+    TiXmlElement* root = CXmlDocument::rootElement(document);
+    TiXmlElement* cam = root ? root->FirstChildElement("cam") : nullptr;
+    if (cam) {
+        cameraEye = Vector3D(CXmlElement::floatAttribute(cam, "x", cameraEye.x),
+                             CXmlElement::floatAttribute(cam, "y", cameraEye.y),
+                             CXmlElement::floatAttribute(cam, "z", cameraEye.z));
+        cameraTarget = Vector3D(CXmlElement::floatAttribute(cam, "lx", cameraTarget.x),
+                                CXmlElement::floatAttribute(cam, "ly", cameraTarget.y),
+                                CXmlElement::floatAttribute(cam, "lz", cameraTarget.z));
+        near = CXmlElement::floatAttribute(cam, "near", 2.0f);
+        far = CXmlElement::floatAttribute(cam, "far", 500.0f);
+        fov = CXmlElement::floatAttribute(cam, "fov", 10.0f);
+        cameraBaseZ = cameraEye.z;
+    }
+    CXmlDocument::free(document);
+}
+
+CLevel* MainActivity::loadLevel(int32_t index)
+{
+    CLevel* level = CLevel::build(this, "level/level" + std::to_string(index + 1), index);
     skipFrameTime();
-    return nullptr;
+    return level;
+}
+
+void MainActivity::loadContent()
+{
+    endSplash();
+    readTuningFile("customConfig.ini");
+    digitFont = new CDigitFont(this);
+    loadSounds(this);
+    gameOver = false;
+    setHandler(this);  // the activity the game objects reach
+    CStuff::buildTemplates();
+    if (renderer)
+        renderer->setTextureWrap(renderer->textureWraps[0], renderer->textureWraps[0]);
+
+    blockBurstEffect = new CParticle3DSystem(this, "gfx/blockBurst");
+    trailGlowEffect = new CParticle3DSystem(this, "gfx/trailGlow");
+    paddleTransformEffect = new CParticle3DSystem(this, "gfx/paddleTransform");
+    bulletEffect = textureEffect(this, "gfx/bullet");
+    muzzleEffect = textureEffect(this, "gfx/muzzle");
+    if (muzzleEffect)
+        muzzleEffect->blendMode = 1;
+    itemAnimEffect = new CParticle3DSystem(this, "gfx/itemAnim");
+    explosionBlockEffect = new CParticle3DSystem(this, "gfx/explosionBlock");
+    for (CParticle3DSystem* system : {explosionBlockEffect, blockBurstEffect})
+        if (system)
+            burstEffects.push_back(system);
+    for (CParticle3DSystem* system : {itemAnimEffect, bulletEffect, muzzleEffect, trailGlowEffect, paddleTransformEffect})
+        if (system)
+            playerEffects.push_back(system);
+
+    camera = new CCamera(fov, surfaceAspect(), near, far);
+    updateCameraView();
+    cameraShake = new CCameraShake(camera);
+
+    if (resourceManager) {
+        stdFont = resourceManager->acquireFont("fonts/stdFont");
+        settingsFont = resourceManager->acquireFont("fonts/settings");
+    }
+    createRenderTarget();
+
+    float s = 1.0f;
+    CQuadRect area;
+    computeViewport(surfaceWidth, surfaceHeight, s, area);
+    canvasProjection.setOrtho(-area.x * s, (area.x + area.width) * s, (area.y + area.height) * s, -area.y * s, 0.0f,
+                              1.0f);
+
+    hud = new CHud(this);
+    menuScreen = new CMenuScreen(this);
+    gameOverScreen = new CGameOver(this);
+    pauseScreen = new CPause(this);
+    finishScreen = new CFinishScreen(this);
+    blackScreen = new CBlackScreen(this);
+    blackScreen->fadeSpeed = 2.0f;
+    settingsScreen = new CSettingsScreen(this);
+    menuScreen->bringToFront();
+
+    playfieldModel = loadPlayfieldModel(this, "objects/playfield");
+    playfieldShadowModel = loadPlayfieldModel(this, "objects/playfield_0");
+    playfieldGlowModel = loadPlayfieldModel(this, "objects/playfieldGlow");
+    if (playfieldGlowModel && !playfieldGlowModel->materials.empty() && playfieldGlowModel->materials[0])
+        playfieldGlowModel->materials[0]->blendMode = 1;
+
+    if (resourceManager) {
+        starfieldTexture = resourceManager->acquireTexture("textures/starfield");
+        starLayerTextures[0] = resourceManager->acquireTexture("textures/stars01");
+        starLayerTextures[1] = resourceManager->acquireTexture("textures/stars02");
+    }
+    for (int layer = 0; layer < 2; ++layer) {
+        const float w = starLayerTextures[layer] ? static_cast<float>(starLayerTextures[layer]->width) : 0.0f;
+        starTiles[layer][0] = Vector2D(-w, 0.0f);
+        starTiles[layer][1] = Vector2D(0.0f, 0.0f);
+        starTiles[layer][2] = Vector2D(w, 0.0f);
+    }
+
+    player = new CPlayer(this);
+    player->inputState = combinedInput;
+
+    currentLevelIndex = 0;
+    for (;;) {
+        CLevel* level = loadLevel(currentLevelIndex);
+        if (!level)
+            break;
+        levels.push_back(level);
+        ++currentLevelIndex;
+    }
+    if (levels.empty())
+        log(engineTag, "No level maps found (level/level1.tmx): there is nothing to play");
+    levelOrder = levels;
+
+    if (!loadGameState())
+        menuScreen->show();
+    contentLoaded = true;
 }

@@ -1,11 +1,254 @@
 #include "MainActivity.h"
 
-void MainActivity::draw(bool) {}
+#include "CCamera.h"
+#include "CCameraShake.h"
+#include "CHud.h"
+#include "CLevel.h"
+#include "CLoadingScreen.h"
+#include "CMenuScreen.h"
+#include "CObject.h"
+#include "CParticle3DSystem.h"
+#include "CPlayer.h"
+#include "CPostProcessor.h"
+#include "CRenderTarget.h"
+#include "CScene.h"
+#include "CSpriteBatch.h"
+#include "CStateRenderer.h"
+#include "CStuff.h"
+#include "Color.h"
+#include "Light.h"
+#include "MathH.h"
 
-void MainActivity::createRenderTarget() {}
+#include <string>
 
-void MainActivity::rebuildPostProcessor() {}
+namespace {
 
-void MainActivity::blockHitEffects(const Vector3D&, bool, CObject*) {}
+// The 3D parts drawn into every shadow map that is due this frame.
+void drawShadowCasters(MainActivity& game)
+{
+    if (game.currentLevel) {
+        game.currentLevel->drawObjects(false, 1);
+        game.currentLevel->drawObjects(true, 1);
+    }
+    if (game.playfieldShadowModel)
+        game.playfieldShadowModel->draw();
+    else if (game.playfieldModel)
+        game.playfieldModel->draw();
+    if (game.player) {
+        game.player->drawPaddle(1);
+        game.player->drawBalls();
+    }
+    game.drawLayerOverlays();
+}
 
-void MainActivity::updateBackgroundRects() {}
+// The viewport over the post-processing target, or over the surface without one.
+void setSceneViewport(CStateRenderer* r)
+{
+    CRenderTarget* target = r->getPostProcessTarget();
+    if (target)
+        r->setViewport(0, 0, target->width, target->height);
+    else
+        r->setViewport(0, 0, surfaceWidth, surfaceHeight);
+}
+
+}  // namespace
+
+void MainActivity::draw(bool updated)
+{
+    frameCounter += 1;
+    if (fpsTimer <= 0.0) {
+        fpsText = std::to_string(frameCounter);
+        frameCounter = 0;
+        fpsTimer = 1.0;
+    }
+
+    const bool loadingShown = loadingScreen && loadingScreen->active && loadingScreen->fadingIn;
+    const bool menuShown = menuScreen && menuScreen->active && menuScreen->shown;
+    if (loadingShown || menuShown || !hud || !hud->active || !renderer) {
+        drawLayers();
+        return;
+    }
+
+    CStateRenderer* r = renderer;
+    r->setCamera(camera);
+    CRenderTarget* sceneTarget = r->getPostProcessTarget();
+    if (updated) {
+        r->setDepthTest(true);
+        r->setColor(1.0f, 1.0f, 1.0f, 1.0f);
+
+        // Shadow passes, one per light whose map is due.
+        for (Light* light : r->lightList()) {
+            if (!Light::beginShadowPass(light, false))
+                continue;
+            shadowPass = true;
+            drawShadowCasters(*this);
+        }
+        if (!r->lightList().empty())
+            Light::endShadowPass();
+        shadowPass = false;
+
+        r->bindRenderTarget(sceneTarget);
+        setSceneViewport(r);
+        r->setColorMask(1, 1, 1, 1);
+        r->clearScreen();
+        r->setColor(1.0f, 1.0f, 1.0f, 1.0f);
+        r->setCullMode(0);
+        r->clearDepthBuffer();
+        r->setCamera(camera);
+        r->setDepthTest(false);
+
+        // Background on the canvas.
+        if (spriteBatch) {
+            const Color fade = hud->fadeColour;
+            spriteBatch->addModelMatrix(nullptr, &canvasProjection);
+            if (starfieldTexture)
+                spriteBatch->addImageRegion(starfieldTexture, Vector2D(starfieldRect.x, starfieldRect.y),
+                                            &starfieldSource, fade, 0.0f, Vector2D(), 1.0f, 0);
+            spriteBatch->flush();
+            spriteBatch->addState(1, nullptr, &canvasProjection);
+            for (int band = 0; band < 4; ++band) {
+                CTexture* texture = starLayerTextures[band < 2 ? 0 : 1];
+                if (texture)
+                    spriteBatch->addImageRegion(texture, Vector2D(starBands[band].x, starBands[band].y),
+                                                &starBandSource, fade, 0.0f, Vector2D(), 1.0f, 0);
+            }
+            spriteBatch->flush();
+        }
+
+        r->setCamera(camera);
+        setSceneViewport(r);
+        r->setDepthTest(true);
+        r->setDepthMask(true);
+
+        if (currentLevel) {
+            Light* light = currentLevel->shadowLight;
+            if (light)
+                light->setPositional(true);
+            currentLevel->drawObjects(true, 0);
+            currentLevel->drawObjects(false, 0);
+            if (light)
+                light->setPositional(false);
+        }
+        if (playfieldModel)
+            playfieldModel->draw();
+        if (player)
+            player->drawPaddle(0);
+        drawLayerOverlays();
+        r->clearDepthBuffer();
+        if (player)
+            player->drawBalls();
+        r->setDepthTest(false);
+        if (playfieldGlowModel)
+            playfieldGlowModel->draw();
+        if (currentLevel)
+            currentLevel->drawOverlay();
+        for (CParticle3DSystem* system : burstEffects)
+            system->draw();
+        for (CParticle3DSystem* system : playerEffects)
+            system->draw();
+        if (postProcessor)
+            postProcessor->apply(sceneTarget);
+    }
+    // The last post-processed picture, anew or again.
+    if (postProcessor && sceneTarget)
+        postProcessor->compose(nullptr, postProcessor->getResult(), nullptr, 0, 1.0f);
+
+    if (currentLevel)
+        r->setLightingEnabled(currentLevel->lightsOn);
+    r->restoreViewport();
+
+    if (stdFont && spriteBatch) {
+        spriteBatch->addStateReset();
+        r->setColor(1.0f, 1.0f, 1.0f, 1.0f);
+        setModelMatrix(nullptr);
+        if (showFPS && settingsFont)
+            spriteBatch->addText(settingsFont, fpsText,
+                                 Vector2D(visibleDesignRegion.x + 10.0f, visibleDesignRegion.y + 10.0f),
+                                 Color(1.0f, 1.0f, 1.0f, 1.0f));
+        spriteBatch->flush();
+    }
+    drawLayers();
+}
+
+void MainActivity::createRenderTarget()
+{
+    if (!renderer)
+        return;
+    if (sceneRenderTarget)
+        renderer->deleteRenderTarget(sceneRenderTarget);
+    sceneRenderTarget = nullptr;
+    const int w = surfaceWidth, h = surfaceHeight;
+    int width = w, height = h;
+    switch (renderResolution) {
+    case 1:
+        width = static_cast<int>(static_cast<float>(w) / 3.0f);
+        height = static_cast<int>(static_cast<float>(h) / 3.0f);
+        break;
+    case 2:
+        width = static_cast<int>(static_cast<float>(w) * 0.5f);
+        height = static_cast<int>(static_cast<float>(h) * 0.5f);
+        break;
+    case 3:
+        width = static_cast<int>(static_cast<float>(w) / 1.5f);
+        height = static_cast<int>(static_cast<float>(h) / 1.5f);
+        break;
+    default:
+        break;
+    }
+    renderTargetWidth = width;
+    renderTargetHeight = height;
+    sceneRenderTarget = renderer->createRenderTarget(width, height, 1, true, multisampling, true);
+    renderer->setPostProcessSize(sceneRenderTarget);
+    rebuildPostProcessor();
+}
+
+void MainActivity::rebuildPostProcessor()
+{
+    if (!renderer)
+        return;
+    if (postProcessor)
+        renderer->deletePostProcessor(postProcessor);
+    postProcessor = renderer->createPostProcessor();
+    onRenderTargetsChanged();
+    if (!postProcessor)
+        return;
+    if (enableBloom)
+        postProcessor->enableBloom(false, 200.0f, 2.0f);
+    if (renderer->getMaxSamples() <= 1)
+        postProcessor->enableFxaa();
+}
+
+void MainActivity::blockHitEffects(const Vector3D& vector, bool explosion, CObject* object)
+{
+    if (cameraShake)
+        cameraShake->start();
+    const Vector3D& place = object ? object->position : vector;
+    const Vector3D p(place.x + 0.5f, -place.y - 1.0f, 1.0f);
+    if (explosion) {
+        const Vector3D zeroRotation(0.0f, 0.0f, 0.0f);
+        if (explosionBlockEffect)
+            explosionBlockEffect->emit(p, &zeroRotation, nullptr);
+        if (cameraShake)
+            for (int i = 0; i < 4; ++i)
+                cameraShake->start();
+        return;
+    }
+    CStuff* block = dynamic_cast<CStuff*>(object);
+    if (block && currentLevel)
+        currentLevel->spawnDebris(block, MathH::angleOf(Vector2D(vector.x, vector.y)));
+    if (blockBurstEffect)
+        blockBurstEffect->emit(p, nullptr, nullptr);
+}
+
+void MainActivity::updateBackgroundRects()
+{
+    const float W = 1920.0f, H = 1080.0f;
+    const float ox = visibleDesignRegion.x, oy = visibleDesignRegion.y;
+    const float top = (H - 400.0f) / 2.0f + oy;
+    starfieldRect = CQuadRect((W - 400.0f) / 2.0f + ox - 150.0f, top, 450.0f, 450.0f);
+    starfieldSource = CQuadRect(640.0f, 310.0f, 450.0f, 450.0f);
+    starBandSource = CQuadRect(0.0f, 310.0f, 1024.0f, 450.0f);
+    starBandOriginX = (W - 400.0f) / 2.0f + ox - 512.0f;
+    starBands[0] = starBands[2] = CQuadRect(starBandOriginX, top, 1024.0f, 450.0f);
+    starBands[1] = starBands[3] = CQuadRect(starBandOriginX - 1024.0f, top, 1024.0f, 450.0f);
+}

@@ -1,15 +1,183 @@
 // The saved game "gamestate" of MainActivity and the play order of a game.
 #include "MainActivity.h"
 
-// The play order and the saved game need the level pool, the HUD, the player and the screens of
-// the activity; their bodies follow with those classes.
-void MainActivity::shuffleLevels() {}
+#include "CHud.h"
+#include "CLevel.h"
+#include "CMenuScreen.h"
+#include "CPause.h"
+#include "CPlayer.h"
+#include "CXmlDocument.h"
+#include "CXmlElement.h"
+#include "CXmlWriter.h"
+#include "Log.h"
 
-void MainActivity::startNewGame() {}
+#include <algorithm>
+#include <random>
 
-void MainActivity::saveGameState() {}
+namespace {
+
+const char* const saveGameRecordName = "gamestate";
+const size_t maxPlayOrder = 40;
+const size_t fixedFourth = 3;  // the fourth level keeps its place in every order
+
+// A minimal-standard generator seeded with the clock's microseconds: two games started in the
+// same microsecond share their order.
+std::minstd_rand0 orderGenerator()
+{
+    uint32_t micros = static_cast<uint32_t>(GameActivity::nanoTime() / 1000u);
+    uint32_t seed = micros % 2147483647u;
+    return std::minstd_rand0(seed == 0 ? 1u : seed);
+}
+
+int32_t low32(int64_t value)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
+}  // namespace
+
+void MainActivity::shuffleLevels()
+{
+    std::minstd_rand0 generator = orderGenerator();
+    levelOrder = levels;
+    if (levelOrder.size() <= fixedFourth)
+        return;
+    std::shuffle(levelOrder.begin() + fixedFourth + 1, levelOrder.end(), generator);
+    std::shuffle(levelOrder.begin(), levelOrder.begin() + fixedFourth, generator);
+    if (levelOrder.size() > maxPlayOrder)
+        levelOrder.resize(maxPlayOrder);
+}
+
+void MainActivity::startNewGame()
+{
+    if (levels.empty()) {
+        log("Game", "no levels to play");
+        return;
+    }
+    gameTimer = 0.0f;
+    if (hud) {
+        hud->addScore(-hud->score);
+        hud->setBalls(5);
+        hud->show();
+    }
+    shuffleLevels();
+    for (CLevel* level : levelOrder)
+        level->restart();
+    currentLevelIndex = 0;
+    if (currentLevel)
+        currentLevel->deactivate();
+    currentLevel = levelOrder[0];
+    currentLevel->activate();
+    if (hud)
+        hud->setLevel(1);
+    if (player) {
+        player->ballsInCurrentLevel = 0;
+        player->basePosition.y = (static_cast<float>(currentLevel->extentY) - player->paddleSize.y) * 0.5f;
+    }
+    if (hud)
+        hud->showWelcome();
+}
+
+void MainActivity::saveGameState()
+{
+    if (!player || !hud)
+        return;
+    if (hud->balls == 0) {  // the game is lost: no game to resume
+        deleteRecord(saveGameRecordName);
+        return;
+    }
+    CXmlWriter* writer = CXmlWriter::create(saveGameRecordName, "savestate");
+    if (!writer)
+        return;
+    CXmlWriter::setAttribute(writer, "difficulty", static_cast<int64_t>(menuScreen ? menuScreen->mode : 1));
+    CXmlWriter::setAttribute(writer, "currentLevelIndex", static_cast<int64_t>(currentLevelIndex));
+    CXmlWriter::setAttribute(writer, "currentInternalLevelIndex",
+                             static_cast<int64_t>(currentLevel ? currentLevel->index : 0));
+    CXmlWriter::setAttribute(writer, "gameTimer", gameTimer);
+    CXmlWriter::pushElement(writer, "paddle");
+    player->saveState(*writer);
+    CXmlWriter::popElement(writer, "paddle");
+    for (CLevel* level : levelOrder) {
+        CXmlWriter::pushElement(writer, "level");
+        level->saveState(writer, level == currentLevel);
+        CXmlWriter::popElement(writer, "level");
+    }
+    CXmlDocument::savePacked(writer, saveGameRecordName, "savestate");
+}
 
 int MainActivity::loadGameState()
 {
-    return 0;
+    gameTimer = 0.0f;
+    if (!player)
+        return 0;
+    TiXmlDocument* document = CXmlDocument::loadPacked(saveGameRecordName);
+    if (!document)
+        return 0;
+    TiXmlElement* root = CXmlDocument::rootElement(document);
+    TiXmlElement* paddle = root ? root->FirstChildElement("paddle") : nullptr;
+    if (!paddle) {
+        CXmlDocument::free(document);
+        return 0;
+    }
+    if (menuScreen)
+        menuScreen->setMode(low32(CXmlElement::getInt64(root, "difficulty", menuScreen->mode)));
+    gameTimer = CXmlElement::getFloat(root, "gameTimer", 0.0f);
+    int64_t restoring = CXmlElement::getInt64(root, "currentInternalLevelIndex", 0);
+    currentLevelIndex = low32(CXmlElement::getInt64(root, "currentLevelIndex", 0));
+
+    levelOrder.clear();
+    bool consistent = true;
+    for (TiXmlElement* entry : CXmlElement::childrenNamed(root, "level")) {
+        int64_t i = CXmlElement::getInt64(entry, "index", -1);
+        if (i < 0 || i >= static_cast<int64_t>(levels.size()) ||
+            CXmlElement::getAttribute(entry, "name") != levels[static_cast<size_t>(i)]->name) {
+            consistent = false;
+            break;
+        }
+        CLevel* level = levels[static_cast<size_t>(i)];
+        if (i == restoring)
+            level->loadState(entry);
+        else
+            level->restart();
+        levelOrder.push_back(level);
+    }
+    if (levelOrder.size() > maxPlayOrder)
+        levelOrder.resize(maxPlayOrder);
+    if (consistent && levelOrder.size() < maxPlayOrder && levels.size() >= maxPlayOrder) {
+        size_t restored = levelOrder.size();
+        for (CLevel* level : levels) {
+            if (levelOrder.size() == maxPlayOrder)
+                break;
+            if (std::find(levelOrder.begin(), levelOrder.begin() + restored, level) == levelOrder.begin() + restored)
+                levelOrder.push_back(level);
+        }
+        std::minstd_rand0 generator = orderGenerator();
+        std::shuffle(levelOrder.begin() + restored, levelOrder.end(), generator);
+    }
+    // A stage position outside the restored order cannot be resumed either.
+    if (consistent && (currentLevelIndex < 0 || static_cast<size_t>(currentLevelIndex) >= levelOrder.size())) {
+        log("Game", "the saved game's stage " + std::to_string(currentLevelIndex) + " is not in its play order");
+        consistent = false;
+    }
+    if (!consistent) {
+        shuffleLevels();
+        CXmlDocument::free(document);
+        return 0;
+    }
+
+    if (currentLevel)
+        currentLevel->deactivate();
+    currentLevel = levelOrder[static_cast<size_t>(currentLevelIndex)];
+    currentLevel->activate();
+    player->loadState(paddle);
+    if (hud) {
+        hud->setLevel(currentLevelIndex + 1);
+        hud->show();
+    }
+    if (menuScreen)
+        menuScreen->close();
+    if (pauseScreen)
+        pauseScreen->show();
+    CXmlDocument::free(document);
+    return 1;
 }

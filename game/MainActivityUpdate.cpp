@@ -1,12 +1,335 @@
 #include "MainActivity.h"
 
+#include "CBall.h"
+#include "CCamera.h"
+#include "CCameraShake.h"
+#include "CFinishScreen.h"
+#include "CFloatingText.h"
+#include "CGameOver.h"
+#include "CHud.h"
+#include "CLevel.h"
+#include "CLoadingScreen.h"
+#include "CMenuScreen.h"
+#include "CObject.h"
+#include "CParticle3DSystem.h"
+#include "CPause.h"
+#include "CPlayer.h"
+#include "CRenderTarget.h"
+#include "CSettingsScreen.h"
+#include "CStateRenderer.h"
+#include "CTexture.h"
+#include "GamePadState.h"
+#include "Light.h"
+#include "MathH.h"
 #include "SceneLights.h"
+#include "SoundBank.h"
+#include "TouchCollection.h"
 
-void MainActivity::update(float) {}
+#include <cmath>
 
-CControllerState* MainActivity::readMenuInput(GamePadState*, float*, float)
+namespace {
+
+// Input codes the game reads (key codes are the raw key + 127).
+constexpr int codeCursorUp = 203, codeCursorDown = 204, codeCursorRight = 205, codeCursorLeft = 206;
+constexpr int codeSpace = 191, codeReturn = 195, codeEscape = 196, codeControl = 226;
+constexpr int codeButton0 = 256, codeButton1 = 257, codeButton8 = 264, codeButton9 = 266;
+constexpr int codePadLeft = 269, codePadRight = 270, codePadUp = 271, codePadDown = 272;
+constexpr int codeRemoteCentre = 273;
+constexpr int codeStickX = 274, codeStickY = 275, codeStick2X = 276, codeStick2Y = 277;
+
+bool isShown(const CGameScreen* screen)
 {
-    return nullptr;
+    return screen && screen->active;
+}
+
+bool held(const GamePadState* state, int code)
+{
+    return state && state->isPressed(code);
+}
+
+bool released(const GamePadState* state, int code)
+{
+    return state && state->wasReleased(code) != nullptr;
+}
+
+// Key repeat of one menu axis: the value passes at once, again after 0.5 s of holding, then
+// every 0.1 s; t is the repeat timer, h the hold time.
+float repeatAxis(float value, float& t, float& h, float dt)
+{
+    if (value == 0.0f) {
+        t = h = 0.0f;
+        return 0.0f;
+    }
+    float result = value;
+    if (h > 0.5f) {
+        if (t >= 0.1f)
+            t = 0.0f;
+        else if (t > 0.0f)
+            result = 0.0f;
+    } else if (h != 0.0f) {
+        result = 0.0f;
+    }
+    t += dt;
+    h += dt;
+    return result;
+}
+
+// A star tile scrolling right; back by three widths once it reaches two.
+void scrollTile(Vector2D& tile, float distance, float width)
+{
+    tile.x += distance;
+    if (tile.x >= 2.0f * width)
+        tile.x -= 3.0f * width;
+}
+
+}  // namespace
+
+void MainActivity::update(float dt)
+{
+    GamePadState* input = combinedInput;
+    TouchCollection* pointer = pointerState;
+    TouchCollection* previousPointer = previousPointerState;
+
+    // 1. Input source: a key or a gamepad value in this roll, unless the pointer moved or pressed.
+    if (controllerActivity || (input && input->keyboardInput))
+        gamepadInUse = true;
+    if (pointer && (pointer->motions[0].x > 1.0f || pointer->motions[0].y > 1.0f || pointer->buttons[0] ||
+                    pointer->buttons[1]))
+        gamepadInUse = false;
+
+    // 2. Timers and backgrounds of the loaded game.
+    if (contentLoaded) {
+        if (achievementCheckTimer > 0.0f) {
+            achievementCheckTimer = MathH::approachZero(achievementCheckTimer, dt);
+            if (achievementCheckTimer == 0.0f) {
+                achievementMutex.lock();
+                updateScoreAchievements(highScore);
+                updateLevelAchievements(highLevel);
+                checkAllAchievements();
+                achievementMutex.unlock();
+            }
+        }
+        if (sceneRenderTarget &&
+            (sceneRenderTarget->width != renderTargetWidth || sceneRenderTarget->height != renderTargetHeight))
+            createRenderTarget();
+        if (isShown(menuScreen) || isShown(settingsScreen)) {
+            for (int layer = 0; layer < 2; ++layer) {
+                const float width = starLayerTextures[layer] ? static_cast<float>(starLayerTextures[layer]->width) : 0.0f;
+                const float speed = layer == 0 ? 100.0f : 150.0f;
+                for (Vector2D& tile : starTiles[layer])
+                    scrollTile(tile, speed * dt, width);
+            }
+        }
+        if (isShown(hud)) {
+            for (int band = 0; band < 4; ++band) {
+                CQuadRect& rect = starBands[band];
+                rect.x += (band < 2 ? 100.0f : 150.0f) * dt;
+                if (rect.x >= starBandOriginX + 1024.0f)
+                    rect.x -= 2048.0f;
+            }
+        }
+    }
+
+    // 3, 4.
+    updateSounds(dt);
+    if (showFPS)
+        fpsTimer -= dt;
+
+    // 5. Screen gate: only the screens run under these.
+    if (isShown(loadingScreen) || isShown(menuScreen) || isShown(settingsScreen) || isShown(pauseScreen)) {
+        updateLayers(dt);
+        return;
+    }
+
+    // 6. Finish: the screens run; two seconds later the finish screen replaces the HUD.
+    if (finished) {
+        updateLayers(dt);
+        if (finishTimer > 0.0f) {
+            finishTimer = MathH::approachZero(finishTimer, dt);
+            if (finishTimer == 0.0f) {
+                if (hud)
+                    hud->close();
+                if (finishScreen)
+                    finishScreen->show();
+            }
+        }
+        return;
+    }
+
+    // 7. Pause request.
+    if (!isShown(gameOverScreen) && pauseScreen &&
+        (isPaused() || released(input, codeEscape) || released(input, codeButton8) || released(input, codeButton9)))
+        pauseScreen->show();
+
+    // 8. Effects.
+    updateSceneLights(dt);
+    CFloatingText::updateAll(dt);
+    for (CParticle3DSystem* system : burstEffects)
+        system->update(dt);
+    for (CParticle3DSystem* system : playerEffects)
+        system->update(dt);
+
+    // 9. Stage timer.
+    if (nextLevelTimer > 0.0f) {
+        nextLevelTimer -= dt;
+        if (nextLevelTimer <= 0.0f)
+            nextLevel();
+    }
+
+    // 10. Player and level.
+    if (player && !gameOver) {
+        gameTimer += dt;
+        const bool levelRunning = currentLevel && !currentLevel->cleared;
+        const bool launch =
+            gamepadInUse ? released(input, codeRemoteCentre) || released(input, codeSpace) || released(input, codeButton0)
+                         : pointer && previousPointer && !pointer->isAnyDown() && previousPointer->isAnyDown();
+        if (levelRunning && !player->balls.empty() && player->hasGlue && launch) {
+            for (CBall* ball : player->balls)
+                ball->stuck = false;
+            if (player->glueTimer == 0.0f)
+                player->removeGlue();
+        }
+        if (levelRunning && player->balls.empty()) {
+            if (hud && hud->balls == 0) {
+                enterGameOver();
+            } else if (launch) {
+                applyDifficulty();
+                player->addBall(nullptr);
+            }
+        }
+        float axis = input ? input->getValue(codeStickY) : 0.0f;
+        if (held(input, codePadUp) || held(input, codeCursorUp))
+            axis = -1.0f;
+        else if (held(input, codePadDown) || held(input, codeCursorDown))
+            axis = 1.0f;
+        if (!freeCamera && !gamepadInUse && pointer)
+            player->basePosition.y = player->travelRange[1] * (pointer->positions[0].y + 10.0f) / (1080.0f + 20.0f);
+        if (axis != 0.0f) {
+            static const float noMove = 0.0f;
+            player->setMoveInput(&noMove, &axis);
+        }
+    }
+    if (currentLevel)
+        currentLevel->update(dt);
+    if (player)
+        player->update(dt);
+
+    // 11. Camera.
+    if (!freeCamera) {
+        if (player && cameraShake)
+            cameraShake->update(dt, cameraEye, cameraTarget, cameraUp);
+    } else if (camera && input) {
+        const float step = 50.0f * dt;
+        if (held(input, 'W'))
+            camera->moveRelative(step, 0.0f, 0.0f);
+        if (held(input, 'A'))
+            camera->moveRelative(0.0f, -step, 0.0f);
+        if (held(input, 'S'))
+            camera->moveRelative(-step, 0.0f, 0.0f);
+        if (held(input, 'D'))
+            camera->moveRelative(0.0f, step, 0.0f);
+        if (held(input, 'R'))
+            camera->moveRelative(0.0f, 0.0f, step);
+        if (held(input, 'F'))
+            camera->moveRelative(0.0f, 0.0f, -step);
+        if (pointer) {
+            if (pointer->wheel != 0.0f)
+                camera->moveRelative(0.0f, 0.0f, pointer->wheel * dt);
+            if (pointer->motions[0].x != 0.0f)
+                camera->rotate(0.0f, 0.0f, 0.1f * pointer->motions[0].x);
+            if (pointer->motions[0].y != 0.0f)
+                camera->rotate(0.1f * pointer->motions[0].y, 0.0f, 0.0f);
+        }
+    }
+
+    // 12. Shadow timing.
+    if (renderer)
+        for (Light* light : renderer->lightList())
+            light->tickShadowUpdate(dt);
+
+    // 13.
+    updateLayers(dt);
+}
+
+CControllerState* MainActivity::readMenuInput(GamePadState* state, float repeat[4], float dt)
+{
+    float horizontal = 0.0f, vertical = 0.0f;
+    bool confirm = false, back = false;
+    if (state && state->active) {
+        const float stickX = state->getValue(codeStickX);
+        const float stickY = state->getValue(codeStickY);
+        if (std::fabs(stickX) >= 0.8f)
+            horizontal = stickX > 0.0f ? 1.0f : -1.0f;
+        if (std::fabs(stickY) >= 0.8f)
+            vertical = stickY > 0.0f ? 1.0f : -1.0f;
+        if (held(state, codePadRight))
+            horizontal = 1.0f;
+        if (held(state, codePadLeft))
+            horizontal = -1.0f;
+        if (held(state, codePadDown))
+            vertical = 1.0f;
+        if (held(state, codePadUp))
+            vertical = -1.0f;
+        GamePadState* keys = combinedInput;
+        if (held(keys, codeCursorRight))
+            horizontal = 1.0f;
+        if (held(keys, codeCursorLeft))
+            horizontal = -1.0f;
+        if (held(keys, codeCursorDown))
+            vertical = 1.0f;
+        if (held(keys, codeCursorUp))
+            vertical = -1.0f;
+
+        back = released(state, codeButton1);
+        confirm = held(state, 260) || held(state, 261) || held(state, 262) || held(state, 263) ||
+                  released(state, codeControl) || released(state, codeSpace) || released(state, codeReturn) ||
+                  released(state, codeButton0);
+        if (!confirm && !back && std::fabs(state->getPreviousValue(codeButton8)) <= 0.3f)
+            confirm = released(state, codeRemoteCentre);
+    }
+    horizontal = repeatAxis(horizontal, repeat[0], repeat[1], dt);
+    vertical = repeatAxis(vertical, repeat[2], repeat[3], dt);
+    if (horizontal == 0.0f && vertical == 0.0f && !confirm && !back)
+        return nullptr;
+    controllerState->stick[0] = horizontal;
+    controllerState->stick[1] = vertical;
+    controllerState->flags[0] = confirm ? 1 : 0;
+    controllerState->flags[1] = back ? 1 : 0;
+    return controllerState;
+}
+
+CControllerState* MainActivity::pollGamepad()
+{
+    GamePadState* input = combinedInput;
+    if (!gamepadInUse || !input || !input->active)
+        return nullptr;
+    auto stickValue = [input](int code) {
+        const float v = input->getValue(code);
+        return std::fabs(v) <= 0.3f ? 0.0f : v;
+    };
+    float sticks[4] = {stickValue(codeStickX), stickValue(codeStickY), stickValue(codeStick2X), stickValue(codeStick2Y)};
+    if (held(input, codePadRight) || held(input, codeCursorRight))
+        sticks[0] = 1.0f;
+    if (held(input, codePadLeft) || held(input, codeCursorLeft))
+        sticks[0] = -1.0f;
+    if (held(input, codePadDown) || held(input, codeCursorDown))
+        sticks[1] = 1.0f;
+    if (held(input, codePadUp) || held(input, codeCursorUp))
+        sticks[1] = -1.0f;
+    // Button groups: confirm, back, the shoulder buttons, start / select.
+    uint8_t flags[4] = {
+        static_cast<uint8_t>(held(input, codeButton0) || held(input, codeSpace) || held(input, codeReturn)),
+        static_cast<uint8_t>(held(input, codeButton1) || held(input, codeEscape)),
+        static_cast<uint8_t>(held(input, 260) || held(input, 261) || held(input, 262) || held(input, 263)),
+        static_cast<uint8_t>(held(input, codeButton8) || held(input, codeButton9)),
+    };
+    bool any = false;
+    for (int i = 0; i < 4; ++i) {
+        controllerState->stick[i] = sticks[i];
+        controllerState->flags[i] = flags[i];
+        any = any || sticks[i] != 0.0f || flags[i] != 0;
+    }
+    return any ? controllerState : nullptr;
 }
 
 SceneLight* MainActivity::allocSceneLight(const Vector3D& position)
@@ -14,9 +337,26 @@ SceneLight* MainActivity::allocSceneLight(const Vector3D& position)
     return addSceneLight(position);
 }
 
-bool MainActivity::isPointOverLiveObject(const Vector3D&) const
+bool MainActivity::isPointOverLiveObject(const Vector3D& point) const
 {
+    if (!currentLevel || currentLevel->blockLists.empty() || !currentLevel->blockLists[0])
+        return false;
+    for (const CObject* object : *currentLevel->blockLists[0]) {
+        if (!object || object->health <= 0)
+            continue;
+        const Vector3D& p = object->position;
+        if (p.x <= point.x && point.x <= p.x + object->size.x && p.z - object->size.z <= point.z && point.z <= p.z)
+            return true;
+    }
     return false;
 }
 
-void MainActivity::resetHud() {}
+void MainActivity::resetHud()
+{
+    if (!hud)
+        return;
+    hud->setBalls(3);
+    hud->score = 0;
+    hud->addScore(0);
+    hud->level = 0;
+}

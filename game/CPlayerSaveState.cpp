@@ -1,0 +1,103 @@
+// The player's part of the saved game: the "paddle" element and its "ball" children.
+#include "CPlayer.h"
+
+#include "CBall.h"
+#include "CHud.h"
+#include "CXmlElement.h"
+#include "CXmlWriter.h"
+#include "MainActivity.h"
+
+#include <cmath>
+
+namespace {
+
+int32_t low32(int64_t value)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
+// Truncated toward zero; a value that no int holds (or not a number) gives 0.
+int truncated(float value)
+{
+    return std::isfinite(value) && std::fabs(value) < 2147483520.0f ? static_cast<int>(value) : 0;
+}
+
+}  // namespace
+
+void CPlayer::saveState(CXmlWriter& writer)
+{
+    CHud* hud = activity ? activity->hud : nullptr;
+    int32_t score = hud ? hud->score : 0;
+    if (activity) {
+        recordMutex.lock();
+        StoredRecordSlot& best = activity->storedRecords[0];
+        if (best.bestValue < static_cast<int64_t>(score)) {
+            activity->submitScore(best.key, score);
+            best.bestValue = score;
+        }
+        recordMutex.unlock();
+    }
+    CXmlWriter::setAttribute(&writer, "currentState", static_cast<int64_t>(currentState));
+    CXmlWriter::setAttribute(&writer, "glowTimer", glowTimer);
+    CXmlWriter::setAttribute(&writer, "gunTimer", static_cast<float>(gunTimer));
+    CXmlWriter::setAttribute(&writer, "glueTimer", glueTimer);
+    CXmlWriter::setAttribute(&writer, "balls", static_cast<int64_t>(hud ? hud->balls : 0));
+    CXmlWriter::setAttribute(&writer, "score", static_cast<int64_t>(score));
+    CXmlWriter::setAttribute(&writer, "currentBallSpeed", static_cast<int64_t>(currentBallSpeed));
+    CXmlWriter::setAttribute(&writer, "ballsInCurrentLevel", static_cast<int64_t>(ballsInCurrentLevel));
+    CXmlWriter::setAttribute(&writer, "minBallSpeed", static_cast<int64_t>(minBallSpeed));
+    CXmlWriter::setAttribute(&writer, "maxBallSpeed", static_cast<int64_t>(maxBallSpeed));
+    CXmlWriter::setAttribute(&writer, "dangerSpeed", static_cast<int64_t>(dangerSpeed));
+    for (CBall* ball : balls) {
+        CXmlWriter::pushElement(&writer, "ball");
+        saveBall(writer, *ball);
+        CXmlWriter::popElement(&writer, "ball");
+    }
+}
+
+void CPlayer::saveBall(CXmlWriter& writer, const CBall& ball)
+{
+    CXmlWriter::setAttribute(&writer, "stuck", ball.stuck);
+    CXmlWriter::setAttribute(&writer, "stuckYPosOffset", ball.stuckYPosOffset);
+    CXmlWriter::setAttribute(&writer, "posx", ball.position.x);
+    CXmlWriter::setAttribute(&writer, "posy", ball.position.y);
+    CXmlWriter::setAttribute(&writer, "posz", ball.position.z);
+    CXmlWriter::setAttribute(&writer, "velx", ball.direction.x);
+    CXmlWriter::setAttribute(&writer, "vely", ball.direction.y);
+}
+
+void CPlayer::loadState(TiXmlElement* element)
+{
+    setPaddleState(low32(CXmlElement::getInt64(element, "currentState", 2)));
+    glowTimer = CXmlElement::getFloat(element, "glowTimer", 0.0f);
+    gunTimer = truncated(CXmlElement::getFloat(element, "gunTimer", 0.0f));
+    glueTimer = CXmlElement::getFloat(element, "glueTimer", 0.0f);
+    ballsInCurrentLevel = low32(CXmlElement::getInt64Hex(element, "ballsInCurrentLevel"));
+    // The ball speed is the number of substeps per update: a record cannot ask for more than the
+    // tuning's fastest.
+    int64_t speed = CXmlElement::getInt64Hex(element, "currentBallSpeed");
+    int64_t fastest = std::max(maxBallSpeed, dangerSpeed);
+    currentBallSpeed = static_cast<int>(std::min(std::max<int64_t>(speed, 0), fastest));
+    CHud* hud = activity ? activity->hud : nullptr;
+    if (hud) {
+        hud->balls = low32(CXmlElement::getInt64Hex(element, "balls"));
+        hud->score = low32(CXmlElement::getInt64Hex(element, "score"));
+        hud->setBalls(hud->balls);
+        hud->addScore(0);
+    }
+    for (TiXmlElement* entry : CXmlElement::childrenNamed(element, "ball")) {
+        CBall* ball = new CBall(this, Vector2D(0.0f, 0.0f));
+        loadBall(entry, *ball);
+        balls.push_back(ball);
+    }
+}
+
+void CPlayer::loadBall(TiXmlElement* element, CBall& ball)
+{
+    ball.stuck = CXmlElement::getBool(element, "stuck", false);
+    ball.stuckYPosOffset = CXmlElement::getFloat(element, "stuckYPosOffset", 0.0f);
+    ball.position = Vector3D(CXmlElement::getFloat(element, "posx", 0.0f), CXmlElement::getFloat(element, "posy", 0.0f),
+                             CXmlElement::getFloat(element, "posz", 0.0f));
+    ball.drawPosition = Vector3D(ball.position.x, -ball.position.y, ball.position.z);
+    ball.direction = Vector2D(CXmlElement::getFloat(element, "velx", 0.0f), CXmlElement::getFloat(element, "vely", 0.0f));
+}

@@ -1,0 +1,139 @@
+// The content loader on a program folder with nothing but level maps, and the frame drawing's
+// gates.
+#include "CBlackScreen.h"
+#include "CCamera.h"
+#include "CCameraShake.h"
+#include "CDigitFont.h"
+#include "CFinishScreen.h"
+#include "CGameOver.h"
+#include "CHud.h"
+#include "CLevel.h"
+#include "CMenuScreen.h"
+#include "CParticle3DSystem.h"
+#include "CPause.h"
+#include "CPlayer.h"
+#include "CSettingsScreen.h"
+#include "DrawingSpyRenderer.h"
+#include "MainActivity.h"
+#include "ScreenTestGame.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+class GameLoader : public ::testing::Test
+{
+protected:
+    // What the loader made lives for the run in the program; a test's run ends here.
+    ~GameLoader() override
+    {
+        MainActivity* g = game;
+        std::set<CParticle3DSystem*> effects(g->burstEffects.begin(), g->burstEffects.end());
+        effects.insert(g->playerEffects.begin(), g->playerEffects.end());
+        for (CParticle3DSystem* system : effects)
+            delete system;
+        for (CLevel* level : g->levels)
+            delete level;
+        delete g->hud;
+        delete g->menuScreen;
+        delete g->gameOverScreen;
+        delete g->pauseScreen;
+        delete g->finishScreen;
+        delete g->blackScreen;
+        delete g->settingsScreen;
+        delete g->player;
+        delete g->cameraShake;
+        delete g->camera;
+        delete g->digitFont;
+        g->hud = nullptr;
+        g->menuScreen = nullptr;
+        g->pauseScreen = nullptr;
+        g->player = nullptr;
+        g->camera = nullptr;
+        g->levels.clear();
+        g->levelOrder.clear();
+        g->currentLevel = nullptr;
+    }
+
+    int clearScreens()
+    {
+        std::vector<std::string> calls = fixture.spy->take();
+        return static_cast<int>(std::count(calls.begin(), calls.end(), "clearScreen"));
+    }
+
+    ScreenTestGame fixture;
+    MainActivity* game = fixture.game;
+};
+
+TEST_F(GameLoader, WithoutContentTheMenuShowsAndNothingCanBePlayed)
+{
+    surfaceWidth = 1280;
+    surfaceHeight = 720;
+    game->loadContent();
+    EXPECT_TRUE(game->contentLoaded);
+    EXPECT_TRUE(game->levels.empty());
+    EXPECT_TRUE(game->levelOrder.empty());
+    EXPECT_EQ(game->currentLevelIndex, 0);
+    ASSERT_NE(game->menuScreen, nullptr);
+    EXPECT_TRUE(game->menuScreen->active);
+    ASSERT_NE(game->camera, nullptr);
+    ASSERT_NE(game->player, nullptr);
+    EXPECT_EQ(game->player->inputState, game->combinedInput);
+    EXPECT_FLOAT_EQ(game->blackScreen->fadeSpeed, 2.0f);
+    EXPECT_EQ(game->renderTargetWidth, 1280);
+    // Missing particle files still give systems; missing bullet and muzzle pictures give none.
+    EXPECT_EQ(game->bulletEffect, nullptr);
+    EXPECT_EQ(game->muzzleEffect, nullptr);
+    const std::vector<CParticle3DSystem*> bursts = {game->explosionBlockEffect, game->blockBurstEffect};
+    const std::vector<CParticle3DSystem*> players = {game->itemAnimEffect, game->trailGlowEffect,
+                                                     game->paddleTransformEffect};
+    EXPECT_EQ(game->burstEffects, bursts);
+    EXPECT_EQ(game->playerEffects, players);
+
+    // The frame runs with it: the menu and the screens only.
+    game->update(0.1f);
+    game->draw(true);
+}
+
+TEST_F(GameLoader, LevelMapsAreLoadedUpToTheFirstMissingNumber)
+{
+    fixture.file("level/level1.tmx", "<map/>");
+    fixture.file("level/level2.tmx", "<map/>");
+    fixture.file("level/level3.tmx", "<map/>");
+    fixture.file("level/level5.tmx", "<map/>");
+    fixture.picture("gfx/bullet", 50, 20);
+    game->loadContent();
+    ASSERT_EQ(game->levels.size(), 3u);
+    EXPECT_EQ(game->levels[2]->name, "level/level3");
+    EXPECT_EQ(game->levels[2]->index, 2);
+    EXPECT_EQ(game->levelOrder, game->levels);
+    EXPECT_EQ(game->currentLevelIndex, 3);
+    ASSERT_NE(game->bulletEffect, nullptr);
+    EXPECT_EQ(game->playerEffects[1], game->bulletEffect);
+}
+
+TEST_F(GameLoader, TheSceneIsDrawnOnlyInPlayAndOnlyAfterAnUpdate)
+{
+    game->loadContent();
+    game->menuScreen->active = 0;
+    fixture.spy->take();
+
+    game->draw(true);  // the HUD is not active: screens only
+    EXPECT_EQ(clearScreens(), 0);
+
+    game->hud->show();
+    game->draw(true);
+    EXPECT_EQ(clearScreens(), 1);
+    game->draw(false);
+    EXPECT_EQ(clearScreens(), 0);
+
+    game->menuScreen->show();
+    game->menuScreen->shown = true;  // fully faded in
+    game->draw(true);
+    EXPECT_EQ(clearScreens(), 0);
+}
+
+}  // namespace
