@@ -44,7 +44,11 @@ namespace {
 
 CStuff* asStuff(CObject* object) { return dynamic_cast<CStuff*>(object); }
 
-bool isDebris(const CObject* object) { return object->type == CLevel::debrisKind; }
+bool isDebris(CObject* object)
+{
+    const CStuff* stuff = asStuff(object);
+    return stuff != nullptr && stuff->objectClass == CStuff::classDebris;
+}
 
 // Every occurrence taken out; true when there was one.
 template <typename List>

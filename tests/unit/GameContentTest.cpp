@@ -26,7 +26,7 @@
 
 namespace {
 
-const int stageCount = 5;
+const int stageCount = 8;
 
 std::string stageName(int n) { return "level/level" + std::to_string(n); }
 

@@ -179,6 +179,22 @@ TEST_F(GameStages, CameraMovesBackOnNarrowSurfaces)
     }
 }
 
+TEST_F(GameStages, BackgroundRectanglesFollowTheVisibleArea)
+{
+    visibleDesignRegion = CQuadRect(100.0f, 20.0f, 1720.0f, 1040.0f);
+    game->updateBackgroundRects();
+    EXPECT_EQ(game->starfieldRect.x, 710.0f);
+    EXPECT_EQ(game->starfieldRect.y, 360.0f);
+    EXPECT_EQ(game->starfieldRect.width, 450.0f);
+    EXPECT_EQ(game->starfieldSource.x, 640.0f);
+    EXPECT_EQ(game->starBandSource.width, 1024.0f);
+    EXPECT_EQ(game->starBandOriginX, 348.0f);
+    EXPECT_EQ(game->starBands[2].x, 348.0f);
+    EXPECT_EQ(game->starBands[3].x, 348.0f - 1024.0f);
+    EXPECT_EQ(game->starBands[1].y, 360.0f);
+    visibleDesignRegion = CQuadRect(0.0f, 0.0f, 1920.0f, 1080.0f);
+}
+
 TEST_F(GameStages, SceneTargetSizeByRenderResolution)
 {
     surfaceWidth = 1280;

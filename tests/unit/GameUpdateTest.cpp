@@ -113,6 +113,22 @@ TEST_F(GameUpdate, ScreenGateStopsThePlayBranch)
     EXPECT_FLOAT_EQ(game->nextLevelTimer, 1.0f);
 }
 
+TEST_F(GameUpdate, StarBandsBehindPlayScrollAndWrap)
+{
+    makeScreens();
+    game->starBandOriginX = 100.0f;
+    game->starBands[0].x = 100.0f + 1020.0f;  // layer 0: 100 per second
+    game->starBands[2].x = 100.0f + 1020.0f;  // layer 1: 150 per second
+    game->starBands[3].x = 0.0f;
+    game->update(0.02f);
+    EXPECT_NEAR(game->starBands[0].x, 1122.0f, 1e-3f);
+    EXPECT_NEAR(game->starBands[2].x, 1123.0f, 1e-3f);
+    game->update(0.02f);
+    EXPECT_NEAR(game->starBands[0].x, 1124.0f - 2048.0f, 1e-3f);
+    EXPECT_NEAR(game->starBands[2].x, 1126.0f - 2048.0f, 1e-3f);
+    EXPECT_NEAR(game->starBands[3].x, 6.0f, 1e-3f);
+}
+
 TEST_F(GameUpdate, AchievementCheckRunsWhenItsTimerReachesZero)
 {
     game->highScore = 300000;
@@ -154,6 +170,33 @@ TEST_F(GameUpdate, TheLastBallLostEndsTheGameAndStopsTheGameTimer)
     EXPECT_FLOAT_EQ(game->gameTimer, 0.25f);
     game->update(0.25f);
     EXPECT_FLOAT_EQ(game->gameTimer, 0.25f);
+}
+
+TEST_F(GameUpdate, PointerPlacesThePaddleAlongItsTravelUnlessAGamepadIsInUse)
+{
+    makeScreens();
+    level.reset(new CLevel(game));
+    player.reset(new CPlayer(game));
+    game->currentLevel = level.get();
+    game->player = player.get();
+    player->travelRange[0] = 0.0f;
+    player->travelRange[1] = 20.0f;
+    const struct
+    {
+        float pointerY;
+        bool gamepad;
+        float expected;
+    } cases[] = {{-10.0f, false, 0.0f}, {1090.0f, false, 20.0f}, {535.0f, false, 20.0f * 545.0f / 1100.0f},
+                 {1090.0f, true, 5.0f}};
+    for (const auto& c : cases) {
+        player->basePosition.y = 5.0f;
+        fixture.pointer(100.0f, c.pointerY, false, false);
+        game->pointerState->motions[0].set(0.0f, 0.0f);
+        game->combinedInput->keyboardInput = c.gamepad ? 1 : 0;
+        gamepadInUse = c.gamepad;
+        game->update(0.01f);
+        EXPECT_NEAR(player->basePosition.y, c.expected, 1e-4f) << c.pointerY << " " << c.gamepad;
+    }
 }
 
 TEST_F(GameUpdate, KeysSetGamepadUseAndPointerMotionClearsIt)

@@ -648,4 +648,54 @@ TEST_F(LevelTest, StoredStateTakesShortAndOddRecordsAsTheyStand)
     level->loadState(nullptr);
 }
 
+// A block that counts how often each pass draws it.
+class DrawnBlock : public CStuff
+{
+public:
+    DrawnBlock(CLevel* level, const std::string& name)
+        : CStuff(level, 0, Vector2D(0, 0), Vector3D(), Vector3D(1, 2, 1), Vector3D(), nullptr, name, 0)
+    {
+    }
+    void draw(int32_t pass, int32_t skipTransparent) override
+    {
+        ++draws;
+        lastPass = pass;
+        lastSkip = skipTransparent;
+    }
+    int draws = 0, lastPass = -1, lastSkip = -1;
+};
+
+TEST_F(LevelTest, TheDebrisPassDrawsOnlyDebris)
+{
+    CLevel* level = buildBlocks();
+    ASSERT_NE(level, nullptr);
+    auto* block = new DrawnBlock(level, "Front");
+    auto* piece = new DrawnBlock(level, "particle");
+    level->blockLists[0]->push_back(block);
+    level->blockLists[0]->push_back(piece);
+    level->drawObjects(true, 1);
+    EXPECT_EQ(block->draws, 0);
+    EXPECT_EQ(piece->draws, 1);
+    EXPECT_EQ(piece->lastPass, 1);
+    EXPECT_EQ(piece->lastSkip, 1);
+    level->drawObjects(false, 0);
+    EXPECT_EQ(block->draws, 1);
+    EXPECT_EQ(block->lastPass, 0);
+    EXPECT_EQ(piece->draws, 1);
+}
+
+TEST_F(LevelTest, HostileMapsBuildWithoutHarm)
+{
+    // No tile size: object groups make no boxes. A huge tile count: the table stays bounded.
+    CLevel* level = build("<map width=\"2\" height=\"1\" tilewidth=\"0\" tileheight=\"0\">"
+                          "<tileset firstgid=\"1\" name=\"items\" tilecount=\"1000000000\"/>"
+                          "<layer name=\"L\" width=\"2\" height=\"1\"><data><tile gid=\"1\"/><tile gid=\"999999\"/></data></layer>"
+                          "<objectgroup color=\"#ffffff\"><object x=\"10\" y=\"10\" width=\"5\" height=\"5\"/></objectgroup>"
+                          "</map>");
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(level->triggerList.empty());
+    EXPECT_EQ(level->itemModels.size(), size_t(CLevel::maxTilesetModels));
+    EXPECT_EQ(level->itemList.size(), 1u);  // local id 0 ("objects/0"); id 999998 has no entry
+}
+
 }  // namespace
