@@ -82,3 +82,17 @@ void ScreenTestGame::clearInput()
             v = 0.0f;
     game->pointerState->buttons[0] = game->previousPointerState->buttons[0] = 0;
 }
+
+void ScreenTestGame::tap(int code)
+{
+    gamepadInUse = true;
+    game->combinedInput->active = 1;
+    key(code, true, false);
+}
+
+void ScreenTestGame::letGo(int code)
+{
+    gamepadInUse = true;
+    game->combinedInput->active = 1;
+    key(code, false, true);
+}

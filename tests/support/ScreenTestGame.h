@@ -49,6 +49,9 @@ public:
     // The first pointer at (x, y), its button 0 down now and/or in the previous step.
     void pointer(float x, float y, bool downNow, bool downBefore);
     void clearInput();  // no key, no button
+    // A gamepad-style step: the input state in use and the code pressed now (tapped) or let go.
+    void tap(int code);
+    void letGo(int code);
 
     TempFolder folder;
     CurrentDirectory inFolder{folder.path()};

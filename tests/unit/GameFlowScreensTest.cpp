@@ -117,6 +117,26 @@ TEST_F(GameFlowScreensTest, PausePointerHoverAndClicks)
     EXPECT_EQ(game->quit, 0);
 }
 
+TEST_F(GameFlowScreensTest, PauseGamepadNavigationAndConfirm)
+{
+    CPause pause(game);
+    game->pauseScreen = &pause;
+    fadeIn(pause);
+    data.tap(keyDown);
+    pause.update(0.01f);
+    data.letGo(keyDown);
+    pause.update(0.01f);
+    data.tap(keyDown);
+    pause.update(0.01f);
+    EXPECT_EQ(pause.gui.focused, pause.buttonSaveQuit);
+    EXPECT_FALSE(pause.hoverNode->visible);
+    EXPECT_FALSE(pause.gui.highlightOff);
+    data.clearInput();
+    data.letGo(padButton0);
+    pause.update(0.01f);
+    EXPECT_EQ(game->quit, 1);
+}
+
 TEST_F(GameFlowScreensTest, BackToTheMenuEndsTheGame)
 {
     CPause pause(game);

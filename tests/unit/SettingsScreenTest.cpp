@@ -292,6 +292,46 @@ TEST_F(SettingsScreenTest, ThePointerHoversDragsAndPressesOnlyWhereThePressBegan
     EXPECT_FALSE(settings->fadingIn);
 }
 
+TEST_F(SettingsScreenTest, NavigationWalksTheRowsAndTheButtons)
+{
+    showFully();
+    auto step = [&](int code) {
+        data.tap(code);
+        settings->update(0.01f);
+        data.letGo(code);
+        settings->update(0.01f);
+    };
+    auto panel = [&](CSettingsScreen::Row r) { return row(r).panel; };
+    using S = CSettingsScreen;
+    const CLayoutObj* down[] = {settings->sliderSound, panel(S::resolutionRow), panel(S::antialiasingRow),
+                                panel(S::shadowRow), panel(S::particlesRow), panel(S::vsyncRow),
+                                panel(S::showFpsRow), settings->buttonAccept, settings->buttonAccept};
+    for (const CLayoutObj* expected : down) {
+        step(keyDown);
+        EXPECT_EQ(settings->focusedRow, expected) << expected->name;
+    }
+    step(keyRight);
+    EXPECT_EQ(settings->focusedRow, settings->buttonCancel);
+    step(keyLeft);
+    step(keyLeft);
+    EXPECT_EQ(settings->focusedRow, settings->buttonReset);
+    step(keyUp);
+    EXPECT_EQ(settings->focusedRow, panel(S::showFpsRow));
+    step(keyUp);
+    step(keyUp);
+    EXPECT_EQ(settings->focusedRow, panel(S::particlesRow));
+    EXPECT_EQ(settings->focusedOption, row(S::particlesRow).options[1]);  // pariclesQuality 2
+    step(keyRight);
+    data.letGo(keySpace);  // confirm takes the focused level
+    settings->update(0.01f);
+    EXPECT_EQ(row(S::particlesRow).value, 3);
+    for (int i = 0; i < 5; ++i)
+        step(keyUp);
+    EXPECT_EQ(settings->focusedRow, settings->sliderMusic);
+    step(keyUp);
+    EXPECT_EQ(settings->focusedRow, settings->sliderMusic);
+}
+
 TEST(SettingsScreenWithoutLayout, KeepsItsDefaultsAndStillLoadsValues)
 {
     ScreenTestGame data;
