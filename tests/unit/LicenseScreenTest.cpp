@@ -79,4 +79,11 @@ TEST_F(LicenseScreenTest, OnlyAReleaseOverContinueAcceptsAtThePreviousPosition)
     EXPECT_EQ(game->startRequested, 1);
 }
 
+TEST_F(LicenseScreenTest, TheGameMakesItAsItsNotice)
+{
+    CActivityOverlay* made = game->createNotice();
+    ASSERT_NE(dynamic_cast<CLicenseScreen*>(made), nullptr);
+    delete made;
+}
+
 }  // namespace
