@@ -86,6 +86,7 @@ public:
     void onRecordReceived(const StoredRecordSlot& record);     // into the slot of the same key
     void onAchievementProgress(const AchievementRecord& record);  // then the checks in 5 s
     void onPlatformInit() override {}
+    CActivityOverlay* createNotice() override;  // the privacy notice; it stays after it closes
     virtual CControllerState* pollGamepad();  // nothing calls it on this platform
 
     // Collision tests in the playfield plane: x and the second axis s, which is y when

@@ -17,7 +17,7 @@ ScreenTestGame::ScreenTestGame()
     game = new MainActivity();
     game->setDesignSize(1920.0f, 1080.0f);
     game->resourceManager = new CResourceManager(game);
-    spy = new DrawingSpyRenderer(game);
+    spy = new ScreenSpyRenderer(game);
     spriteBatch = new CSpriteBatch();
     spriteBatch->init(game);
     screenTransition = false;
@@ -81,4 +81,18 @@ void ScreenTestGame::clearInput()
         for (float& v : input->twin->values)
             v = 0.0f;
     game->pointerState->buttons[0] = game->previousPointerState->buttons[0] = 0;
+}
+
+void ScreenTestGame::tap(int code)
+{
+    gamepadInUse = true;
+    game->combinedInput->active = 1;
+    key(code, true, false);
+}
+
+void ScreenTestGame::letGo(int code)
+{
+    gamepadInUse = true;
+    game->combinedInput->active = 1;
+    key(code, false, true);
 }

@@ -7,8 +7,27 @@
 #include "MainActivity.h"
 #include "TempFolder.h"
 
+// The drawing spy that also writes down the settings the game hands to the renderer.
+class ScreenSpyRenderer : public DrawingSpyRenderer
+{
+public:
+    using DrawingSpyRenderer::DrawingSpyRenderer;
+    void setAnisotropyLevel(int level) override { calls.push_back("setAnisotropyLevel " + std::to_string(level)); }
+    void loadSceneShaders() override { calls.push_back("loadSceneShaders"); }
+    bool setBumpMapping(bool on) override
+    {
+        calls.push_back(std::string("setBumpMapping ") + (on ? "1" : "0"));
+        return true;
+    }
+    bool setSpecularTexture(bool on) override
+    {
+        calls.push_back(std::string("setSpecularTexture ") + (on ? "1" : "0"));
+        return true;
+    }
+};
+
 // The game's activity for the screen tests, in a fresh program folder made the current
-// directory: a resource manager, a global sprite batch over a drawing spy on the 1920 x 1080
+// directory and the record folder: a resource manager, a global sprite batch over a drawing spy on the 1920 x 1080
 // canvas, and helpers that write layouts and pictures and set up one step of input. Screens made
 // on it are deleted before it (declare them after the fixture).
 class ScreenTestGame
@@ -30,11 +49,15 @@ public:
     // The first pointer at (x, y), its button 0 down now and/or in the previous step.
     void pointer(float x, float y, bool downNow, bool downBefore);
     void clearInput();  // no key, no button
+    // A gamepad-style step: the input state in use and the code pressed now (tapped) or let go.
+    void tap(int code);
+    void letGo(int code);
 
     TempFolder folder;
     CurrentDirectory inFolder{folder.path()};
+    ScopedEnv records{"XDG_DATA_HOME", folder.path().c_str()};  // saved files stay in the folder
     FakeClock clock;
     FakeHostSystem system;
     MainActivity* game = nullptr;
-    DrawingSpyRenderer* spy = nullptr;  // deleted by the activity
+    ScreenSpyRenderer* spy = nullptr;  // deleted by the activity
 };

@@ -6,6 +6,7 @@
 #include "CLayoutObj.h"
 #include "CMenuScreen.h"
 #include "CScreenButton.h"
+#include "CSettingsScreen.h"
 #include "InputCodes.h"
 #include "ScreenTestGame.h"
 
@@ -139,6 +140,48 @@ TEST_F(MenuScreenTest, ShowFadesInAndCloseFadesOutOfTheLayers)
     for (int i = 0; i < 30; ++i)
         menu->update(0.01f);
     EXPECT_FALSE(menu->active);
+}
+
+TEST_F(MenuScreenTest, GamepadDirectionsMoveTheFocusAndConfirmActs)
+{
+    make();
+    CSettingsScreen settings(game);
+    game->settingsScreen = &settings;
+    menu->show();
+    const struct { int code; CScreenButton* CMenuScreen::*focus; } steps[] = {
+        {keyDown, &CMenuScreen::buttonSettings}, {keyDown, &CMenuScreen::buttonMode},
+        {keyDown, &CMenuScreen::buttonMode},     {keyUp, &CMenuScreen::buttonSettings},
+        {keyDown, &CMenuScreen::buttonMode},
+    };
+    for (const auto& step : steps) {
+        data.tap(step.code);
+        menu->update(0.01f);
+        data.letGo(step.code);
+        menu->update(0.01f);
+        EXPECT_EQ(menu->gui.focused, (*menu).*step.focus);
+    }
+    data.letGo(keySpace);  // a release confirms
+    menu->update(0.01f);
+    EXPECT_EQ(menu->mode, 2);
+
+    data.clearInput();
+    data.tap(keyUp);
+    menu->update(0.01f);
+    data.letGo(keyUp);
+    menu->update(0.01f);
+    data.letGo(keyReturn);
+    menu->update(0.01f);
+    EXPECT_FALSE(menu->fadingIn);  // the settings open instead of the menu
+    EXPECT_TRUE(settings.fadingIn);
+    ASSERT_FALSE(game->pendingBringToFront.empty());
+    EXPECT_EQ(game->pendingBringToFront.back(), &settings);
+
+    data.clearInput();
+    data.releaseKey(keyEscape);  // the settings screen is up: the menu does not quit
+    settings.active = 1;
+    menu->update(0.01f);
+    EXPECT_EQ(game->quit, 0);
+    game->settingsScreen = nullptr;
 }
 
 TEST(MenuScreenWithoutLayout, StillStoresTheModeAndQuits)

@@ -1,0 +1,8 @@
+#include "MainActivity.h"
+
+#include "CLicenseScreen.h"
+
+CActivityOverlay* MainActivity::createNotice()
+{
+    return new CLicenseScreen(this);
+}
