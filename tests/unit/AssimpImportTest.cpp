@@ -330,6 +330,27 @@ TEST_F(AssimpImport, ABaseNameLoadsTheFbxModelWhichReleasesWhatItMade) {
     EXPECT_TRUE(spy.isDeleted(spy.boneBufferList[0]));
 }
 
+// The engine draws a material in its emissive colour, so a written model must keep it.
+TEST_F(AssimpImport, AnEmissiveColourSurvivesTheWrittenFile) {
+    aiMaterial* glowing = newMaterial("Glowing", aiColor3D(0.95f, 0.25f, 0.25f));
+    aiColor3D red(0.95f, 0.25f, 0.25f);
+    glowing->AddProperty(&red, 1, AI_MATKEY_COLOR_EMISSIVE);
+    std::unique_ptr<aiScene> written(newScene());
+    setList(written->mMaterials, written->mNumMaterials, {glowing, newMaterial("Dark", aiColor3D(0.5f, 0.5f, 0.5f))});
+    setList(written->mMeshes, written->mNumMeshes,
+            {newMesh("Lit", 0, triangle, {0, 1, 2}, 3), newMesh("Unlit", 1, triangle, {0, 1, 2}, 3)});
+    placeMesh(addNode(written->mRootNode, "Lit"), 0);
+    placeMesh(addNode(written->mRootNode, "Unlit"), 1);
+    std::string error;
+    ASSERT_TRUE(write(*written, folder / "models/glow.fbx", &error)) << error;
+
+    ScenePtr scene(CAssimp::loadScene(&activity, "models/glow.fbx", false, 1.0f));
+    ASSERT_TRUE(scene);
+    ASSERT_EQ(scene->materials.size(), 2u);
+    expectColor(scene->materials[0]->emissive, 0.95f, 0.25f, 0.25f, 1.0f);
+    expectColor(scene->materials[1]->emissive, 0.0f, 0.0f, 0.0f, 1.0f);
+}
+
 TEST_F(AssimpImport, TwoMaterialsReachTheirOwnParts) {
     for (bool isStatic : {false, true}) {
         SCOPED_TRACE(isStatic ? "static" : "animated");

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -345,6 +346,35 @@ TEST_F(BuiltModels, ModelsFitTheField)
     ASSERT_NE(enemy, nullptr);
     EXPECT_NE(enemy->findAnimation("Armature|Move"), nullptr);
     enemy->release();
+}
+
+// Scenes are drawn in their materials' emissive colour: each block kind in its own colour.
+TEST_F(BuiltModels, BlocksAreDrawnInTheirOwnColours)
+{
+    ASSERT_NE(archive, nullptr);
+    struct Case
+    {
+        const char* name;
+        float r, g, b;
+    };
+    const Case cases[] = {{"0", 0.95f, 0.25f, 0.25f}, {"6", 0.25f, 0.55f, 0.95f}, {"20", 0.20f, 0.85f, 0.45f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CScene* block = load(c.name);
+        ASSERT_NE(block, nullptr);
+        ASSERT_FALSE(block->materials.empty());
+        const Color& drawn = block->materials[0]->emissive;
+        EXPECT_NEAR(drawn.r, c.r, 1e-4f);
+        EXPECT_NEAR(drawn.g, c.g, 1e-4f);
+        EXPECT_NEAR(drawn.b, c.b, 1e-4f);
+        EXPECT_FLOAT_EQ(drawn.a, 1.0f);
+        spy.calls.clear();
+        block->draw();
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "setColor %g %g %g 1", c.r, c.g, c.b);
+        EXPECT_EQ(spy.callsStartingWith("setColor"), std::vector<std::string>{expected});
+        block->release();
+    }
 }
 
 }  // namespace

@@ -114,7 +114,6 @@ struct Part
     Mesh mesh;
     Colour colour;
     const char* texture;  // null: colour only
-    Colour emissive;
 };
 
 aiMesh* toAiMesh(const Mesh& m, const std::string& name, unsigned material)
@@ -141,7 +140,8 @@ aiScene* sceneOf(const std::string& name, const std::vector<Part>& parts)
         material->AddProperty(&specular, 1, AI_MATKEY_COLOR_SPECULAR);
         float shininess = 24.0f;
         material->AddProperty(&shininess, 1, AI_MATKEY_SHININESS);
-        aiColor3D emissive(part.emissive.r, part.emissive.g, part.emissive.b);
+        // The engine draws a material in its emissive colour (times its textures, then lit).
+        aiColor3D emissive(part.colour.r, part.colour.g, part.colour.b);
         material->AddProperty(&emissive, 1, AI_MATKEY_COLOR_EMISSIVE);
         if (part.texture)
             ModelScenes::addTexture(material, aiTextureType_DIFFUSE, part.texture);
@@ -152,10 +152,9 @@ aiScene* sceneOf(const std::string& name, const std::vector<Part>& parts)
     return scene;
 }
 
-aiScene* single(const std::string& name, const Mesh& mesh, Colour colour, const char* texture = nullptr,
-                Colour emissive = {0, 0, 0})
+aiScene* single(const std::string& name, const Mesh& mesh, Colour colour, const char* texture = nullptr)
 {
-    return sceneOf(name, {Part{mesh, colour, texture, emissive}});
+    return sceneOf(name, {Part{mesh, colour, texture}});
 }
 
 // Colours of the normal block kinds 0 to 15 (also the hard blocks' colours, kind - 16).
@@ -193,7 +192,7 @@ aiScene* block(const std::string& name, int kind, bool shadow)
         texture = "textures/blockMulti.png";
     if (shadow)
         return single(name, m, c);
-    return single(name, m, c, texture, kind == 36 ? Colour{0.3f, 0.1f, 0.0f} : Colour{0, 0, 0});
+    return single(name, m, c, texture);
 }
 
 aiScene* armourDamage(const std::string& name, int hits)
@@ -217,21 +216,21 @@ aiScene* paddle(const std::string& name, const std::string& size, bool glue, boo
     std::vector<Part> parts;
     Mesh body;
     body.box(0.0f, -length + 0.3f, -0.5f, 0.8f, -0.3f, 0.5f);
-    parts.push_back({body, {0.75f, 0.80f, 0.90f}, "textures/paddle.png", {0, 0, 0}});
+    parts.push_back({body, {0.75f, 0.80f, 0.90f}, "textures/paddle.png"});
     Mesh caps;
     caps.box(0.0f, -length, -0.6f, 0.9f, -length + 0.3f, 0.6f);
     caps.box(0.0f, -0.3f, -0.6f, 0.9f, 0.0f, 0.6f);
-    parts.push_back({caps, {0.2f, 0.6f, 1.0f}, nullptr, {0.1f, 0.3f, 0.6f}});
+    parts.push_back({caps, {0.2f, 0.6f, 1.0f}, nullptr});
     if (glue) {
         Mesh strip;
         strip.box(0.8f, -length + 0.35f, -0.35f, 0.95f, -0.35f, 0.35f);
-        parts.push_back({strip, {0.3f, 1.0f, 0.3f}, nullptr, {0.1f, 0.5f, 0.1f}});
+        parts.push_back({strip, {0.3f, 1.0f, 0.3f}, nullptr});
     }
     if (gun) {
         Mesh barrels;
         barrels.box(0.3f, -length + 0.45f, -0.15f, 1.3f, -length + 0.75f, 0.15f);
         barrels.box(0.3f, -0.75f, -0.15f, 1.3f, -0.45f, 0.15f);
-        parts.push_back({barrels, {0.35f, 0.35f, 0.40f}, nullptr, {0, 0, 0}});
+        parts.push_back({barrels, {0.35f, 0.35f, 0.40f}, nullptr});
     }
     return sceneOf(name, parts);
 }
@@ -263,8 +262,8 @@ aiScene* bonus(const std::string& name, const BonusLook& look, bool shadow)
     Mesh label;
     float pixel = std::strlen(look.label) > 1 ? 0.07f : 0.12f;
     label.text(look.label, 0.0f, 0.0f, 0.45f, pixel);
-    return sceneOf(name, {Part{shell, look.colour, "textures/item.png", {look.colour.r * 0.3f, look.colour.g * 0.3f, look.colour.b * 0.3f}},
-                          Part{label, {1, 1, 1}, nullptr, {0.8f, 0.8f, 0.8f}}});
+    return sceneOf(name, {Part{shell, look.colour, "textures/item.png"},
+                          Part{label, {1, 1, 1}, nullptr}});
 }
 
 // Seven-segment digits; each glyph's box spans x 0.6 to 1.4, so that its centre (the advance)
@@ -283,7 +282,7 @@ aiScene* digit(const std::string& name, int d)
     if (s & 0x20) m.box(l, h / 2, z0, l + t, h, z1);          // f: upper left
     if (s & 0x40) m.box(l, h / 2 - t / 2, z0, r, h / 2 + t / 2, z1);  // g: middle
     if (d == 1) m.box(l, 0, z0, l + 0.01f, 0.01f, z1);        // keeps the glyph box as wide as the others
-    return single(name, m, {1.0f, 0.9f, 0.4f}, nullptr, {0.6f, 0.5f, 0.2f});
+    return single(name, m, {1.0f, 0.9f, 0.4f}, nullptr);
 }
 
 struct TextLook
@@ -306,7 +305,7 @@ aiScene* text(const std::string& name, const TextLook& look)
 {
     Mesh m;
     m.text(look.text, 20.0f + 18.0f, -9.0f - 9.0f, 1.0f, 0.35f);
-    return single(name, m, look.colour, nullptr, {look.colour.r * 0.5f, look.colour.g * 0.5f, look.colour.b * 0.5f});
+    return single(name, m, look.colour, nullptr);
 }
 
 // The field in the frame placed at (-18, 9): floor behind the blocks, side rails at the two
@@ -320,9 +319,9 @@ aiScene* playfield(const std::string& name, bool shadow)
     rails.box(-9 + fx, -26.8f + fy, -0.6f, 41.6f + fx, -26.0f + fy, 0.6f);
     rails.box(40.9f + fx, -26.0f + fy, -0.6f, 41.6f + fx, 0.0f + fy, 0.6f);
     if (shadow)
-        return sceneOf(name, {Part{floor, {0.2f, 0.2f, 0.3f}, nullptr, {0, 0, 0}}, Part{rails, {0.5f, 0.5f, 0.6f}, nullptr, {0, 0, 0}}});
-    return sceneOf(name, {Part{floor, {0.35f, 0.38f, 0.5f}, "textures/playfield.png", {0, 0, 0}},
-                          Part{rails, {0.55f, 0.6f, 0.75f}, "textures/paddle.png", {0, 0, 0}}});
+        return sceneOf(name, {Part{floor, {0.2f, 0.2f, 0.3f}, nullptr}, Part{rails, {0.5f, 0.5f, 0.6f}, nullptr}});
+    return sceneOf(name, {Part{floor, {0.35f, 0.38f, 0.5f}, "textures/playfield.png"},
+                          Part{rails, {0.55f, 0.6f, 0.75f}, "textures/paddle.png"}});
 }
 
 aiScene* playfieldGlow(const std::string& name)
@@ -331,7 +330,7 @@ aiScene* playfieldGlow(const std::string& name)
     m.box(-9 + fx, -0.05f + fy, 0.6f, 40.9f + fx, 0.05f + fy, 0.7f);
     m.box(-9 + fx, -26.05f + fy, 0.6f, 40.9f + fx, -25.95f + fy, 0.7f);
     m.box(40.85f + fx, -26.0f + fy, 0.6f, 40.95f + fx, 0.0f + fy, 0.7f);
-    return single(name, m, {0.2f, 0.8f, 1.0f}, "textures/glowStrip.png", {0.2f, 0.8f, 1.0f});
+    return single(name, m, {0.2f, 0.8f, 1.0f}, "textures/glowStrip.png");
 }
 
 aiScene* wall(const std::string& name, bool shadow)
@@ -340,7 +339,7 @@ aiScene* wall(const std::string& name, bool shadow)
     m.box(0.0f, -26.0f, -0.5f, 1.5f, 0.0f, 0.5f);
     if (shadow)
         return single(name, m, {0.6f, 0.5f, 0.3f});
-    return single(name, m, {0.7f, 0.5f, 0.3f}, "textures/blockHard.png", {0.1f, 0.05f, 0.0f});
+    return single(name, m, {0.7f, 0.5f, 0.3f}, "textures/blockHard.png");
 }
 
 aiScene* ball(const std::string& name, bool danger)
@@ -348,8 +347,8 @@ aiScene* ball(const std::string& name, bool danger)
     Mesh m;
     m.sphere(0, 0, 0, 0.4f);
     if (danger)
-        return single(name, m, {1.0f, 0.4f, 0.1f}, nullptr, {0.9f, 0.3f, 0.05f});
-    return single(name, m, {0.95f, 0.95f, 1.0f}, nullptr, {0.2f, 0.2f, 0.25f});
+        return single(name, m, {1.0f, 0.4f, 0.1f}, nullptr);
+    return single(name, m, {0.95f, 0.95f, 1.0f}, nullptr);
 }
 
 // A square frame of four bars around the origin.
@@ -361,7 +360,7 @@ aiScene* aura(const std::string& name, float size, Colour colour)
     m.box(-s, s - t, 0, s, s, t);
     m.box(-s, -s, 0, -s + t, s, t);
     m.box(s - t, -s, 0, s, s, t);
-    return single(name, m, colour, nullptr, colour);
+    return single(name, m, colour, nullptr);
 }
 
 // A small creature around the origin that bobs up and down while it moves.
@@ -373,7 +372,7 @@ aiScene* enemy(const std::string& name, int kind)
     torso.box(-0.7f, -0.2f, -0.3f, 0.7f, 0.2f, 0.3f);
     eyes.box(0.1f, -0.35f, 0.45f, 0.35f, -0.1f, 0.55f);
     eyes.box(0.1f, 0.1f, 0.45f, 0.35f, 0.35f, 0.55f);
-    aiScene* scene = sceneOf(name, {Part{torso, body, "textures/item.png", {0, 0, 0}}, Part{eyes, {1, 1, 1}, nullptr, {0.8f, 0.8f, 0.8f}}});
+    aiScene* scene = sceneOf(name, {Part{torso, body, "textures/item.png"}, Part{eyes, {1, 1, 1}, nullptr}});
     std::vector<ModelScenes::Key> keys;
     for (int i = 0; i <= 4; ++i) {
         float z = (i % 2) ? 0.25f : 0.0f;

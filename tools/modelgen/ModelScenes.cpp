@@ -231,6 +231,25 @@ aiScene* byName(const std::string& name)
     return nullptr;
 }
 
+// The exporter writes a material's emissive colour only as the legacy "Emissive" vector, while
+// FBX readers take "EmissiveColor" (whose template default is black): each such line gets an
+// "EmissiveColor" of the same value beside it, so the colour survives the round trip.
+static void carryEmissiveColours(std::string& text)
+{
+    const std::string legacy = "P: \"Emissive\", \"Vector3D\", \"Vector\", \"\", ";
+    for (size_t at = text.find(legacy); at != std::string::npos; at = text.find(legacy, at)) {
+        const size_t lineStart = text.rfind('\n', at) + 1;  // npos + 1 is 0: the first line
+        const size_t lineEnd = text.find('\n', at);
+        const std::string indent = text.substr(lineStart, at - lineStart);
+        const std::string value = text.substr(at + legacy.size(), lineEnd == std::string::npos
+                                                                      ? std::string::npos
+                                                                      : lineEnd - at - legacy.size());
+        const std::string line = "P: \"EmissiveColor\", \"Color\", \"\", \"A\", " + value + "\n" + indent;
+        text.insert(at, line);
+        at += line.size() + legacy.size();
+    }
+}
+
 bool toText(const aiScene& scene, std::string& text, std::string* error)
 {
     // The binary form that this Assimp writes does not read back; the ASCII form does.
@@ -249,6 +268,7 @@ bool toText(const aiScene& scene, std::string& text, std::string* error)
         text.replace(stamp, end - stamp,
                      "CreationTimeStamp:  {\n\t\tVersion: 1000\n\t\tYear: 2000\n\t\tMonth: 1\n\t\tDay: 1\n"
                      "\t\tHour: 0\n\t\tMinute: 0\n\t\tSecond: 0\n\t\tMillisecond: 0\n\t");
+    carryEmissiveColours(text);
     return true;
 }
 
