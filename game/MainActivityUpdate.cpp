@@ -255,21 +255,27 @@ CControllerState* MainActivity::readMenuInput(GamePadState* state, float repeat[
 {
     float horizontal = 0.0f, vertical = 0.0f;
     bool confirm = false, back = false;
-    if (state && state->active) {
-        const float stickX = state->getValue(codeStickX);
-        const float stickY = state->getValue(codeStickY);
-        if (std::fabs(stickX) >= 0.8f)
-            horizontal = stickX > 0.0f ? 1.0f : -1.0f;
-        if (std::fabs(stickY) >= 0.8f)
-            vertical = stickY > 0.0f ? 1.0f : -1.0f;
-        if (held(state, codePadRight))
-            horizontal = 1.0f;
-        if (held(state, codePadLeft))
-            horizontal = -1.0f;
-        if (held(state, codePadDown))
-            vertical = 1.0f;
-        if (held(state, codePadUp))
-            vertical = -1.0f;
+    if (state) {
+        // The keyboard counts even when no gamepad or remote is present: the combined state of a
+        // keyboard alone is never active, and its cursor, Ctrl, Space and Return keys would then
+        // never reach a menu.
+        const bool device = state->active;
+        if (device) {
+            const float stickX = state->getValue(codeStickX);
+            const float stickY = state->getValue(codeStickY);
+            if (std::fabs(stickX) >= 0.8f)
+                horizontal = stickX > 0.0f ? 1.0f : -1.0f;
+            if (std::fabs(stickY) >= 0.8f)
+                vertical = stickY > 0.0f ? 1.0f : -1.0f;
+            if (held(state, codePadRight))
+                horizontal = 1.0f;
+            if (held(state, codePadLeft))
+                horizontal = -1.0f;
+            if (held(state, codePadDown))
+                vertical = 1.0f;
+            if (held(state, codePadUp))
+                vertical = -1.0f;
+        }
         GamePadState* keys = combinedInput;
         if (held(keys, codeCursorRight))
             horizontal = 1.0f;
@@ -280,11 +286,11 @@ CControllerState* MainActivity::readMenuInput(GamePadState* state, float repeat[
         if (held(keys, codeCursorUp))
             vertical = -1.0f;
 
-        back = released(state, codeButton1);
-        confirm = held(state, 260) || held(state, 261) || held(state, 262) || held(state, 263) ||
-                  released(state, codeControl) || released(state, codeSpace) || released(state, codeReturn) ||
-                  released(state, codeButton0);
-        if (!confirm && !back && std::fabs(state->getPreviousValue(codeButton8)) <= 0.3f)
+        back = device && released(state, codeButton1);
+        confirm = released(state, codeControl) || released(state, codeSpace) || released(state, codeReturn) ||
+                  (device && (held(state, 260) || held(state, 261) || held(state, 262) || held(state, 263) ||
+                              released(state, codeButton0)));
+        if (device && !confirm && !back && std::fabs(state->getPreviousValue(codeButton8)) <= 0.3f)
             confirm = released(state, codeRemoteCentre);
     }
     horizontal = repeatAxis(horizontal, repeat[0], repeat[1], dt);

@@ -85,8 +85,9 @@ TEST_F(TargetsOnMesa, EveryKindOfTargetIsCompleteAndReadsBackWhatWasDrawn)
                             : r.createRenderTarget(64, 32, c.colours, c.depth, c.samples, c.depthAsTexture);
         ASSERT_NE(target, nullptr);
         EXPECT_TRUE(requester.calls.empty()) << requester.calls[0].text;
-        if (c.samples > 0 && r.getMaxSamples() > 0)
+        if (c.samples > 0 && r.getMaxSamples() > 0) {
             EXPECT_TRUE(target->isMultisampled());
+        }
 
         r.bindRenderTarget(target);
         r.setClearColor(0.25f, 0.5f, 0.75f, 1.0f);
@@ -113,8 +114,9 @@ TEST_F(TargetsOnMesa, EveryKindOfTargetIsCompleteAndReadsBackWhatWasDrawn)
                     EXPECT_NEAR(pixel[2], 191, 1);
                 }
         }
-        if (c.depth)  // a depth renderbuffer is not handed out for sampling
+        if (c.depth) {  // a depth renderbuffer is not handed out for sampling
             EXPECT_EQ(r.getRenderTargetDepthTexture(target) != nullptr, c.depthAsTexture || !c.library);
+        }
         EXPECT_FALSE(target->colorDirty);
         EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         r.deletePostProcessor(copier);
@@ -230,8 +232,9 @@ TEST_F(TargetsOnMesa, DepthOfFieldBlursAnEdgeOnlyOutOfFocus)
         const uint8_t besideEdge = at(picture, width, width / 2 - 1, height / 2)[0];
         EXPECT_EQ(at(picture, width, 10, height / 2)[0], 0);
         EXPECT_EQ(at(picture, width, width - 10, height / 2)[0], 255);
-        if (c.blurred)
+        if (c.blurred) {
             EXPECT_GT(besideEdge, 20);
+        }
         else
             EXPECT_LT(besideEdge, 3);
     }

@@ -170,12 +170,15 @@ TEST_F(GameObject, BoxTestsReportTheSideTheObjectIsMovedTo)
         EXPECT_EQ(mover->collisionSide(still.get()), c.side) << c.what;
         EXPECT_EQ(mover->position, Vector3D(c.x, c.y, 0)) << "collisionSide moves nothing: " << c.what;
         EXPECT_EQ(mover->sweptCollide(still.get()), c.side) << c.what;
-        if (c.side == 1)
+        if (c.side == 1) {
             EXPECT_NEAR(mover->position.x, 1.001f, 1e-5f);
-        if (c.side == 1 || c.side == 2)
+        }
+        if (c.side == 1 || c.side == 2) {
             EXPECT_FLOAT_EQ(mover->position.y, c.y) << "only the decided axis is written";
-        if (c.side == 5)
+        }
+        if (c.side == 5) {
             EXPECT_FLOAT_EQ(mover->position.x, c.x) << "only the decided axis is written";
+        }
     }
 }
 
@@ -229,8 +232,9 @@ TEST_F(GameObject, BallContactsAndBounceSides)
         Vector3D ball = c.ball;
         EXPECT_EQ(o->ballOverlaps(ball), c.side != 0) << c.what;
         EXPECT_EQ(o->ballCollisionSide(ball), c.side) << c.what;
-        if (c.side == 6)
+        if (c.side == 6) {
             EXPECT_NEAR(ball.y, -0.4f, 1e-5f) << "the ball is corrected out of the box";
+        }
     }
     // Centred so that every face distance is equal: side 6.
     auto square = box(0, 0, 0.8f, 0.8f);

@@ -286,11 +286,21 @@ TEST_F(MenuInput, RemoteCentreDoesNotConfirmWhileButtonEightWasHeld)
     EXPECT_EQ(read(), nullptr);
 }
 
-TEST_F(MenuInput, WithoutAnInputDeviceNothingIsRead)
+TEST_F(MenuInput, WithoutAGamepadOnlyTheKeyboardIsRead)
 {
-    game->combinedInput->active = 0;
+    game->combinedInput->active = 0;  // a keyboard alone never makes the combined state active
     fixture.key(cursorDown, true, false);
     fixture.releaseKey(returnKey);
+    CControllerState* result = read();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->stick[1], 1.0f);
+    EXPECT_EQ(result->flags[0], 1);
+
+    fixture.clearInput();
+    game->combinedInput->active = 0;
+    game->combinedInput->values[padUp] = 1.0f;
+    game->combinedInput->twin->values[button1] = 1.0f;  // released now
+    game->combinedInput->values[261] = 1.0f;
     EXPECT_EQ(read(), nullptr);
 }
 

@@ -99,8 +99,9 @@ TEST_F(RenderTargets, OnMesaTheColourAndDepthFormatsAndDrawBuffersFollowTheReque
             EXPECT_NE(texture->quadBuffer, nullptr);
         }
         ASSERT_EQ(target->depthTexture != nullptr, c.depth);
-        if (c.depth)
+        if (c.depth) {
             EXPECT_EQ(target->depthTexture->loaded, 0);
+        }
         EXPECT_FALSE(target->isMultisampled());
         EXPECT_FALSE(target->colorDirty);
         // The projection maps the target's pixels with y running down from the top edge.
@@ -169,10 +170,12 @@ TEST_F(RenderTargets, ShadowTargetsCompareInHardwareOnlyWhereComparisonSamplersE
         ASSERT_NE(target, nullptr);
         ASSERT_NE(target->depthTexture, nullptr);
         EXPECT_FALSE(target->depthIsRenderbuffer);
-        for (const std::string& line : c.expected)
+        for (const std::string& line : c.expected) {
             EXPECT_TRUE(gl().has(line)) << line;
-        for (const std::string& line : c.absent)
+        }
+        for (const std::string& line : c.absent) {
             EXPECT_FALSE(gl().has(line)) << line;
+        }
         if (!c.library) {
             // The last filter set on the depth texture is the linear one of the comparison.
             std::vector<std::string> filters = gl().callsOf("glTexParameteri 3553 10241");
