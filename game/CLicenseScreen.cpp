@@ -42,9 +42,9 @@ CLicenseScreen::~CLicenseScreen()
 void CLicenseScreen::build(CResourceManager* manager)
 {
     resources = manager ? manager : (activity ? activity->resourceManager : nullptr);
-    const float aspect = designHeight > 0.0f ? designWidth / designHeight : 0.0f;
+    const float ratio = designHeight > 0.0f ? designWidth / designHeight : 0.0f;
     const NoticeLayout& layout =
-        activity && activity->landscape ? (aspect > 1.4f ? wideLandscape : squareLandscape) : portrait;
+        activity && activity->landscape ? (ratio > 1.4f ? wideLandscape : squareLandscape) : portrait;
     picture = resources ? resources->acquireTexture(layout.picture) : nullptr;
     const float sx = designWidth / layout.referenceWidth;
     const float sy = designHeight / layout.referenceHeight;

@@ -22,7 +22,7 @@ constexpr int selectSound = 11;
 constexpr int menuMusic = 1;
 constexpr float sliderStep = 51.0f;
 
-struct RowSpec
+struct RowNames
 {
     const char* panel;
     const char* option;  // the node's name, or the base of "base1" ... "baseN"
@@ -30,7 +30,7 @@ struct RowSpec
     int32_t startValue;
 };
 
-const RowSpec rowSpecs[CSettingsScreen::rowCount] = {
+const RowNames rowNames[CSettingsScreen::rowCount] = {
     {"PanelResolution", "resolution", 4, 4},       {"PanelAntialiasing", "Antialiasing", 1, 1},
     {"PanelAnisotropic", "anisotropic", 3, 3},     {"PanelShadow", "shadow", 3, 3},
     {"PanelBloom", "bloom", 1, 1},                 {"PanelParticles", "particles", 3, 3},
@@ -107,8 +107,8 @@ CSettingsScreen::CSettingsScreen(MainActivity* activity)
         checkHoverTexture = resources->acquireTexture("gfx/menuCheckHover");
     }
     for (int r = 0; r < rowCount; ++r) {
-        rows[r].count = rowSpecs[r].count;
-        rows[r].value = rowSpecs[r].startValue;
+        rows[r].count = rowNames[r].count;
+        rows[r].value = rowNames[r].startValue;
     }
     if (!root)
         return;
@@ -126,10 +126,10 @@ CSettingsScreen::CSettingsScreen(MainActivity* activity)
     }
     for (int r = 0; r < rowCount; ++r) {
         OptionRow& row = rows[r];
-        row.panel = root->findChild(rowSpecs[r].panel);
+        row.panel = root->findChild(rowNames[r].panel);
         for (int32_t i = 0; i < row.count; ++i) {
             const std::string name =
-                row.count == 1 ? std::string(rowSpecs[r].option) : rowSpecs[r].option + std::to_string(i + 1);
+                row.count == 1 ? std::string(rowNames[r].option) : rowNames[r].option + std::to_string(i + 1);
             row.options[i] = root->findChild(name);
             if (row.options[i])
                 row.options[i]->setListener(&listener);

@@ -14,6 +14,11 @@ public:
     using DrawingSpyRenderer::DrawingSpyRenderer;
     void setAnisotropyLevel(int level) override { calls.push_back("setAnisotropyLevel " + std::to_string(level)); }
     void loadSceneShaders() override { calls.push_back("loadSceneShaders"); }
+    void setScissorTest(bool on) override
+    {
+        calls.push_back(std::string("setScissorTest ") + (on ? "1" : "0"));
+        DrawingSpyRenderer::setScissorTest(on);
+    }
     bool setBumpMapping(bool on) override
     {
         calls.push_back(std::string("setBumpMapping ") + (on ? "1" : "0"));

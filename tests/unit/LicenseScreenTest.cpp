@@ -27,7 +27,7 @@ protected:
     }
 };
 
-TEST_F(LicenseScreenTest, ButtonAreasFollowTheOrientationAndAspect)
+TEST_F(LicenseScreenTest, ButtonAreasFollowTheOrientationAndShape)
 {
     struct Case { uint8_t landscape; float width, height; const char* picture; CQuadRect accept; };
     const Case cases[] = {

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "CLayoutObj.h"
 #include "CMenuScreen.h"
+#include "CResourceManager.h"
 #include "CScreenButton.h"
 #include "CSettingsScreen.h"
 #include "InputCodes.h"
@@ -182,6 +185,39 @@ TEST_F(MenuScreenTest, GamepadDirectionsMoveTheFocusAndConfirmActs)
     menu->update(0.01f);
     EXPECT_EQ(game->quit, 0);
     game->settingsScreen = nullptr;
+}
+
+TEST_F(MenuScreenTest, StarLayersAreDrawnAdditiveAndScissoredAfterTheFirstNode)
+{
+    data.picture("textures/stars01", 8, 8);
+    data.picture("textures/stars02", 8, 8);
+    game->starLayerTextures[0] = game->resourceManager->acquireTexture("textures/stars01");
+    game->starLayerTextures[1] = game->resourceManager->acquireTexture("textures/stars02");
+    make();
+    menu->show();
+    menu->update(1.0f);
+    data.spy->take();
+    data.spy->clear();
+    menu->draw();
+    const std::vector<std::string> calls = data.spy->take();
+    const std::vector<std::string> scissor = {"setScissorTest 1", "setScissorTest 0"};
+    std::vector<std::string> seen;
+    for (const std::string& c : calls)
+        if (c.rfind("setScissorTest", 0) == 0)
+            seen.push_back(c);
+    EXPECT_EQ(seen, scissor);
+    bool additive = false;
+    int starDraws[2] = {0, 0};
+    for (const DrawingSpyRenderer::Call& c : data.spy->events) {
+        if (c.kind == DrawingSpyRenderer::Call::blendMode)
+            additive = c.a == 1;
+        if (c.kind == DrawingSpyRenderer::Call::elements || c.kind == DrawingSpyRenderer::Call::triangles)
+            for (int layer = 0; layer < 2; ++layer)
+                if (c.texture == game->starLayerTextures[layer] && additive)
+                    ++starDraws[layer];
+    }
+    EXPECT_GE(starDraws[0], 1);
+    EXPECT_GE(starDraws[1], 1);
 }
 
 TEST(MenuScreenWithoutLayout, StillStoresTheModeAndQuits)
