@@ -177,15 +177,8 @@ void CMenuScreen::update(float dt)
         return;
     gui.highlightOff = false;
     if (gamepadInUse) {
-        CControllerState* r = activity->readMenuInput(activity->combinedInput, navigation, dt);
-        if (r) {
-            if (r->stick[1] < 0.0f)
-                gui.focusUp();
-            else if (r->stick[1] > 0.0f)
-                gui.focusDown();
-            if (r->flags[0])
-                act(gui.focused);
-        }
+        if (gui.followMenuInput(activity->readMenuInput(activity->combinedInput, navigation, dt)))
+            act(gui.focused);
     } else if (activity->pointerState) {
         const Vector2D* p = activity->pointerState->getPosition(0);
         const bool click = pointerReleased(activity);

@@ -117,15 +117,8 @@ void CPause::update(float dt)
         if (hoverNode)
             hoverNode->visible = false;
         gui.highlightOff = false;
-        CControllerState* r = activity->readMenuInput(activity->combinedInput, navigation, dt);
-        if (r) {
-            if (r->stick[1] < 0.0f)
-                gui.focusUp();
-            else if (r->stick[1] > 0.0f)
-                gui.focusDown();
-            if (r->flags[0])
-                act(gui.focused);
-        }
+        if (gui.followMenuInput(activity->readMenuInput(activity->combinedInput, navigation, dt)))
+            act(gui.focused);
     } else {
         gui.highlightOff = true;
         const Vector2D* p = activity->pointerState ? activity->pointerState->getPosition(0) : nullptr;

@@ -1,5 +1,6 @@
 #include "CGUIObjectContainer.h"
 
+#include "CControllerState.h"
 #include "CLayoutObj.h"
 #include "CScreenButton.h"
 #include "CSpriteBatch.h"
@@ -83,6 +84,17 @@ bool CGUIObjectContainer::focusRight() { return moveFocus(&CScreenButton::right)
 bool CGUIObjectContainer::focusLeft() { return moveFocus(&CScreenButton::left); }
 bool CGUIObjectContainer::focusUp() { return moveFocus(&CScreenButton::up); }
 bool CGUIObjectContainer::focusDown() { return moveFocus(&CScreenButton::down); }
+
+bool CGUIObjectContainer::followMenuInput(const CControllerState* input)
+{
+    if (!input)
+        return false;
+    if (input->stick[1] < 0.0f)
+        focusUp();
+    else if (input->stick[1] > 0.0f)
+        focusDown();
+    return input->flags[0] != 0;
+}
 
 void CGUIObjectContainer::setText(CScreenButton* object, const std::string& text)
 {

@@ -9,6 +9,7 @@
 #include "Vector2D.h"
 
 class CLayoutObj;
+struct CControllerState;
 class CScreenButton;
 class CTexture;
 class GameActivity;
@@ -31,6 +32,8 @@ public:
     bool focusLeft();
     bool focusUp();
     bool focusDown();
+    // Menu navigation: a vertical value moves the focus up or down; true when it confirms.
+    bool followMenuInput(const CControllerState* input);
 
     // Setters do nothing and getters give empty results for a null object or one without a node.
     void setText(CScreenButton* object, const std::string& text);

@@ -131,9 +131,11 @@ protected:
             {entry.loc.vColor, vertexAttribLocations[attributeColor]},
             {entry.loc.vaNormale, vertexAttribLocations[attributeNormal]},
         };
-        for (const auto& a : attributes)
-            if (a.location >= 0)
+        for (const auto& a : attributes) {
+            if (a.location >= 0) {
                 EXPECT_EQ(a.location, a.fixed) << what;
+            }
+        }
     }
 
     static DisplayWindow* window;
