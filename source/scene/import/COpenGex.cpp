@@ -10,7 +10,7 @@
 #include "Log.h"
 #include "OpenGexText.h"
 #include "TextUtils.h"
-#include "platform/CFileHandle.h"
+#include "CFileHandle.h"
 
 #include <cstring>
 
