@@ -9,6 +9,9 @@ jobs=$(nproc)
 build="$root/build/test"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUORVANTIX_SANITIZE=address >/dev/null
 cmake --build "$build" -j"$jobs"
+# The layers of the tree: an upward include, SDL or GL in the game must not compile, and no
+# library may need one above it.
+"$root/scripts/check-layers.sh" "$build"
 ctest --test-dir "$build" -j"$jobs" --output-on-failure --no-tests=error
 
 # The audio tests once more under ThreadSanitizer: the mixer and player threads against the main task.

@@ -24,6 +24,11 @@ float cameraBaseZ = 180.0f;
 int32_t minBallSpeed = 25, maxBallSpeed = 60, dangerSpeed = 70;
 float speedStep = 1.0f;
 
+GameActivity* createGameActivity()
+{
+    return new MainActivity();
+}
+
 MainActivity::MainActivity()
 {
     for (int i = 0; i < achievementCount; ++i)

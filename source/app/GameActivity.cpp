@@ -21,28 +21,6 @@
 #include <ctime>
 #include <unordered_set>
 
-GameActivity* currentActivity = nullptr;
-CSpriteBatch* spriteBatch = nullptr;
-GameActivity* handler = nullptr;
-float designWidth = 480.0f, designHeight = 800.0f;
-int32_t surfaceWidth = 0, surfaceHeight = 0;
-int32_t gameSurfaceWidth = 0, gameSurfaceHeight = 0;
-int32_t viewportX = 0, viewportY = 0, viewportWidth = 0, viewportHeight = 0;
-int32_t subViewportX = 0, subViewportY = 0, subViewportWidth = 0, subViewportHeight = 0;
-CQuadRect visibleDesignRegion;
-int32_t visibleAreaTopOffset = 0;
-Vector2D pointerOffset;
-bool screenTransition = false;
-bool splitView = false;
-float eyeOffset = 0.0f;
-bool stepSkipped = false;
-double fixedStepAccumulator = 0.0;
-double fixedStepLength = 0.01666666753590107;
-bool lastUpdateOfFrame = true;
-bool updatedSinceDraw = true;
-int32_t vsyncMode = 1;
-int64_t referenceFramePeriod = 16666666;
-
 GameActivity::GameActivity()
 {
     projection2D = new Matrix4();
@@ -89,49 +67,6 @@ GameActivity::~GameActivity()
         currentActivity = nullptr;
 }
 
-void GameActivity::onRenderTargetsChanged()
-{
-    renderTargetsChanged = 1;
-}
-
-void GameActivity::setDesignSize(float width, float height)
-{
-    designWidth = width;
-    designHeight = height;
-}
-
-void GameActivity::setFitToWidth(bool fit)
-{
-    fitToWidth = fit ? 1 : 0;
-}
-
-bool GameActivity::isPaused()
-{
-    return pauseCapable ? !running : false;
-}
-
-Vector2D* GameActivity::getPointerPosition()
-{
-    return pointerState ? pointerState->getPosition(0) : nullptr;
-}
-
-void GameActivity::skipFrameTime()
-{
-    skipFrameTimeFlag = 1;
-}
-
-void GameActivity::setFlagPairSecond()
-{
-    if (flagPair[0])
-        flagPair[1] = 1;
-}
-
-void GameActivity::clearFlagPairSecond()
-{
-    if (!flagPair[0])
-        flagPair[1] = 0;
-}
-
 void GameActivity::toggleSplitView()
 {
     splitView = !splitView;
@@ -144,17 +79,6 @@ void GameActivity::onResume()
     suspended = 0;
     if (spriteBatch)
         spriteBatch->setLayer(0);
-}
-
-void GameActivity::onPlayerSignedIn(const std::string& name)
-{
-    if (name != "none")
-        signedIn = 1;
-}
-
-void GameActivity::setHandler(GameActivity* h)
-{
-    handler = h;
 }
 
 void GameActivity::onCreate()
@@ -247,28 +171,6 @@ void GameActivity::updateViewport(int width, int height)
         handler->onViewportChanged();
     if (renderer)
         renderer->resetState();
-}
-
-void GameActivity::computeViewport(int width, int height, float& scaleOut, CQuadRect& rectOut) const
-{
-    const float aspect = designWidth / designHeight;
-    const float d = centringDivisor;
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
-    if (fitToWidth) {
-        rectOut.width = w;
-        rectOut.height = std::trunc(w / aspect);
-        rectOut.x = 0.0f;
-        rectOut.y = std::trunc((h - w / aspect) / d);
-        if (rectOut.width != 0.0f)
-            scaleOut = designWidth / rectOut.width;
-    } else {
-        rectOut.height = h;
-        rectOut.width = std::trunc(h * aspect);
-        rectOut.x = std::trunc((w - h * aspect) / d);
-        rectOut.y = 0.0f;
-        if (rectOut.height != 0.0f)
-            scaleOut = designHeight / rectOut.height;
-    }
 }
 
 void GameActivity::resize(int width, int height)
@@ -468,61 +370,3 @@ void GameActivity::drawLayerOverlays()
             s->draw3D();
 }
 
-namespace {
-
-void setMatrix(Matrix4* source, bool force, Matrix4*& lastSource, Matrix4& current, const Matrix4& fallback)
-{
-    if (!force && source == lastSource)
-        return;
-    current.copyFrom(source ? *source : fallback);
-    current.markChanged();
-    lastSource = source;
-}
-
-} // namespace
-
-void GameActivity::setViewMatrix(Matrix4* m, bool force)
-{
-    setMatrix(m, force, lastViewSource, viewMatrix, defaultViewMatrix);
-}
-
-void GameActivity::setModelMatrix(Matrix4* m, bool force)
-{
-    setMatrix(m, force, lastModelSource, modelMatrix, defaultModelMatrix);
-}
-
-void GameActivity::setProjectionMatrix(Matrix4* m, bool force)
-{
-    setMatrix(m, force, lastProjectionSource, projectionMatrix, defaultProjectionMatrix);
-}
-
-void GameActivity::copyMatrix(const Matrix4& source, Matrix4& target)
-{
-    target.copyFrom(source);
-    target.markChanged();
-}
-
-int GameActivity::randomInt(int min, int max)
-{
-    if (min >= max)
-        return min;
-    return min + std::rand() % (max - min);
-}
-
-int GameActivity::randomInt(int max)
-{
-    if (max == 0)
-        return 0;
-    return std::rand() % max;
-}
-
-void GameActivity::endSplash()
-{
-    splashShownFlag = 0;
-    onSplashEnd();
-}
-
-void GameActivity::showMousePointer(bool show)
-{
-    (void)show;  // the display keeps the host's pointer
-}

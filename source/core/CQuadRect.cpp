@@ -1,7 +1,5 @@
 #include "CQuadRect.h"
 
-#include "VBO.h"
-
 CQuadRect::CQuadRect(float x_, float y_, float width_, float height_)
     : x(x_), y(y_), height(height_), width(width_) {}
 
@@ -14,10 +12,6 @@ CQuadRect::CQuadRect(const CQuadRect& other)
 CQuadRect& CQuadRect::operator=(const CQuadRect& other) {
     copyRect(other);
     return *this;
-}
-
-CQuadRect::~CQuadRect() {
-    delete vbo;
 }
 
 void CQuadRect::copyRect(const CQuadRect& other) {

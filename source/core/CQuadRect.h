@@ -2,13 +2,17 @@
 
 #include "Vector2D.h"
 
+#include <memory>
+
 class VBO;
 
 // A rectangle on the design canvas (y down) that can carry a cached quad. The quad is rebuilt
 // by its users only when the rectangle changed since the last build (see changed, remember).
 class CQuadRect {
 public:
-    VBO* vbo = nullptr;  // cached quad; owned; none until first built
+    // The cached quad, none until first built. Made by the sprite batch, whose shared pointer
+    // carries the deleter: the rectangle frees its quad without knowing the renderer.
+    std::shared_ptr<VBO> vbo;
     float x = 0.0f, y = 0.0f;
     float height = 0.0f, width = 0.0f;
     // the rectangle the cached quad was last built for
@@ -20,7 +24,6 @@ public:
     // A copy takes the rectangle only: the cached quad stays with its owner.
     CQuadRect(const CQuadRect& other);
     CQuadRect& operator=(const CQuadRect& other);  // as copyRect
-    ~CQuadRect();
 
     void copyRect(const CQuadRect& other);  // x, y, width, height; quad and last rectangle stay
     bool changed() const;                   // x, y, width or height differs from the last

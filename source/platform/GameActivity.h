@@ -34,9 +34,13 @@ public:
 
 // The application object: one per run, made by the main program as the game's subclass. It
 // owns the renderer, the sprite batch, the resource manager, the input states and the layers
-// of screens, maps the design canvas onto the surface and runs the frame step. The bodies that
-// belong to the host platform are in GameActivityPlatform.cpp, the input roll in
-// GameActivityInput.cpp.
+// of screens, maps the design canvas onto the surface and runs the frame step.
+//
+// The class is declared in the port, which drives it, and defined in two halves: the port's side
+// (GameActivityPlatform.cpp, the input roll in GameActivityInput.cpp) and the framework's side in
+// source/app/ (the frame step, the layers, the renderer, pictures and sounds). What the port and
+// the engine below the framework call of the framework's side is virtual, so that nothing below
+// source/app/ needs it at link time.
 class GameActivity
 {
 public:
@@ -80,9 +84,9 @@ public:
     virtual CActivityOverlay* createNotice() { return nullptr; }
 
     // --- framework ---------------------------------------------------------------------
-    void step();                        // one frame; called once per event-loop turn
-    void resize(int width, int height); // a new surface size from the window
-    void onRendererReady();             // called once by the renderer's init
+    virtual void step();                        // one frame; called once per event-loop turn
+    virtual void resize(int width, int height); // a new surface size from the window
+    virtual void onRendererReady();             // called once by the renderer's init
     void requestQuit() { quit = 1; }
     void requestStart() { startRequested = 1; }
     void setHandler(GameActivity* h);
@@ -117,13 +121,14 @@ public:
     static std::string languageOf(const std::string& localeString);  // "en", "de" or "ru"
     static uint64_t nanoTime();
     static void queryRefreshPeriod();  // the display's frame period into referenceFramePeriod
-    void setVsyncMode(int mode);
+    virtual void setVsyncMode(int mode);  // the renderer's swap interval (source/app/)
     static void storeSurfaceSize(int width, int height);
 
-    bool decodeImage(CTexture* texture, const uint8_t* bytes, size_t size);
-    bool loadTextureFile(CTexture* texture, const std::string& path);
-    void uploadTexture(CTexture* texture, void* unused);
-    void releaseImageData(CTexture* texture);
+    // Pictures of textures (source/app/): decoded by the host, sized for the renderer.
+    virtual bool decodeImage(CTexture* texture, const uint8_t* bytes, size_t size);
+    virtual bool loadTextureFile(CTexture* texture, const std::string& path);
+    virtual void uploadTexture(CTexture* texture, void* unused);
+    virtual void releaseImageData(CTexture* texture);
     static void roundToPowerOfTwo(int& width, int& height);
 
     std::vector<std::string> listFiles(const std::string& folder) const;
@@ -133,11 +138,12 @@ public:
     void syncAfterWrite();
     void syncAfterRead();
 
-    CSound* loadLoopingSound(const std::string& name);
-    bool createSoundPool(const std::string& name, CSoundPool* pool);
-    void releaseSoundPool(CSoundPool* pool);  // stops the voices, frees them and the pool
-    CSound* playPooledSound(CSoundPool* pool, float left, float right, float pitch, int loop);
-    void stopPooledSound(CSoundPool* pool, CSound* voice);
+    // Sounds (source/app/): looping streams and the voices of sound pools.
+    virtual CSound* loadLoopingSound(const std::string& name);
+    virtual bool createSoundPool(const std::string& name, CSoundPool* pool);
+    virtual void releaseSoundPool(CSoundPool* pool);  // stops the voices, frees them and the pool
+    virtual CSound* playPooledSound(CSoundPool* pool, float left, float right, float pitch, int loop);
+    virtual void stopPooledSound(CSoundPool* pool, CSound* voice);
 
     // Services that only other platforms offer: they do nothing here.
     void onPlatformCreate() {}
@@ -232,6 +238,9 @@ public:
 private:
     void applyPendingLayerChanges();  // the queued bring-to-front, send-to-back and deletes
 };
+
+// The program's activity, made by the game (one per run): the main program calls it once.
+GameActivity* createGameActivity();
 
 // --- globals of the framework (one set per process); the renderer is CStateRenderer.h's
 // `renderer`, the window title Display.h's `windowTitle` --------------------------------

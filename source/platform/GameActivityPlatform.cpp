@@ -1,23 +1,22 @@
-// The activity's platform services on this host: start-up of the platform side, clock, pictures,
-// file lists, stored-file paths, sounds and the service hooks.
+// The activity's side in the port: the framework's globals, start-up of the platform side, clock,
+// viewport arithmetic and matrices, file lists, stored-file paths and the service hooks. The
+// framework's side (frame step, layers, renderer, pictures and sounds) is in source/app/.
 #include "GameActivity.h"
 
 #include "CAssetArchive.h"
 #include "CFileHandle.h"
-#include "CSoundPool.h"
-#include "CStateRenderer.h"
-#include "CTexture.h"
+#include "Display.h"
 #include "GamepadManager.h"
 #include "HostClock.h"
-#include "HostPictures.h"
 #include "HostSystem.h"
 #include "HostWindow.h"
 #include "InputCodes.h"
-#include "PictureData.h"
 #include "StoragePaths.h"
 #include "TextUtils.h"
+#include "TouchCollection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -55,13 +54,6 @@ void GameActivity::queryRefreshPeriod()
         referenceFramePeriod = period;
 }
 
-void GameActivity::setVsyncMode(int mode)
-{
-    vsyncMode = mode;
-    if (renderer)
-        renderer->setSwapInterval(mode);
-}
-
 bool GameActivity::setFullscreen(bool on)
 {
     bool ok = on ? enterFullscreen() : leaveFullscreen();
@@ -87,87 +79,6 @@ void GameActivity::roundToPowerOfTwo(int& width, int& height)
             }
         }
     }
-}
-
-bool GameActivity::decodeImage(CTexture* texture, const uint8_t* bytes, size_t size)
-{
-    if (!texture)
-        return false;
-    releaseImageData(texture);
-    const int maxEdge = renderer ? renderer->getMaxTextureSize() : 256;
-
-    int ownWidth = 0, ownHeight = 0;
-    uint8_t* decoded = hostDecodePicture(bytes, size, ownWidth, ownHeight);
-    if (!decoded)
-        return false;
-    texture->width = ownWidth;
-    texture->height = ownHeight;
-    int w = ownWidth, h = ownHeight;
-
-    if (texture->squareMode == 1.0f && !(renderer && renderer->squareTexturesFlag))
-        texture->squareMode = 0.0f;
-    bool keepSize = renderer && renderer->supportsNpotTextures() && texture->squareMode != 1.0f &&
-                    texture->filterKind != 3;
-    if (!keepSize) {
-        roundToPowerOfTwo(w, h);
-        if (texture->squareMode != 0.0f)
-            w = h = std::max(w, h);
-    }
-    w = std::min(w, maxEdge);
-    h = std::min(h, maxEdge);
-
-    uint8_t* pixels = decoded;
-    if (w != ownWidth || h != ownHeight) {
-        pixels = new uint8_t[static_cast<size_t>(w) * static_cast<size_t>(h) * 4u];
-        bool scaled = hostResizePicture(decoded, ownWidth, ownHeight, pixels, w, h);
-        delete[] decoded;
-        if (!scaled) {
-            delete[] pixels;
-            return false;
-        }
-    }
-    texture->picture = new PictureData(pixels, w, h);
-    texture->sourceWidth = ownWidth;
-    texture->sourceHeight = ownHeight;
-    texture->centre = Vector2D(static_cast<float>(ownWidth / 2), static_cast<float>(ownHeight / 2));
-    return true;
-}
-
-bool GameActivity::loadTextureFile(CTexture* texture, const std::string& path)
-{
-    if (CFileHandle* file = CFileHandle::openReadLocal(path)) {
-        size_t size = 0;
-        uint8_t* bytes = CFileHandle::readAllRaw(file, &size);
-        bool ok = bytes && decodeImage(texture, bytes, size);
-        freeFileBuffer(bytes);
-        CFileHandle::close(file);
-        return ok;
-    }
-    if (!archive)
-        return false;
-    CAssetData* entry = CAssetArchive::read(archive, path);
-    if (!entry)
-        return false;
-    bool ok = entry->size >= 0 && decodeImage(texture, entry->data, static_cast<size_t>(entry->size));
-    CAssetArchive::freeData(entry);
-    return ok;
-}
-
-void GameActivity::uploadTexture(CTexture* texture, void*)
-{
-    if (!texture || !texture->picture)
-        return;
-    if (renderer)
-        renderer->uploadTexture(texture, texture->picture->pixels);
-    releaseImageData(texture);
-}
-
-void GameActivity::releaseImageData(CTexture* texture)
-{
-    if (!texture || !texture->picture)
-        return;
-    delete texture->picture;
-    texture->picture = nullptr;
 }
 
 std::vector<std::string> GameActivity::listFiles(const std::string& folder) const
@@ -228,31 +139,6 @@ void GameActivity::deleteRecord(const std::string& name)
     ::deleteRecord(name);
 }
 
-CSound* GameActivity::loadLoopingSound(const std::string& name)
-{
-    return ::loadLoopingSound(name, archive);
-}
-
-bool GameActivity::createSoundPool(const std::string& name, CSoundPool* pool)
-{
-    return ::createSoundPool(name, pool, archive);
-}
-
-void GameActivity::releaseSoundPool(CSoundPool* pool)
-{
-    ::releaseSoundPool(pool);
-}
-
-CSound* GameActivity::playPooledSound(CSoundPool* pool, float left, float right, float pitch, int loop)
-{
-    return ::playPooledSound(pool, left, right, pitch, loop);
-}
-
-void GameActivity::stopPooledSound(CSoundPool* pool, CSound* voice)
-{
-    ::stopPooledSound(pool, voice);
-}
-
 void GameActivity::setArchive(CAssetArchive* a)
 {
     archive = a;
@@ -268,4 +154,161 @@ bool GameActivity::fileExists(const std::string& path) const
         return true;
     }
     return false;
+}
+
+GameActivity* currentActivity = nullptr;
+CSpriteBatch* spriteBatch = nullptr;
+GameActivity* handler = nullptr;
+float designWidth = 480.0f, designHeight = 800.0f;
+int32_t surfaceWidth = 0, surfaceHeight = 0;
+int32_t gameSurfaceWidth = 0, gameSurfaceHeight = 0;
+int32_t viewportX = 0, viewportY = 0, viewportWidth = 0, viewportHeight = 0;
+int32_t subViewportX = 0, subViewportY = 0, subViewportWidth = 0, subViewportHeight = 0;
+CQuadRect visibleDesignRegion;
+int32_t visibleAreaTopOffset = 0;
+Vector2D pointerOffset;
+bool screenTransition = false;
+bool splitView = false;
+float eyeOffset = 0.0f;
+bool stepSkipped = false;
+double fixedStepAccumulator = 0.0;
+double fixedStepLength = 0.01666666753590107;
+bool lastUpdateOfFrame = true;
+bool updatedSinceDraw = true;
+int32_t vsyncMode = 1;
+int64_t referenceFramePeriod = 16666666;
+
+namespace {
+
+void setMatrix(Matrix4* source, bool force, Matrix4*& lastSource, Matrix4& current, const Matrix4& fallback)
+{
+    if (!force && source == lastSource)
+        return;
+    current.copyFrom(source ? *source : fallback);
+    current.markChanged();
+    lastSource = source;
+}
+
+} // namespace
+
+void GameActivity::onRenderTargetsChanged()
+{
+    renderTargetsChanged = 1;
+}
+
+void GameActivity::setDesignSize(float width, float height)
+{
+    designWidth = width;
+    designHeight = height;
+}
+
+void GameActivity::setFitToWidth(bool fit)
+{
+    fitToWidth = fit ? 1 : 0;
+}
+
+bool GameActivity::isPaused()
+{
+    return pauseCapable ? !running : false;
+}
+
+Vector2D* GameActivity::getPointerPosition()
+{
+    return pointerState ? pointerState->getPosition(0) : nullptr;
+}
+
+void GameActivity::skipFrameTime()
+{
+    skipFrameTimeFlag = 1;
+}
+
+void GameActivity::setFlagPairSecond()
+{
+    if (flagPair[0])
+        flagPair[1] = 1;
+}
+
+void GameActivity::clearFlagPairSecond()
+{
+    if (!flagPair[0])
+        flagPair[1] = 0;
+}
+
+void GameActivity::onPlayerSignedIn(const std::string& name)
+{
+    if (name != "none")
+        signedIn = 1;
+}
+
+void GameActivity::setHandler(GameActivity* h)
+{
+    handler = h;
+}
+
+void GameActivity::computeViewport(int width, int height, float& scaleOut, CQuadRect& rectOut) const
+{
+    const float aspect = designWidth / designHeight;
+    const float d = centringDivisor;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    if (fitToWidth) {
+        rectOut.width = w;
+        rectOut.height = std::trunc(w / aspect);
+        rectOut.x = 0.0f;
+        rectOut.y = std::trunc((h - w / aspect) / d);
+        if (rectOut.width != 0.0f)
+            scaleOut = designWidth / rectOut.width;
+    } else {
+        rectOut.height = h;
+        rectOut.width = std::trunc(h * aspect);
+        rectOut.x = std::trunc((w - h * aspect) / d);
+        rectOut.y = 0.0f;
+        if (rectOut.height != 0.0f)
+            scaleOut = designHeight / rectOut.height;
+    }
+}
+
+void GameActivity::setViewMatrix(Matrix4* m, bool force)
+{
+    setMatrix(m, force, lastViewSource, viewMatrix, defaultViewMatrix);
+}
+
+void GameActivity::setModelMatrix(Matrix4* m, bool force)
+{
+    setMatrix(m, force, lastModelSource, modelMatrix, defaultModelMatrix);
+}
+
+void GameActivity::setProjectionMatrix(Matrix4* m, bool force)
+{
+    setMatrix(m, force, lastProjectionSource, projectionMatrix, defaultProjectionMatrix);
+}
+
+void GameActivity::copyMatrix(const Matrix4& source, Matrix4& target)
+{
+    target.copyFrom(source);
+    target.markChanged();
+}
+
+int GameActivity::randomInt(int min, int max)
+{
+    if (min >= max)
+        return min;
+    return min + std::rand() % (max - min);
+}
+
+int GameActivity::randomInt(int max)
+{
+    if (max == 0)
+        return 0;
+    return std::rand() % max;
+}
+
+void GameActivity::endSplash()
+{
+    splashShownFlag = 0;
+    onSplashEnd();
+}
+
+void GameActivity::showMousePointer(bool show)
+{
+    (void)show;  // the display keeps the host's pointer
 }

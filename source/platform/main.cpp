@@ -1,11 +1,10 @@
 // The program's entry: start-up, the window event loop and the shut-down.
-#include "CStateRenderer.h"
 #include "EventLoop.h"
+#include "GameActivity.h"
 #include "HostClock.h"
 #include "HostSystem.h"
 #include "InputCodes.h"
 #include "Log.h"
-#include "MainActivity.h"
 #include "Tooltypes.h"
 #include "UpdateCheck.h"
 
@@ -50,13 +49,11 @@ int main(int argc, char** argv)
 
     keyStates = new float[keyStateCount]();
 
-    MainActivity* activity = new MainActivity();
-    activity->MainActivity::onCreate();
+    GameActivity* activity = createGameActivity();
+    activity->onCreate();
     activity->onResume();
-    if (renderer && renderer->surface)
+    if (!activity->quit)  // set by onCreate when no render surface opened
         runEventLoop(*activity);
-    else
-        activity->requestQuit();
 
     activity->onExit();
     delete activity;

@@ -304,7 +304,7 @@ void CSpriteBatch::addImageRegion(CTexture* texture, const Vector2D& position, C
     s->flipMode = flipMode;
     if (!region) return;
     if (!region->vbo || region->changed()) {
-        if (!region->vbo) region->vbo = new VBO();
+        if (!region->vbo) region->vbo = std::make_shared<VBO>();
         const float sw = static_cast<float>(texture->sourceWidth), sh = static_cast<float>(texture->sourceHeight);
         // The quad has the region's size, matching the size its mirroring uses.
         region->vbo->setQuad(0.0f, 0.0f, region->width, region->height, region->x / sw, region->y / sh,
@@ -333,7 +333,7 @@ void CSpriteBatch::addImageTransformed(CTexture* texture, CQuadRect* quad, CQuad
         s->regionHeight = static_cast<float>(texture->height);
     }
     if (!quad->vbo || quad->sizeChanged() || (region && region->changed())) {
-        if (!quad->vbo) quad->vbo = new VBO();
+        if (!quad->vbo) quad->vbo = std::make_shared<VBO>();
         const float sw = static_cast<float>(texture->sourceWidth), sh = static_cast<float>(texture->sourceHeight);
         const float tw = static_cast<float>(texture->width), th = static_cast<float>(texture->height);
         float u = 0.0f, v = 0.0f, du = 1.0f, dv = 1.0f;

@@ -251,6 +251,7 @@ public:
     bool fogFlag = false;
     int drawingMode = -1;
     CCamera* currentCamera = nullptr;
+    CRenderTarget* currentRenderTarget = nullptr;  // the bound target, null for the surface
     bool lightingFlag = false;
     std::list<Light*> lights;  // the list owns its nodes, not the lights
 

@@ -3,7 +3,6 @@
 #include <type_traits>
 
 #include "CFont.h"
-#include "CEGL20Renderer.h"
 #include "CRenderTarget.h"
 #include "CSpriteBatch.h"
 #include "CStateRenderer.h"
@@ -122,8 +121,7 @@ void Sprite::renderState() {
         if (!batch) {
             applyDefaultProjection();
         } else if (renderTargetFlag) {
-            CEGL20Renderer* gl = dynamic_cast<CEGL20Renderer*>(renderer);
-            CRenderTarget* target = gl ? gl->currentRenderTarget : nullptr;
+            CRenderTarget* target = renderer->currentRenderTarget;
             if (target) {
                 activity->setProjectionMatrix(targetProjection(target, 0), false);
                 renderer->setViewport(0, 0, target->width, target->height);

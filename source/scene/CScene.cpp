@@ -1,10 +1,8 @@
 #include "CScene.h"
 
 #include "BoundingBox.h"
-#include "CAssimp.h"
 #include "CCamera.h"
 #include "CMeshPart.h"
-#include "COpenGex.h"
 #include "CResourceManager.h"
 #include "CStateRenderer.h"
 #include "Color.h"
@@ -36,18 +34,6 @@ CScene::CScene()
 }
 
 CScene::~CScene() = default;
-
-CScene* CScene::load(GameActivity* activity, const std::string& baseName, bool isStatic)
-{
-    CScene* scene = CAssimp::loadScene(activity, baseName + ".fbx", isStatic, 1.0f);
-    if (!scene)
-        scene = COpenGex::loadScene(activity, baseName + ".ogex");
-    if (!scene)
-        return nullptr;
-
-    scene->finishLoad(baseName, isStatic);
-    return scene;
-}
 
 void CScene::finishLoad(const std::string& givenName, bool staticModel)
 {

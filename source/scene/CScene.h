@@ -39,6 +39,7 @@ public:
 
     // ---- loading and cloning ----
     // Tries baseName + ".fbx", then baseName + ".ogex"; null when neither gives a scene.
+    // Defined with the importers (scene/import/CSceneLoad.cpp).
     static CScene* load(GameActivity* activity, const std::string& baseName, bool isStatic);
     // What both importers leave to the common code: the static flag, the model's box from the
     // boxes of its nodes, the start of clip 0 (or of the node frames) and the base name.

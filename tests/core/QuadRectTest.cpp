@@ -57,7 +57,7 @@ TEST(QuadRect, ChangeTracking) {
 
 TEST(QuadRect, CopiesTakeTheRectangleButNotTheQuad) {
     CQuadRect source(1.0f, 2.0f, 3.0f, 4.0f);
-    source.vbo = new VBO();  // no renderer: only the data is built
+    source.vbo = std::make_shared<VBO>();  // no renderer: only the data is built
     source.vbo->setQuad(3, 4);
     source.remember();
 
@@ -110,7 +110,7 @@ TEST(Vbo, DestroyedAfterTheRendererOnlyWarns) {
     StderrCapture capture;
     {
         CQuadRect rect(0.0f, 0.0f, 8.0f, 8.0f);
-        rect.vbo = new VBO();
+        rect.vbo = std::make_shared<VBO>();
         rect.vbo->setQuad(8, 8);
         rect.vbo->vertexBuffer = &orphan;
     }

@@ -1,6 +1,7 @@
 #include "HostDisplay.h"
 
 #include "Log.h"
+#include "SdlDisplay.h"
 #include "SplashPictureDecoder.h"
 
 #include <SDL.h>
@@ -12,6 +13,8 @@ struct DisplayScreen
 };
 
 namespace {
+
+SDL_Window* openedWindow = nullptr;
 
 // The window is made for an OpenGL ES 3.0 context: the attributes must be set before it exists.
 void requestGLES30()
@@ -101,6 +104,7 @@ public:
         if (request.screen && !request.screen->likeDesktop)
             SDL_SetWindowDisplayMode(window, &request.screen->mode);
         SDL_SetWindowMinimumSize(window, 100, 100);
+        openedWindow = window;
         return window;
     }
 
@@ -113,6 +117,8 @@ public:
     {
         if (!window)
             return;
+        if (window == openedWindow)
+            openedWindow = nullptr;
         SDL_DestroyWindow(static_cast<SDL_Window*>(window));
     }
 
@@ -144,6 +150,11 @@ private:
 };
 
 } // namespace
+
+SDL_Window* sdlDisplayWindow()
+{
+    return openedWindow;
+}
 
 CHostDisplay& defaultHostDisplay()
 {

@@ -1,6 +1,6 @@
 // SDL events as window messages, the raw key table, the keymap and pointer moves.
-#include "Display.h"
 #include "HostWindow.h"
+#include "SdlDisplay.h"
 #include "SdlRawKeys.h"
 
 #include <SDL.h>
@@ -85,9 +85,7 @@ bool translate(const SDL_Event& e, WindowMessage& m)
 
 SDL_Window* displaySdlWindow()
 {
-    if (!SDL_WasInit(SDL_INIT_VIDEO) || !displayWindow)
-        return nullptr;
-    return static_cast<SDL_Window*>(displayWindow->hostWindow);
+    return SDL_WasInit(SDL_INIT_VIDEO) ? sdlDisplayWindow() : nullptr;
 }
 
 class CSdlWindow : public CHostWindow

@@ -227,7 +227,6 @@ public:
     int postProcessWidth = 1920;
     int postProcessHeight = 1080;
     CRenderTarget* postProcessTarget = nullptr;  // the target last handed to setPostProcessSize
-    CRenderTarget* currentRenderTarget = nullptr;
     int currentTargetWidth = 0;
     int currentTargetHeight = 0;
     int configVsyncMode = 1;  // from "config.ini"

@@ -1,0 +1,2 @@
+// Stands in front of the system's header for the libraries that must not use it.
+#error "<GLES2/gl2.h>: GL is for source/render/gles3/ and the port's GL context only (see the README's map of the tree)"

@@ -1,0 +1,16 @@
+// CScene::load: the importers' side of the scene, so that the scene knows no file format.
+#include "CAssimp.h"
+#include "COpenGex.h"
+#include "CScene.h"
+
+CScene* CScene::load(GameActivity* activity, const std::string& baseName, bool isStatic)
+{
+    CScene* scene = CAssimp::loadScene(activity, baseName + ".fbx", isStatic, 1.0f);
+    if (!scene)
+        scene = COpenGex::loadScene(activity, baseName + ".ogex");
+    if (!scene)
+        return nullptr;
+
+    scene->finishLoad(baseName, isStatic);
+    return scene;
+}
