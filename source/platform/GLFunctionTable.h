@@ -46,6 +46,7 @@
 
 // Every entry as X(required, name, result, parameter list), in the order of lookup.
 // required is 1 when a context without the function is refused, 0 when the entry is optional.
+// clang-format off
 #define QV_GL_FUNCTIONS(X) \
     X(0, glShaderBinary, void, (GLsizei count, const GLuint* shaders, GLenum binaryFormat, const void* binary, GLsizei length)) \
     X(0, glSpecializeShaderARB, void, (GLuint shader, const GLchar* entryPoint, GLuint constantCount, const GLuint* constantIndex, const GLuint* constantValue)) \
@@ -152,6 +153,7 @@
     X(0, glUniformBlockBinding, void, (GLuint program, GLuint blockIndex, GLuint binding)) \
     X(0, glBindBufferBase, void, (GLenum target, GLuint index, GLuint buffer)) \
     X(0, glGetProgramInfoLog, void, (GLuint program, GLsizei bufferSize, GLsizei* length, GLchar* infoLog))
+// clang-format on
 
 namespace GLFunctionTable {
 

@@ -9,6 +9,7 @@ struct RawKeyEntry
     int raw;
 };
 
+// clang-format off
 inline constexpr RawKeyEntry rawKeyTable[] = {
     {SDL_SCANCODE_GRAVE, 0x00}, {SDL_SCANCODE_1, 0x01}, {SDL_SCANCODE_2, 0x02}, {SDL_SCANCODE_3, 0x03},
     {SDL_SCANCODE_4, 0x04}, {SDL_SCANCODE_5, 0x05}, {SDL_SCANCODE_6, 0x06}, {SDL_SCANCODE_7, 0x07},
@@ -42,5 +43,6 @@ inline constexpr RawKeyEntry rawKeyTable[] = {
     {SDL_SCANCODE_F12, 0x6F}, {SDL_SCANCODE_HOME, 0x70}, {SDL_SCANCODE_END, 0x71},
     {SDL_SCANCODE_RCTRL, 0x63},  // one control key on the original keyboard
 };
+// clang-format on
 
 int rawKeyOfScancode(int scancode);  // -1 for keys the table does not hold
