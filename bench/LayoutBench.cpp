@@ -17,7 +17,8 @@
 
 namespace {
 
-void BM_LayoutTreeUpdateAndDraw(benchmark::State& state) {
+void BM_LayoutTreeUpdateAndDraw(benchmark::State& state)
+{
     DrawingTestActivity activity;
     activity.setDesignSize(1920.0f, 1080.0f);
     {
@@ -49,7 +50,11 @@ void BM_LayoutTreeUpdateAndDraw(benchmark::State& state) {
                 a->setFrames(textures.data(), 4, 12, -1);
                 n->setAnimation(a);
             }
-            if (previous) { previous->next = n; n->prev = previous; } else root->firstChild = n;
+            if (previous) {
+                previous->next = n;
+                n->prev = previous;
+            } else
+                root->firstChild = n;
             previous = n;
         }
 
@@ -64,7 +69,8 @@ void BM_LayoutTreeUpdateAndDraw(benchmark::State& state) {
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         CLayoutObj::destroyTree(root);
         spriteBatch = nullptr;
-        for (CTexture* t : textures) delete t;
+        for (CTexture* t : textures)
+            delete t;
     }
 }
 BENCHMARK(BM_LayoutTreeUpdateAndDraw)->Arg(300)->Unit(benchmark::kMicrosecond);

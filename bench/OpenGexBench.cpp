@@ -15,8 +15,9 @@ std::string generatedModel(int count)
     for (int i = 0; i < count; ++i) {
         std::string id = std::to_string(i);
         text += "GeometryNode $node" + id + " {\n\tName {string {\"n" + id + "\"}}\n\tObjectRef {ref {$geometry" + id +
-                "}}\n\tMaterialRef {ref {$material1}}\n"
-                "\tTransform {float[16] {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, " + id + ", 0, 0, 1}}}\n}\n";
+            "}}\n\tMaterialRef {ref {$material1}}\n"
+            "\tTransform {float[16] {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, " +
+            id + ", 0, 0, 1}}}\n}\n";
         text += "GeometryObject $geometry" + id + "\t{\n\tMesh {\n\t\tVertexArray (attrib = \"position\") {float[3] {";
         for (int v = 0; v < 64; ++v)
             text += "{" + std::to_string(v) + ".5, 1.25, -2}, ";

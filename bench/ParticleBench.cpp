@@ -12,7 +12,8 @@
 
 namespace {
 
-void BM_ParticleBurstsStepAndDraw(benchmark::State& state) {
+void BM_ParticleBurstsStepAndDraw(benchmark::State& state)
+{
     DrawingTestActivity activity;
     {
         DrawingSpyRenderer spy(&activity);

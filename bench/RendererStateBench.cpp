@@ -117,4 +117,4 @@ void BM_RendererFrameStateSequence(benchmark::State& state)
 }
 BENCHMARK(BM_RendererFrameStateSequence);
 
-} // namespace
+}  // namespace

@@ -11,7 +11,8 @@
 
 namespace {
 
-void BM_SpriteBatchQueueAndFlush(benchmark::State& state) {
+void BM_SpriteBatchQueueAndFlush(benchmark::State& state)
+{
     DrawingTestActivity activity;
     {
         DrawingSpyRenderer spy(&activity);

@@ -72,9 +72,9 @@ public:
     void onTouchEvent(int kind, int x, int y) override;  // a touch of kind 0 in play pauses
     void update(float dt) override;
     void draw(bool updatedSinceLastDraw) override;
-    void onViewportChanged() override;  // scissor, camera aspect, star-field rectangles
+    void onViewportChanged() override;                      // scissor, camera aspect, star-field rectangles
     void onSurfaceChanged(int width, int height) override;  // narrow surfaces fit the width
-    void onStart(CResourceManager* resources) override;  // platform registration, loading screen
+    void onStart(CResourceManager* resources) override;     // platform registration, loading screen
     // The platform's callbacks; they may come from another task. The base forms forward to the
     // game's own forms below.
     void onPlayerSignedIn(const std::string& name) override;
@@ -83,11 +83,11 @@ public:
     // Clears every progress and both best values, asks for both records again and takes the
     // player's picture (null or empty bytes: no picture).
     void onPlayerSignedIn(const std::string& name, const std::vector<uint8_t>* picture);
-    void onRecordReceived(const StoredRecordSlot& record);     // into the slot of the same key
+    void onRecordReceived(const StoredRecordSlot& record);        // into the slot of the same key
     void onAchievementProgress(const AchievementRecord& record);  // then the checks in 5 s
     void onPlatformInit() override {}
     CActivityOverlay* createNotice() override;  // the privacy notice; it stays after it closes
-    virtual CControllerState* pollGamepad();  // nothing calls it on this platform
+    virtual CControllerState* pollGamepad();    // nothing calls it on this platform
 
     // Collision tests in the playfield plane: x and the second axis s, which is y when
     // playfieldPlane is 1 and z when it is 0; the third axis takes no part. A box spans from its
@@ -118,9 +118,9 @@ public:
     void saveHighscores();
     void loadSettings();  // "config.xml" beside the program, values applied to the renderer at once
     void saveSettings();
-    void resetScores();   // best and last score and level to 0
+    void resetScores();  // best and last score and level to 0
 
-    void resetHud();      // the HUD shows 3 balls, score 0, level 0
+    void resetHud();  // the HUD shows 3 balls, score 0, level 0
 
     // The saved game "gamestate" and the play order.
     void shuffleLevels();
@@ -141,7 +141,7 @@ public:
     bool isPointOverLiveObject(const Vector3D& point) const;
 
     // Frame drawing.
-    void createRenderTarget();     // the scene target at the chosen resolution, then the chain
+    void createRenderTarget();  // the scene target at the chosen resolution, then the chain
     void rebuildPostProcessor();
     // Camera shake, particles and debris of a block hit; the vector is the hit direction when a
     // block broke, otherwise the place of the effect.
@@ -151,7 +151,7 @@ public:
     // Content.
     void loadContent();  // everything the game needs for the run; once, under the loading screen
     void readTuningFile(const std::string& name);  // the "cam" element of the tuning file
-    CLevel* loadLevel(int32_t index);  // the map "level/level" + (index + 1), or null
+    CLevel* loadLevel(int32_t index);              // the map "level/level" + (index + 1), or null
 
     // Stage flow.
     void scheduleNextLevel();  // the next stage one second from now
@@ -159,7 +159,7 @@ public:
     void applyDifficulty();    // the ball-speed tuning by mode and stage
     void enterGameOver();
     std::string formatGameTime() const;
-    void recordGameEnd();      // the last and best score of the game just left
+    void recordGameEnd();  // the last and best score of the game just left
 
     // --- members -------------------------------------------------------------------------
     CMutex achievementMutex;
@@ -236,7 +236,7 @@ private:
 };
 
 // Globals of the game shared by its parts.
-extern bool& gamepadInUse;  // the input roll's controller-in-use flag, as the game names it
+extern bool& gamepadInUse;                // the input roll's controller-in-use flag, as the game names it
 extern CRenderTarget* sceneRenderTarget;  // the off-screen target of the 3D frame
 extern CPostProcessor* postProcessor;     // the post-processing chain of the 3D frame
 extern Vector3D cameraEye, cameraTarget, cameraUp;

@@ -24,8 +24,8 @@ Vector3D inPlane(float x, float s, int32_t plane)
 
 // On a hit of the circle and the box: the box's nearest point c and the unit direction from the
 // centre towards it scaled by the radius (zero for a centre inside the box).
-bool contactAndReach(const Vector3D& corner, const Vector3D& size, const Vector3D& centre, float radius,
-                     int32_t plane, Vector2D& c, Vector2D& reach)
+bool contactAndReach(const Vector3D& corner, const Vector3D& size, const Vector3D& centre, float radius, int32_t plane,
+                     Vector2D& c, Vector2D& reach)
 {
     if (!MathH::circleIntersectsRect(&c, corner.x, second(corner, plane), size.x, second(size, plane), centre.x,
                                      second(centre, plane), radius))

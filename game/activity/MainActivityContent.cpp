@@ -109,7 +109,8 @@ void MainActivity::loadContent()
     for (CParticle3DSystem* system : {explosionBlockEffect, blockBurstEffect})
         if (system)
             burstEffects.push_back(system);
-    for (CParticle3DSystem* system : {itemAnimEffect, bulletEffect, muzzleEffect, trailGlowEffect, paddleTransformEffect})
+    for (CParticle3DSystem* system :
+         {itemAnimEffect, bulletEffect, muzzleEffect, trailGlowEffect, paddleTransformEffect})
         if (system)
             playerEffects.push_back(system);
 

@@ -192,8 +192,7 @@ void MainActivity::createRenderTarget()
         width = static_cast<int>(static_cast<float>(w) / 1.5f);
         height = static_cast<int>(static_cast<float>(h) / 1.5f);
         break;
-    default:
-        break;
+    default: break;
     }
     renderTargetWidth = width;
     renderTargetHeight = height;

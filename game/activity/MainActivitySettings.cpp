@@ -27,8 +27,7 @@ int32_t readInt(const TiXmlElement* root, const char* name, int32_t current)
 
 float readFloat(const TiXmlElement* root, const char* name, float current)
 {
-    return startsAsNumber(CXmlElement::getAttribute(root, name)) ? CXmlElement::getFloat(root, name, current)
-                                                                  : current;
+    return startsAsNumber(CXmlElement::getAttribute(root, name)) ? CXmlElement::getFloat(root, name, current) : current;
 }
 
 }  // namespace

@@ -93,8 +93,8 @@ void MainActivity::update(float dt)
     // 1. Input source: a key or a gamepad value in this roll, unless the pointer moved or pressed.
     if (controllerActivity || (input && input->keyboardInput))
         gamepadInUse = true;
-    if (pointer && (pointer->motions[0].x > 1.0f || pointer->motions[0].y > 1.0f || pointer->buttons[0] ||
-                    pointer->buttons[1]))
+    if (pointer &&
+        (pointer->motions[0].x > 1.0f || pointer->motions[0].y > 1.0f || pointer->buttons[0] || pointer->buttons[1]))
         gamepadInUse = false;
 
     // 2. Timers and backgrounds of the loaded game.
@@ -114,7 +114,8 @@ void MainActivity::update(float dt)
             createRenderTarget();
         if (isShown(menuScreen) || isShown(settingsScreen)) {
             for (int layer = 0; layer < 2; ++layer) {
-                const float width = starLayerTextures[layer] ? static_cast<float>(starLayerTextures[layer]->width) : 0.0f;
+                const float width =
+                    starLayerTextures[layer] ? static_cast<float>(starLayerTextures[layer]->width) : 0.0f;
                 const float speed = layer == 0 ? 100.0f : 150.0f;
                 for (Vector2D& tile : starTiles[layer])
                     scrollTile(tile, speed * dt, width);
@@ -180,9 +181,9 @@ void MainActivity::update(float dt)
     if (player && !gameOver) {
         gameTimer += dt;
         const bool levelRunning = currentLevel && !currentLevel->cleared;
-        const bool launch =
-            gamepadInUse ? released(input, codeRemoteCentre) || released(input, codeSpace) || released(input, codeButton0)
-                         : pointer && previousPointer && !pointer->isAnyDown() && previousPointer->isAnyDown();
+        const bool launch = gamepadInUse
+            ? released(input, codeRemoteCentre) || released(input, codeSpace) || released(input, codeButton0)
+            : pointer && previousPointer && !pointer->isAnyDown() && previousPointer->isAnyDown();
         if (levelRunning && !player->balls.empty() && player->hasGlue && launch) {
             for (CBall* ball : player->balls)
                 ball->stuck = false;
@@ -288,8 +289,9 @@ CControllerState* MainActivity::readMenuInput(GamePadState* state, float repeat[
 
         back = device && released(state, codeButton1);
         confirm = released(state, codeControl) || released(state, codeSpace) || released(state, codeReturn) ||
-                  (device && (held(state, 260) || held(state, 261) || held(state, 262) || held(state, 263) ||
-                              released(state, codeButton0)));
+            (device &&
+             (held(state, 260) || held(state, 261) || held(state, 262) || held(state, 263) ||
+              released(state, codeButton0)));
         if (device && !confirm && !back && std::fabs(state->getPreviousValue(codeButton8)) <= 0.3f)
             confirm = released(state, codeRemoteCentre);
     }
@@ -313,7 +315,8 @@ CControllerState* MainActivity::pollGamepad()
         const float v = input->getValue(code);
         return std::fabs(v) <= 0.3f ? 0.0f : v;
     };
-    float sticks[4] = {stickValue(codeStickX), stickValue(codeStickY), stickValue(codeStick2X), stickValue(codeStick2Y)};
+    float sticks[4] = {stickValue(codeStickX), stickValue(codeStickY), stickValue(codeStick2X),
+                       stickValue(codeStick2Y)};
     if (held(input, codePadRight) || held(input, codeCursorRight))
         sticks[0] = 1.0f;
     if (held(input, codePadLeft) || held(input, codeCursorLeft))

@@ -29,4 +29,4 @@ extern SceneLight sceneLightPool[sceneLightCapacity];
 extern std::list<SceneLight*> activeSceneLights;
 extern int sceneLightPositionLocation;  // -1: never looked up
 extern int sceneLightCountLocation;     // -1: never looked up
-void resetSceneLights();  // every entry free, the list empty
+void resetSceneLights();                // every entry free, the list empty

@@ -16,9 +16,9 @@ public:
     void start();
     void update(float dt, const Vector3D& eye, const Vector3D& target, const Vector3D& up);
 
-    CCamera* camera;   // not owned
-    Vector2D swingX;   // (amplitude, rate) about the camera's x angle
-    Vector2D swingY;   // (amplitude, rate) about the camera's y angle
+    CCamera* camera;  // not owned
+    Vector2D swingX;  // (amplitude, rate) about the camera's x angle
+    Vector2D swingY;  // (amplitude, rate) about the camera's y angle
     float phaseX = 0.0f, phaseY = 0.0f;
     bool risingX = false, risingY = false;
     float maxStrength = 1.0f;

@@ -81,7 +81,12 @@ void CExitAura::draw()
         return;
     if (renderer)
         renderer->setDepthMask(false);
-    struct Layer { CScene* model; float angle; float height; };
+    struct Layer
+    {
+        CScene* model;
+        float angle;
+        float height;
+    };
     const Layer layers[] = {{outerModel, outerAngle, std::clamp(size->z * 0.5f, 0.0f, 1.0f)},
                             {innerModel, innerAngle, std::clamp(size->z, 0.0f, 1.0f)}};
     for (const Layer& layer : layers) {

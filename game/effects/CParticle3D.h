@@ -41,7 +41,7 @@ public:
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     CTexture* texture = nullptr;
     CSpriteAnimation* animation = nullptr;  // owned copy
-    const float* directionCos = nullptr;  // the emitter's direction, not owned
+    const float* directionCos = nullptr;    // the emitter's direction, not owned
     const float* directionSin = nullptr;
     Vector3D scale{1.0f, 1.0f, 1.0f};
     Vector3D scaleSpeed;

@@ -136,15 +136,15 @@ void CParticle3DSystem::setupLayer(GameActivity* owner, CTexture** textureList, 
     modelMatrix.setIdentity();
 
     const float w = size.x / 2.0f, h = size.y / 2.0f;
-    const float quad[20] = {-w, -h, 0.0f, w, -h, 0.0f, w, h, 0.0f, -w, h, 0.0f,
-                            0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+    const float quad[20] = {-w, -h,   0.0f, w,    -h,   0.0f, w,    h,    0.0f, -w,
+                            h,  0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
     std::memcpy(quadVertices, quad, sizeof quad);
     const uint16_t indices[6] = {0, 1, 3, 1, 2, 3};
     std::memcpy(quadIndices, indices, sizeof indices);
     if (renderer && !vertexBuffer) {
-        vertexBuffer = renderer->createVertexBuffer(80, quadVertices, vertexTagPositionComponents, 3,
-                                                    vertexTagTexCoord0Components, 2, vertexTagTexCoord0Offset, 48,
-                                                    vertexTagCount, 4, vertexTagEnd);
+        vertexBuffer =
+            renderer->createVertexBuffer(80, quadVertices, vertexTagPositionComponents, 3, vertexTagTexCoord0Components,
+                                         2, vertexTagTexCoord0Offset, 48, vertexTagCount, 4, vertexTagEnd);
         indexBuffer = renderer->createIndexBuffer(static_cast<int>(sizeof quadIndices), quadIndices);
     }
     gravity.setZero();
@@ -249,12 +249,8 @@ void CParticle3DSystem::loadFile(const std::string& name)
             if (fields.size() >= 3)
                 layer->randomOffset.z = float(parseDouble(fields[2]));
             break;
-        case 4:
-            settings.blendOutTime = float(parseDouble(value));
-            break;
-        default:
-            settings.blendInTime = float(parseDouble(value));
-            break;
+        case 4: settings.blendOutTime = float(parseDouble(value)); break;
+        default: settings.blendInTime = float(parseDouble(value)); break;
         }
     }
     layer->finishLayer(settings);
@@ -369,8 +365,8 @@ CParticle3D* CParticle3DSystem::emitHere(const Vector3D& position, const Vector3
     return particle;
 }
 
-CParticle3D* CParticle3DSystem::emitAttached(const Vector3D* anchor, const Vector3D& position,
-                                             const Vector3D* rotation, const Vector3D* scale)
+CParticle3D* CParticle3DSystem::emitAttached(const Vector3D* anchor, const Vector3D& position, const Vector3D* rotation,
+                                             const Vector3D* scale)
 {
     for (CParticle3DSystem* child : children)
         child->emitAttached(anchor, position, rotation, scale);

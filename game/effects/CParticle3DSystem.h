@@ -87,8 +87,8 @@ public:
     uint16_t quadIndices[6] = {};
     CVertexBuffer* vertexBuffer = nullptr;
     CIndexBuffer* indexBuffer = nullptr;
-    CTexture* texture = nullptr;     // the first texture
-    CTexture** textures = nullptr;   // owned array
+    CTexture* texture = nullptr;    // the first texture
+    CTexture** textures = nullptr;  // owned array
     int textureCount = 0;
     Matrix4 modelMatrix;
     GameActivity* activity = nullptr;
@@ -102,15 +102,15 @@ private:
     void loadFile(const std::string& name);
     CParticle3D* emitHere(const Vector3D& position, const Vector3D* rotation, const Vector3D* scale);
     void finishLayer(const LayerSettings& settings);
-    CTexture* pickTexture() const;  // the only one, or a random one of the array
+    CTexture* pickTexture() const;                // the only one, or a random one of the array
     void giveImage(CParticle3D* particle) const;  // an animation copy, else a texture
     void spread(Vector3D& position) const;
     void updateParticles(float dt);
     static void dropLight(CParticle3D* particle);  // deleted from the renderer
 
-    bool ownsAnimation = false;  // made by loading
+    bool ownsAnimation = false;           // made by loading
     std::vector<CParticle3D*> particles;  // the pool, owned
     int inUseCount = 0;
     std::list<CParticle3D*> live;  // in emission order
-    Vector3D step;  // the gravity of one update
+    Vector3D step;                 // the gravity of one update
 };

@@ -32,7 +32,7 @@ Vector3D CLevel::fieldMaximum;
 const Vector3D CLevel::tileScale{1.0f, 2.0f, 1.0f};
 float CLevel::moverClock = 0.0f;
 const int CLevel::bonusTable[CLevel::bonusTableSize] = {8, 0, 0, 1, 1, 2, 4, 4, 4, 3, 8, 3, 3, 5, 5, 13, 7, 7, 6,
-                                                        6, 0, 0, 1, 1, 2, 3, 3, 3, 5, 5, 7, 7, 6, 6, 1, 9, 1, 10};
+                                                        6, 0, 0, 1, 1, 2, 3, 3, 3, 5, 5, 7, 7, 6, 6, 1,  9, 1, 10};
 std::vector<CScene*> CLevel::blockModels;
 CScene* CLevel::armouredBlockModels[CLevel::armouredModelCount] = {};
 CScene* CLevel::blockShadowModels[CLevel::blockShadowModelCount] = {};
@@ -42,7 +42,10 @@ bool CLevel::enemyModelsLoaded = false;
 
 namespace {
 
-CStuff* asStuff(CObject* object) { return dynamic_cast<CStuff*>(object); }
+CStuff* asStuff(CObject* object)
+{
+    return dynamic_cast<CStuff*>(object);
+}
 
 bool isDebris(CObject* object)
 {
@@ -51,8 +54,7 @@ bool isDebris(CObject* object)
 }
 
 // Every occurrence taken out; true when there was one.
-template <typename List>
-bool eraseAll(List& list, CObject* object)
+template <typename List> bool eraseAll(List& list, CObject* object)
 {
     auto end = std::remove_if(list.begin(), list.end(), [object](CObject* o) { return o == object; });
     bool found = end != list.end();
@@ -61,8 +63,7 @@ bool eraseAll(List& list, CObject* object)
 }
 
 // Objects that share a model next to each other, in their order otherwise.
-template <typename List>
-void sortByModel(List& list)
+template <typename List> void sortByModel(List& list)
 {
     std::stable_sort(list.begin(), list.end(),
                      [](const CObject* a, const CObject* b) { return std::less<const CScene*>()(a->model, b->model); });
@@ -86,18 +87,25 @@ float firstNodeMinimumX(const CScene* model)
 int32_t cappedTileCount(const CTiledTileset& tileset)
 {
     if (tileset.tileCount > CLevel::maxTilesetModels) {
-        log(engineTag, "tileset " + tileset.name + " has " + std::to_string(tileset.tileCount) + " tiles; models for the first " +
-                           std::to_string(CLevel::maxTilesetModels) + " only");
+        log(engineTag,
+            "tileset " + tileset.name + " has " + std::to_string(tileset.tileCount) + " tiles; models for the first " +
+                std::to_string(CLevel::maxTilesetModels) + " only");
         return CLevel::maxTilesetModels;
     }
     return std::max(tileset.tileCount, 0);
 }
 
-bool beginsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+bool beginsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
 
 }  // namespace
 
-CLevel::CLevel(MainActivity* owner) { activity = owner; }
+CLevel::CLevel(MainActivity* owner)
+{
+    activity = owner;
+}
 
 CLevel::~CLevel()
 {
@@ -227,7 +235,12 @@ std::vector<CObject*>& CLevel::blockListFor(const std::string& layerName)
 
 void CLevel::buildTileLayer(const CTiledLayer& layer, bool xyLayout)
 {
-    enum Family { item, enemy, block };
+    enum Family
+    {
+        item,
+        enemy,
+        block
+    };
     for (int32_t r = 0; r < layer.height; ++r) {
         for (int32_t c = 0; c < layer.width; ++c) {
             CTiledTile* cell = layer.cellAt(c, r);
@@ -237,7 +250,9 @@ void CLevel::buildTileLayer(const CTiledLayer& layer, bool xyLayout)
             if (tileset == nullptr)
                 continue;
             const int32_t localId = cell->gid - tileset->firstGid;
-            Family family = beginsWith(tileset->name, "item") ? item : beginsWith(tileset->name, "enemy") ? enemy : block;
+            Family family = beginsWith(tileset->name, "item") ? item
+                : beginsWith(tileset->name, "enemy")          ? enemy
+                                                              : block;
             bool action = false;
             if (family == block) {
                 if (tileset->name == "levelBuildBase" && localId == 2)
@@ -337,7 +352,10 @@ void CLevel::recomputeFieldBounds(const CLevel& level)
 
 // ---- queues ----
 
-void CLevel::addObject(CObject* object) { pendingAdditions.push_back(object); }
+void CLevel::addObject(CObject* object)
+{
+    pendingAdditions.push_back(object);
+}
 
 void CLevel::addFallingObject(CObject* object)
 {
@@ -367,11 +385,11 @@ void CLevel::removeEnemy(CObject* object)
     }
 }
 
-template <typename List>
-void CLevel::takeOut(List& list, std::vector<CObject*>& removals)
+template <typename List> void CLevel::takeOut(List& list, std::vector<CObject*>& removals)
 {
     for (CObject* object : removals) {
-        if (eraseAll(list, object) && std::find(retiredObjects.begin(), retiredObjects.end(), object) == retiredObjects.end())
+        if (eraseAll(list, object) &&
+            std::find(retiredObjects.begin(), retiredObjects.end(), object) == retiredObjects.end())
             retiredObjects.push_back(object);
     }
     removals.clear();
@@ -626,9 +644,9 @@ void CLevel::spawnDebris(CStuff* block, float angle)
     const int pieces = quality == 2 ? 2 : 5;
     for (int i = 0; i < pieces; ++i) {
         const Vector3D& at = block->position;
-        CStuff* piece = new CStuff(this, debrisKind, Vector2D(at.x / tileScale.x, at.y / tileScale.y),
-                                   Vector3D(at.x, at.y, 10.0f), Vector3D(1.0f, 1.0f, 1.0f), Vector3D(), block->model,
-                                   "particle", 0);
+        CStuff* piece =
+            new CStuff(this, debrisKind, Vector2D(at.x / tileScale.x, at.y / tileScale.y), Vector3D(at.x, at.y, 10.0f),
+                       Vector3D(1.0f, 1.0f, 1.0f), Vector3D(), block->model, "particle", 0);
         piece->debrisShadowModel =
             block->type >= 0 && block->type < blockShadowModelCount ? blockShadowModels[block->type] : nullptr;
         const float rx = float(GameActivity::randomInt(360));
@@ -655,7 +673,8 @@ void CLevel::saveState(CXmlWriter* writer, bool withObjects) const
 {
     CXmlWriter::setAttribute(writer, "index", int32_t(index));
     CXmlWriter::setAttribute(writer, "name", name);
-    CXmlWriter::setAttribute(writer, "blockHealth", int32_t(CStuff::bonusWall != nullptr ? CStuff::bonusWall->health : 0));
+    CXmlWriter::setAttribute(writer, "blockHealth",
+                             int32_t(CStuff::bonusWall != nullptr ? CStuff::bonusWall->health : 0));
     CXmlWriter::setAttribute(writer, "isStarted", started);
     if (!withObjects)
         return;

@@ -57,7 +57,7 @@ public:
     void assignBonuses();  // the random bonus pass
     void activate();       // hands the map's lights, fog and ambient colour to the renderer
     void deactivate();
-    int countLiveBlocks() const;  // blocks (class 0) with health above 0; 0: cleared
+    int countLiveBlocks() const;                   // blocks (class 0) with health above 0; 0: cleared
     void spawnDebris(CStuff* block, float angle);  // angle in radians
     // The level's entries of the saved game, on the writer's current "level" element; the
     // placed objects only with withObjects (the level being played).
@@ -65,7 +65,7 @@ public:
     void loadState(TiXmlElement* element);  // in place of restart for the level being played
 
     // --- shared by every level for the whole run ---
-    static MainActivity* activity;  // the activity that made the last level
+    static MainActivity* activity;               // the activity that made the last level
     static Vector3D fieldMinimum, fieldMaximum;  // recomputed after every build
     static const Vector3D tileScale;             // (1, 2, 1)
     static float moverClock;                     // times the bounded moving blocks
@@ -85,20 +85,20 @@ public:
     std::vector<CObject*> enemyRemovals;
     std::vector<CObject*> pendingDeletions;
     std::vector<CObject*> pendingAdditions;
-    CFileWatch* fileWatch = nullptr;    // change watch on the environment file; none on this platform
-    std::vector<CScene*> extraModels;   // building never fills it; owned
-    Light* shadowLight = nullptr;       // the map's directional light while active
-    std::vector<CScene*> itemModels;    // of the "item" tileset by local id; owned
-    CTiledMap* map = nullptr;           // owned
-    std::vector<CObject*> triggerList;  // trigger and collision boxes of the object groups
-    std::vector<CObject*> spareList1;   // never filled
-    std::vector<CObject*> spareList2;   // never filled; stepped and drawn like the others
-    std::vector<CObject*> extraList;    // fed only by platform code's spawn vector
+    CFileWatch* fileWatch = nullptr;                 // change watch on the environment file; none on this platform
+    std::vector<CScene*> extraModels;                // building never fills it; owned
+    Light* shadowLight = nullptr;                    // the map's directional light while active
+    std::vector<CScene*> itemModels;                 // of the "item" tileset by local id; owned
+    CTiledMap* map = nullptr;                        // owned
+    std::vector<CObject*> triggerList;               // trigger and collision boxes of the object groups
+    std::vector<CObject*> spareList1;                // never filled
+    std::vector<CObject*> spareList2;                // never filled; stepped and drawn like the others
+    std::vector<CObject*> extraList;                 // fed only by platform code's spawn vector
     std::vector<std::vector<CObject*>*> blockLists;  // one per block layer name, in order; owned
     std::vector<CAction*> actionList;
     std::vector<CItem*> itemList;
     std::vector<CEnemy*> enemyList;
-    int extentX = 0, extentY = 0;   // world units
+    int extentX = 0, extentY = 0;     // world units
     int mapWidth = 0, mapHeight = 0;  // tiles
     Vector3D basePosition;
     Vector3D farPoint;
@@ -121,6 +121,5 @@ private:
     void buildObjectGroup(const CTiledObjectGroup& group, bool xyLayout);
     void buildTileLayer(const CTiledLayer& layer, bool xyLayout);
     std::vector<CObject*>& blockListFor(const std::string& layerName);
-    template <typename List>
-    void takeOut(List& list, std::vector<CObject*>& removals);
+    template <typename List> void takeOut(List& list, std::vector<CObject*>& removals);
 };

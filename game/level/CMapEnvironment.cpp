@@ -65,14 +65,22 @@ int32_t truncateToInt(double value)
 std::string fixed6(float value)
 {
     char text[64];
-    std::to_chars_result result =
-        std::to_chars(text, text + sizeof text, double(value), std::chars_format::fixed, 6);
+    std::to_chars_result result = std::to_chars(text, text + sizeof text, double(value), std::chars_format::fixed, 6);
     return std::string(text, result.ec == std::errc() ? result.ptr : text);
 }
 
-std::string tripleText(float a, float b, float c) { return fixed6(a) + "," + fixed6(b) + "," + fixed6(c); }
-std::string vectorText(const Vector3D& v) { return tripleText(v.x, v.y, v.z); }
-std::string colorText(const Color& c) { return tripleText(c.r, c.g, c.b); }
+std::string tripleText(float a, float b, float c)
+{
+    return fixed6(a) + "," + fixed6(b) + "," + fixed6(c);
+}
+std::string vectorText(const Vector3D& v)
+{
+    return tripleText(v.x, v.y, v.z);
+}
+std::string colorText(const Color& c)
+{
+    return tripleText(c.r, c.g, c.b);
+}
 
 CEnvLightDef readLight(const TiXmlElement* element, bool& valid)
 {
@@ -93,16 +101,26 @@ CEnvLightDef readLight(const TiXmlElement* element, bool& valid)
     light.scale = CXmlElement::getFloat(element, "scale");
     light.shadowMapUpdate = CXmlElement::getFloat(element, "shadowMapUpdate");
     light.correctionLength = CXmlElement::getFloat(element, "correctionLength", -1.0f);
-    struct FloatField { const char* name; float* field; };
-    for (const FloatField& f : {FloatField{"intensity", &light.intensity}, FloatField{"angle", &light.angle},
-                                FloatField{"bias", &light.bias}, FloatField{"shadowIntensity", &light.shadowIntensity}}) {
+    struct FloatField
+    {
+        const char* name;
+        float* field;
+    };
+    for (const FloatField& f :
+         {FloatField{"intensity", &light.intensity}, FloatField{"angle", &light.angle}, FloatField{"bias", &light.bias},
+          FloatField{"shadowIntensity", &light.shadowIntensity}}) {
         std::string text = attribute(f.name);
         if (!text.empty())
             *f.field = float(parseDouble(text));
     }
-    struct IntField { const char* name; int32_t* field; };
-    for (const IntField& f : {IntField{"regionWidth", &light.regionWidth}, IntField{"regionHeight", &light.regionHeight},
-                              IntField{"near", &light.near}, IntField{"far", &light.far}}) {
+    struct IntField
+    {
+        const char* name;
+        int32_t* field;
+    };
+    for (const IntField& f :
+         {IntField{"regionWidth", &light.regionWidth}, IntField{"regionHeight", &light.regionHeight},
+          IntField{"near", &light.near}, IntField{"far", &light.far}}) {
         std::string text = attribute(f.name);
         if (!text.empty())
             *f.field = truncateToInt(parseDouble(text));
@@ -210,7 +228,8 @@ void CMapEnvironment::apply(CTiledMap* map)
         }
         if (def.lookAt.x != notGiven) {
             light->lookAtPoint = def.lookAt;
-            Vector3D direction(def.lookAt.x - def.position.x, def.lookAt.y - def.position.y, def.lookAt.z - def.position.z);
+            Vector3D direction(def.lookAt.x - def.position.x, def.lookAt.y - def.position.y,
+                               def.lookAt.z - def.position.z);
             light->setDirection(direction.x, direction.y, direction.z);
         }
         if (def.up.x != notGiven)
@@ -336,10 +355,14 @@ void CMapEnvironment::save(CTiledMap* map)
             if (def.correctionOffset.x != notGiven)
                 set("correctionOffset", vectorText(def.correctionOffset));
         }
-        struct IntAttribute { const char* name; int32_t value; };
-        for (const IntAttribute& a : {IntAttribute{"near", def.near}, IntAttribute{"far", def.far},
-                                      IntAttribute{"regionWidth", def.regionWidth},
-                                      IntAttribute{"regionHeight", def.regionHeight}}) {
+        struct IntAttribute
+        {
+            const char* name;
+            int32_t value;
+        };
+        for (const IntAttribute& a :
+             {IntAttribute{"near", def.near}, IntAttribute{"far", def.far},
+              IntAttribute{"regionWidth", def.regionWidth}, IntAttribute{"regionHeight", def.regionHeight}}) {
             if (a.value != notGivenInt)
                 set(a.name, fixed6(float(a.value)));
         }

@@ -237,8 +237,9 @@ void CTiledMap::readLayer(TiXmlElement* element)
     layer->width = intAttribute(element, "width");
     int64_t cellCount = int64_t(layer->width) * int64_t(layer->height);
     if (layer->width < 0 || layer->height < 0 || cellCount > maxLayerCells) {
-        log(engineTag, "map " + fileName + ": layer \"" + layer->name + "\" of " + std::to_string(layer->width) +
-                           " x " + std::to_string(layer->height) + " cells is not read");
+        log(engineTag,
+            "map " + fileName + ": layer \"" + layer->name + "\" of " + std::to_string(layer->width) + " x " +
+                std::to_string(layer->height) + " cells is not read");
         layer->width = layer->height = 0;
         cellCount = 0;
     }
@@ -287,9 +288,10 @@ void CTiledMap::finishTileLayer()
         return;
     const size_t cellCount = currentTileLayer->cells.size();
     if (surplusCells > 0 || static_cast<size_t>(nextCell) != cellCount)
-        log(engineTag, "map " + fileName + ": layer \"" + currentTileLayer->name + "\" has " +
-                           std::to_string(nextCell + surplusCells) + " cell elements for " +
-                           std::to_string(cellCount) + " cells; missing cells stay empty, extra ones are dropped");
+        log(engineTag,
+            "map " + fileName + ": layer \"" + currentTileLayer->name + "\" has " +
+                std::to_string(nextCell + surplusCells) + " cell elements for " + std::to_string(cellCount) +
+                " cells; missing cells stay empty, extra ones are dropped");
     surplusCells = 0;
 }
 
@@ -346,8 +348,7 @@ void CTiledMap::readPolyline(TiXmlElement* element)
             continue;
         const float x = static_cast<float>(toInt64(fields[0]));
         const float y = static_cast<float>(toInt64(fields[1]));
-        currentObject->points.push_back(
-            new Vector2D(x + currentObject->position->x, y + currentObject->position->y));
+        currentObject->points.push_back(new Vector2D(x + currentObject->position->x, y + currentObject->position->y));
     }
 }
 
@@ -374,8 +375,9 @@ CTiledTileset* CTiledMap::tilesetForGid(const CTiledTile* tile)
     // A gid past the tiles of its tileset would give the level a tile id that no tile has.
     if (found && found->tileCount > 0 && int64_t(tile->gid) - found->firstGid >= found->tileCount) {
         if (badGidReports < 8)
-            log(engineTag, "map " + fileName + ": gid " + std::to_string(tile->gid) + " lies past tileset \"" +
-                               found->name + "\"; the cell is taken as empty");
+            log(engineTag,
+                "map " + fileName + ": gid " + std::to_string(tile->gid) + " lies past tileset \"" + found->name +
+                    "\"; the cell is taken as empty");
         ++badGidReports;
         return nullptr;
     }

@@ -66,10 +66,10 @@ struct CTiledObject
     CTiledObject& operator=(const CTiledObject&) = delete;
 
     CTiledMap* map;
-    CTiledTile* tile = nullptr;  // a tile object's tile; owned
+    CTiledTile* tile = nullptr;                     // a tile object's tile; owned
     Vector2D* position = new Vector2D(0.0f, 0.0f);  // pixels; owned
     Vector2D* size = new Vector2D(0.0f, 0.0f);      // pixels; owned
-    std::vector<Vector2D*> points;  // a polyline's points in map pixels; owned
+    std::vector<Vector2D*> points;                  // a polyline's points in map pixels; owned
 };
 
 struct CTiledObjectGroup
@@ -135,12 +135,12 @@ public:
 
     CMapEnvironment* environment = nullptr;  // owned
     Color ambientColor{0.0f, 0.0f, 0.0f, 1.0f};
-    CFog* fog = nullptr;                      // owned
-    std::vector<Light*> lights;               // owned, in the environment file's order
+    CFog* fog = nullptr;         // owned
+    std::vector<Light*> lights;  // owned, in the environment file's order
     GameActivity* owner;
-    int32_t width = 0, height = 0;            // in cells
-    int32_t tileWidth = 0, tileHeight = 0;    // in pixels
-    std::vector<CTiledTileset*> tilesets;     // owned, in document order
+    int32_t width = 0, height = 0;                // in cells
+    int32_t tileWidth = 0, tileHeight = 0;        // in pixels
+    std::vector<CTiledTileset*> tilesets;         // owned, in document order
     std::vector<CTiledLayerEntry*> layerEntries;  // owned, tile layers and object groups in order
     CTiledTileset* currentTileset = nullptr;
     CTiledLayer* currentTileLayer = nullptr;

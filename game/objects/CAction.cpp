@@ -45,4 +45,7 @@ bool CAction::update(float dt)
     return true;
 }
 
-void CAction::clearRegistry() { childRegistry.clear(); }
+void CAction::clearRegistry()
+{
+    childRegistry.clear();
+}

@@ -47,8 +47,7 @@ void makeNonPositive(float& v)
 
 CEnemy::CEnemy(int32_t type, const Vector2D& tilePosition, const Vector3D& position, const Vector3D& size,
                const Vector3D& drawOffset, CScene* model, const std::string& name, int32_t)
-    : CObject(type, tilePosition, position, size, drawOffset, model, name, 0), homePosition(position),
-      givenSize(size)
+    : CObject(type, tilePosition, position, size, drawOffset, model, name, 0), homePosition(position), givenSize(size)
 {
     health = 6;
     strikeOrigin = new Vector3D();
@@ -97,8 +96,14 @@ void CEnemy::readSizeFile()
     CXmlDocument::free(document);
 }
 
-void CEnemy::setLevel(CLevel* level) { enemyLevel = level; }
-CLevel* CEnemy::currentLevel() { return enemyLevel; }
+void CEnemy::setLevel(CLevel* level)
+{
+    enemyLevel = level;
+}
+CLevel* CEnemy::currentLevel()
+{
+    return enemyLevel;
+}
 
 bool CEnemy::isActive()
 {
@@ -145,9 +150,18 @@ void CEnemy::playOnce(const char* clip, int32_t newState, float blend)
     state = newState;
 }
 
-void CEnemy::playShot(float blend) { playOnce(clipShot, stateShot, blend); }
-void CEnemy::playDie(float blend) { playOnce(clipDie, stateDying, blend); }
-void CEnemy::playHit(float blend) { playOnce(clipHit, stateHit, blend); }
+void CEnemy::playShot(float blend)
+{
+    playOnce(clipShot, stateShot, blend);
+}
+void CEnemy::playDie(float blend)
+{
+    playOnce(clipDie, stateDying, blend);
+}
+void CEnemy::playHit(float blend)
+{
+    playOnce(clipHit, stateHit, blend);
+}
 
 void CEnemy::playIdle(float blend)
 {
@@ -269,20 +283,11 @@ void CEnemy::strikeStep(float dt)
 void CEnemy::turnAway(int32_t side, Vector3D& dir)
 {
     switch (side) {
-    case sidePlusX:
-        makeNonNegative(dir.x);
-        break;
-    case sideMinusX:
-        makeNonPositive(dir.x);
-        break;
-    case sideMinusZ:
-        makeNonPositive(dir.z);
-        break;
-    case sidePlusZ:
-        makeNonNegative(dir.z);
-        break;
-    default:
-        break;
+    case sidePlusX: makeNonNegative(dir.x); break;
+    case sideMinusX: makeNonPositive(dir.x); break;
+    case sideMinusZ: makeNonPositive(dir.z); break;
+    case sidePlusZ: makeNonNegative(dir.z); break;
+    default: break;
     }
 }
 
@@ -332,8 +337,7 @@ int32_t CEnemy::collideWithLevel()
             makeNonNegative(direction.z);
             makeNonPositive(other->direction.z);
             break;
-        default:
-            break;
+        default: break;
         }
         if (side != sideNone)
             sides |= 1 << side;
@@ -386,4 +390,7 @@ bool CEnemy::probeEdge()
     return !found;
 }
 
-CScene* loadEnemyModel(int32_t n) { return loadObjectModel("enemy_" + std::to_string(n)); }
+CScene* loadEnemyModel(int32_t n)
+{
+    return loadObjectModel("enemy_" + std::to_string(n));
+}

@@ -6,11 +6,10 @@
 
 float CItem::phase = 0.0f;
 
-CItem::CItem(int32_t column, const Vector2D& tilePosition, int32_t type, const Vector3D& position,
-             const Vector3D& size, const Vector3D& drawOffset, CScene* model, const std::string& name)
+CItem::CItem(int32_t column, const Vector2D& tilePosition, int32_t type, const Vector3D& position, const Vector3D& size,
+             const Vector3D& drawOffset, CScene* model, const std::string& name)
     : CObject(type, tilePosition, position, size, drawOffset, model, name, 0), column(column)
-{
-}
+{}
 
 CItem::~CItem() = default;
 

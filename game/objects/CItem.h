@@ -9,8 +9,8 @@
 class CItem : public CObject
 {
 public:
-    CItem(int32_t column, const Vector2D& tilePosition, int32_t type, const Vector3D& position,
-          const Vector3D& size, const Vector3D& drawOffset, CScene* model, const std::string& name);
+    CItem(int32_t column, const Vector2D& tilePosition, int32_t type, const Vector3D& position, const Vector3D& size,
+          const Vector3D& drawOffset, CScene* model, const std::string& name);
     ~CItem() override;
 
     void onTrigger() override {}

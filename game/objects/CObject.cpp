@@ -15,7 +15,10 @@ namespace {
 
 const char* const moveClip = "Armature|Move";
 
-bool isZero(const Vector3D& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+bool isZero(const Vector3D& v)
+{
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
 
 // Half the largest edge of the model's box.
 float boundingRadiusOf(const CScene* model)
@@ -40,9 +43,15 @@ Vector3D boxCentreOf(const CScene* model)
 
 // Null while the running activity is not the game's (the HUD's models also live in screens that
 // tests run on other activities).
-MainActivity* CObject::game() { return dynamic_cast<MainActivity*>(handler); }
+MainActivity* CObject::game()
+{
+    return dynamic_cast<MainActivity*>(handler);
+}
 
-bool CObject::modelIsAnimated(const CScene* m) { return isRealModel(m) && !m->isStatic; }
+bool CObject::modelIsAnimated(const CScene* m)
+{
+    return isRealModel(m) && !m->isStatic;
+}
 
 bool CObject::secondAxisIsY() const
 {
@@ -91,7 +100,10 @@ int32_t CObject::hit(int32_t n)
     return health;
 }
 
-bool CObject::update(float) { return true; }
+bool CObject::update(float)
+{
+    return true;
+}
 
 void CObject::setModel(CScene* newModel)
 {
@@ -260,9 +272,15 @@ int32_t CObject::playerCollide(CPlayer* player)
     return player ? playerCollide(player->basePosition, player->paddleSize) : sideNone;
 }
 
-bool CObject::ballOverlaps(CBall* ball) { return ball && ballOverlaps(ball->position); }
+bool CObject::ballOverlaps(CBall* ball)
+{
+    return ball && ballOverlaps(ball->position);
+}
 
-int32_t CObject::ballCollisionSide(CBall* ball) { return ball ? ballCollisionSide(ball->position) : sideNone; }
+int32_t CObject::ballCollisionSide(CBall* ball)
+{
+    return ball ? ballCollisionSide(ball->position) : sideNone;
+}
 
 bool CObject::ballOverlaps(const Vector3D& ballCentre)
 {

@@ -16,7 +16,10 @@ class MainActivity;
 // The marker that loadObjectModel returns for a model that was looked for and is absent: never
 // a valid scene and never drawn. Null means a model that was never set.
 CScene* const noModel = reinterpret_cast<CScene*>(static_cast<uintptr_t>(1));
-inline bool isRealModel(const CScene* model) { return model != nullptr && model != noModel; }
+inline bool isRealModel(const CScene* model)
+{
+    return model != nullptr && model != noModel;
+}
 
 // Everything placed in a level and drawn as a 3D model. The box spans from position to
 // position + size; y is negated when the model is drawn. The object owns its per-node matrices,
@@ -85,11 +88,11 @@ public:
     int32_t reversed = 0;    // a moving block has turned back at least once
     float aux[3] = {0.0f, 0.0f, 0.0f};
     Vector3D anchor;
-    float opacity = 1.0f;  // 0 or less: no collision partner
+    float opacity = 1.0f;    // 0 or less: no collision partner
     Vector3D rotation;       // degrees; only y and z are applied
     Vector3D pivotRotation;  // degrees about pivot, x then y then z
     Vector3D pivot;
-    Vector3D position;  // box corner (smallest coordinates)
+    Vector3D position;              // box corner (smallest coordinates)
     Vector3D* boxOrigin = nullptr;  // the corner the box tests use; &position unless striking
     Vector3D lastBuiltPosition;
     Vector3D drawPosition;
@@ -103,7 +106,7 @@ public:
     CScene* altModel = nullptr;  // not owned; drawn instead of model while real
     int32_t type = 0;
     bool nonBlocking = false;
-    int32_t flags = 0;  // 2 mirror along x, 4 mirror along z, non-zero: pivot step
+    int32_t flags = 0;              // 2 mirror along x, 4 mirror along z, non-zero: pivot step
     Matrix4* workMatrix = nullptr;  // owned
     std::string name;
 
@@ -114,8 +117,7 @@ protected:
     bool secondAxisIsY() const;
     // Pushes the box at corner/size out of the other box and writes the decided axis into
     // position when write is set; the side code.
-    int32_t collideBoxes(const Vector3D& corner, const Vector3D& otherCorner, const Vector3D& otherSize,
-                         bool write);
+    int32_t collideBoxes(const Vector3D& corner, const Vector3D& otherCorner, const Vector3D& otherSize, bool write);
     void rebuildMatrices();
     void makeMatrices(CScene* forModel);
 };

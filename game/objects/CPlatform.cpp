@@ -8,8 +8,7 @@ std::vector<CObject*> CPlatform::spawnList;
 CPlatform::CPlatform(int32_t type, const Vector2D& tilePosition, const Vector3D& position, const Vector3D& size,
                      const Vector3D& drawOffset, CScene* model, const std::string& name, int32_t flags)
     : CObject(type, tilePosition, position, size, drawOffset, model, name, flags)
-{
-}
+{}
 
 CPlatform::~CPlatform() = default;
 

@@ -19,13 +19,12 @@ CScene* CStuff::bonusWallShadow = nullptr;
 namespace {
 
 const char* const bonusModelNames[CStuff::bonusTypeCount] = {
-    "itemSpeedPlus", "itemSpeedMinus", "itemGlowBall", "itemBallSplit", "itemWeapon",
-    "itemGlue",      "itemPaddleAdd",  "itemPaddleSub", "itemBlockWall", "bonus10k",
-    "bonus25k",      "bonusNextLevel", "bonusTime",     "bonusBall",
+    "itemSpeedPlus", "itemSpeedMinus", "itemGlowBall", "itemBallSplit", "itemWeapon",     "itemGlue",  "itemPaddleAdd",
+    "itemPaddleSub", "itemBlockWall",  "bonus10k",     "bonus25k",      "bonusNextLevel", "bonusTime", "bonusBall",
 };
 // Types 4 and 9 have no shadow template.
 const char* const bonusShadowNames[CStuff::bonusTypeCount] = {
-    "itemSpeedPlus_0", "itemSpeedMinus_0", "itemGlowBall_0", "itemBallSplit_0", nullptr,
+    "itemSpeedPlus_0", "itemSpeedMinus_0", "itemGlowBall_0",  "itemBallSplit_0", nullptr,
     "itemGlue_0",      "itemPaddleAdd_0",  "itemPaddleSub_0", "itemBlockWall_0", nullptr,
     "bonus25k_0",      "bonusNextLevel_0", "bonusTime_0",     "bonusBall_0",
 };
@@ -36,7 +35,10 @@ std::vector<CScene*>& blockModels = CLevel::blockModels;
 CScene* (&armouredModels)[CLevel::armouredModelCount] = CLevel::armouredBlockModels;
 CScene* (&blockShadowModels)[CLevel::blockShadowModelCount] = CLevel::blockShadowModels;
 
-bool isHardKind(int32_t kind) { return kind >= 16 && kind <= 30; }
+bool isHardKind(int32_t kind)
+{
+    return kind >= 16 && kind <= 30;
+}
 
 int32_t pointsOf(int32_t kind)
 {
@@ -61,7 +63,10 @@ Vector3D extentOf(const CScene* model)
     return e;
 }
 
-CScene* realOrNull(CScene* model) { return isRealModel(model) ? model : nullptr; }
+CScene* realOrNull(CScene* model)
+{
+    return isRealModel(model) ? model : nullptr;
+}
 
 CLevel* currentLevel()
 {
@@ -72,8 +77,7 @@ CLevel* currentLevel()
 }  // namespace
 
 CStuff::CStuff(CLevel* ownerLevel, int32_t kind, const Vector2D& tilePosition, const Vector3D& position,
-               const Vector3D& size, const Vector3D& drawOffset, CScene* model, const std::string& name,
-               int32_t flags)
+               const Vector3D& size, const Vector3D& drawOffset, CScene* model, const std::string& name, int32_t flags)
     : CObject(kind, tilePosition, position, size, drawOffset, model, name, flags), kind(kind), ownerLevel(ownerLevel)
 {
     if (name == "bonusItem") {
@@ -134,8 +138,8 @@ void CStuff::hitBlock(bool force)
 CStuff* CStuff::makeBonusItem(CLevel* level, int32_t bonusType, const Vector3D& at)
 {
     CScene* templ = bonusTemplates[bonusType];
-    CStuff* item = new CStuff(level, bonusType, Vector2D(0.0f, 0.0f), at, extentOf(templ), Vector3D(), templ,
-                              "bonusItem", 0);
+    CStuff* item =
+        new CStuff(level, bonusType, Vector2D(0.0f, 0.0f), at, extentOf(templ), Vector3D(), templ, "bonusItem", 0);
     item->fallSpeed = 5.0f + static_cast<float>(GameActivity::randomInt(4000)) / 1000.0f;
     return item;
 }
@@ -352,7 +356,7 @@ struct TriggerRule
 };
 
 const TriggerRule triggerRules[] = {
-    {999688, false, false, true}, {999689, true, false, true}, {999690, true, true, true},
+    {999688, false, false, true}, {999689, true, false, true},   {999690, true, true, true},
     {999691, false, true, true},  {999692, false, false, false}, {999693, true, false, false},
     {999694, true, true, false},  {999695, false, true, false},  {999687, false, false, false},  // "collision"
 };

@@ -32,8 +32,7 @@ public:
     // Name "bonusItem" makes a bonus item (kind = bonus type), "particle" a debris piece, any
     // other name a block.
     CStuff(CLevel* ownerLevel, int32_t kind, const Vector2D& tilePosition, const Vector3D& position,
-           const Vector3D& size, const Vector3D& drawOffset, CScene* model, const std::string& name,
-           int32_t flags);
+           const Vector3D& size, const Vector3D& drawOffset, CScene* model, const std::string& name, int32_t flags);
     ~CStuff() override;
 
     void onTrigger() override {}
@@ -55,7 +54,7 @@ public:
     // A next-stage item at the top of the field above the paddle's centre, into the activity's
     // current level.
     static void spawnNextLevelItem(CPlayer* player);
-    static void raiseBonusWall();  // bonus type 8
+    static void raiseBonusWall();                 // bonus type 8
     static void linkMovingBlocks(CLevel* level);  // pairs moving blocks with their triggers
 
     int32_t bonusType = -1;

@@ -101,7 +101,7 @@ bool CPlayer::loadModels()
     }
     paddleSize = extentOf(currentModel);
     static const char* const clipNames[] = {"Armature|Idle", "Armature|Idle2", "Armature|Jump", "Armature|HeadJump",
-                                            "Armature|Move", "Armature|Shot", "Armature|Die", "Armature|Hit"};
+                                            "Armature|Move", "Armature|Shot",  "Armature|Die",  "Armature|Hit"};
     for (const char* clip : clipNames) {
         currentModel->findAnimation(clip);
     }
@@ -121,8 +121,8 @@ void CPlayer::setMoveInput(const float* first, const float* second)
 void CPlayer::setPaddleState(int state)
 {
     if (state < 0 || state >= stateCount) {
-        log("Player", "paddle state " + std::to_string(state) + " is out of range; kept " +
-            std::to_string(currentState));
+        log("Player",
+            "paddle state " + std::to_string(state) + " is out of range; kept " + std::to_string(currentState));
         return;
     }
     currentState = state;

@@ -51,7 +51,7 @@ public:
     // Balls and collisions.
     CBall* addBall(const Vector3D* position);  // null: launched from the paddle
     void addFourBalls(CStuff* block);
-    bool stepBall(CBall* ball, float dt);      // one substep; false when the ball was lost
+    bool stepBall(CBall* ball, float dt);  // one substep; false when the ball was lost
     void explodeFuseBlock(CStuff* fuseBlock, std::vector<CStuff*>& victims);
 
     // Power-ups and the gun.
@@ -76,22 +76,22 @@ public:
     CLevel* level = nullptr;
     int currentState = 2;
     CScene* paddleModels[stateCount] = {};  // owned for the run
-    CScene* currentModel = nullptr;          // null when the normal paddle failed to load
+    CScene* currentModel = nullptr;         // null when the normal paddle failed to load
     bool hasGun = false, hasGlue = false;
-    Vector3D paddleSize;       // bounding-box extent of the current model; y is the length
-    Vector3D basePosition{paddleX, 0.0f, 0.0f};  // the paddle box's corner
-    Vector3D modelPosition{paddleX, 0.0f, 0.0f}; // base position with y negated
-    Vector3D centre;           // base position + paddle size x 0.5
-    float travelRange[2] = {0.0f, 0.0f};  // limits of the base position's y
-    Vector3D restOffset;       // the waiting ball, relative to the model position
-    std::list<CBall*> balls;   // owned
+    Vector3D paddleSize;                          // bounding-box extent of the current model; y is the length
+    Vector3D basePosition{paddleX, 0.0f, 0.0f};   // the paddle box's corner
+    Vector3D modelPosition{paddleX, 0.0f, 0.0f};  // base position with y negated
+    Vector3D centre;                              // base position + paddle size x 0.5
+    float travelRange[2] = {0.0f, 0.0f};          // limits of the base position's y
+    Vector3D restOffset;                          // the waiting ball, relative to the model position
+    std::list<CBall*> balls;                      // owned
     std::vector<CBall*> lostBalls;
     std::list<CBullet*> bullets;  // owned records
     int ballsInCurrentLevel = 0;
     int currentBallSpeed = 0;  // substeps per update
     float speedUpCountdown = 10.0f;
     float glowTimer = 0.0f;
-    int gunTimer = 0;          // salvos left
+    int gunTimer = 0;  // salvos left
     float glueTimer = 0.0f;
     float shotCooldown = 0.0f;
     float nextStageTimer = 0.0f;
@@ -113,7 +113,7 @@ private:
     void runSpeedUps(float dt);
     void catchAndDetonate();  // bonus items caught, burnt-out fuse blocks exploded
     void catchItem(CStuff* item);
-    void smashAllBlocks();    // the next-stage item: no points, no bonus release
+    void smashAllBlocks();  // the next-stage item: no points, no bonus release
     void stepBalls(float dt);
     void loseBall(CBall* ball);
     void clearLevel();
@@ -121,7 +121,7 @@ private:
     void updateBullets();
     CStuff* bulletTarget(const CParticle3D& particle) const;  // the first live block it overlaps
     void updateGlue(float dt);
-    void releaseBullets();   // every particle faded out, the records deleted
+    void releaseBullets();                 // every particle faded out, the records deleted
     void dropBonusItems(bool withEffect);  // every bonus item of the level starts falling away
     // Bonus release, cleared check, multi-ball and effects of blocks smashed in one pass; a ball
     // hit's effect follows the hit direction, others stand at the block.

@@ -99,5 +99,6 @@ void CPlayer::loadBall(TiXmlElement* element, CBall& ball)
     ball.position = Vector3D(CXmlElement::getFloat(element, "posx", 0.0f), CXmlElement::getFloat(element, "posy", 0.0f),
                              CXmlElement::getFloat(element, "posz", 0.0f));
     ball.drawPosition = Vector3D(ball.position.x, -ball.position.y, ball.position.z);
-    ball.direction = Vector2D(CXmlElement::getFloat(element, "velx", 0.0f), CXmlElement::getFloat(element, "vely", 0.0f));
+    ball.direction =
+        Vector2D(CXmlElement::getFloat(element, "velx", 0.0f), CXmlElement::getFloat(element, "vely", 0.0f));
 }

@@ -57,8 +57,9 @@ void CFinishScreen::update(float dt)
     bool go = activity->isPaused();
     for (int code : {keyEscape, padButton0, keyReturn, padButton8})
         go = go || (input && input->wasReleased(code));
-    go = go || (activity->pointerState && activity->previousPointerState && !activity->pointerState->isAnyDown() &&
-                activity->previousPointerState->isAnyDown());
+    go = go ||
+        (activity->pointerState && activity->previousPointerState && !activity->pointerState->isAnyDown() &&
+         activity->previousPointerState->isAnyDown());
     if (!go)
         return;
     activity->finished = false;

@@ -31,8 +31,9 @@ void CGameOver::update(float dt)
     bool go = activity->isPaused();
     for (int code : {keyEscape, padButton8, padButton0, keySpace, keyReturn})
         go = go || (input && input->wasReleased(code));
-    go = go || (activity->pointerState && activity->previousPointerState && !activity->pointerState->isAnyDown() &&
-                activity->previousPointerState->isAnyDown());
+    go = go ||
+        (activity->pointerState && activity->previousPointerState && !activity->pointerState->isAnyDown() &&
+         activity->previousPointerState->isAnyDown());
     if (!go)
         return;
     if (activity->hud)

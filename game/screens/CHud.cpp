@@ -32,9 +32,9 @@ CHud::CHud(MainActivity* activity) : CGameScreen(activity, "hud.xml", nullptr, 0
 {
     if (!root)
         return;
-    static const char* const models[messageCount] = {"textSpeedUp",   "textSpeedDown", "textBonusTime",
-                                                     "textBall+",     "textNextStage", "text10k",
-                                                     "text25k",       "textWelcome",   "textQuorvantix"};
+    static const char* const models[messageCount] = {"textSpeedUp", "textSpeedDown", "textBonusTime",
+                                                     "textBall+",   "textNextStage", "text10k",
+                                                     "text25k",     "textWelcome",   "textQuorvantix"};
     for (int m = 0; m < messageCount; ++m) {
         messages[m] = loadObjectModelChecked(models[m]);
         shadowModels[m] = loadObjectModel(std::string(models[m]) + "_0");
@@ -172,8 +172,9 @@ void CHud::fadeOutMessages()
 
 bool CHud::messagesBlocked() const
 {
-    return activity && ((activity->pauseScreen && activity->pauseScreen->active) ||
-                        (activity->gameOverScreen && activity->gameOverScreen->active));
+    return activity &&
+        ((activity->pauseScreen && activity->pauseScreen->active) ||
+         (activity->gameOverScreen && activity->gameOverScreen->active));
 }
 
 void CHud::animateMessage(float& timer, CObject* object, float length, float dt)
@@ -214,8 +215,7 @@ void CHud::update(float dt)
     if (messagesBlocked())
         return;
     const float others = timers[extraBallTimer] + timers[speedTimer] + timers[nextStageTimer] +
-                         timers[tenThousandTimer] + timers[twentyFiveThousandTimer] + timers[welcomeTimer] +
-                         timers[titleTimer];
+        timers[tenThousandTimer] + timers[twentyFiveThousandTimer] + timers[welcomeTimer] + timers[titleTimer];
     if (others < 0.5f && timers[bonusTimeTimer] <= 0.0f)
         showTitle();
     animateMessage(timers[extraBallTimer], messages[extraBallMessage], 2.0f, dt);
@@ -239,7 +239,11 @@ void CHud::draw3D()
     if (!activity)
         return;
     if (activity->digitFont) {
-        struct Number { CLayoutObj* label; const Vector3D& position; };
+        struct Number
+        {
+            CLayoutObj* label;
+            const Vector3D& position;
+        };
         const Number numbers[] = {{ballsLabel, ballsPos}, {scoreLabel, scorePos}, {levelLabel, levelPos}};
         for (const Number& n : numbers)
             if (n.label)
@@ -247,7 +251,11 @@ void CHud::draw3D()
     }
     if (messagesBlocked())
         return;
-    struct Shown { Message message; MessageTimer timer; };
+    struct Shown
+    {
+        Message message;
+        MessageTimer timer;
+    };
     const Shown order[] = {{tenThousandMessage, tenThousandTimer},
                            {twentyFiveThousandMessage, twentyFiveThousandTimer},
                            {bonusTimeMessage, bonusTimeTimer},

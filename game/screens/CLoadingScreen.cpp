@@ -4,8 +4,7 @@
 
 CLoadingScreen::CLoadingScreen(MainActivity* activity)
     : CGameScreen(activity, "loading", nullptr, 1, 1920, 1080), activity(activity)
-{
-}
+{}
 
 void CLoadingScreen::show()
 {

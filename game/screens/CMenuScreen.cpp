@@ -15,11 +15,10 @@
 namespace {
 
 
-
 bool pointerReleased(const GameActivity* activity)
 {
     return activity->pointerState && activity->previousPointerState && !activity->pointerState->isAnyDown() &&
-           activity->previousPointerState->isAnyDown();
+        activity->previousPointerState->isAnyDown();
 }
 
 }  // namespace
@@ -113,7 +112,12 @@ void CMenuScreen::updateScoreText()
 {
     if (!activity)
         return;
-    struct Line { CLayoutObj* label; const char* prefix; int32_t score, stage; };
+    struct Line
+    {
+        CLayoutObj* label;
+        const char* prefix;
+        int32_t score, stage;
+    };
     const Line lines[] = {{lastScoreLabel, "LAST: ", activity->lastScore, activity->lastLevel},
                           {highScoreLabel, "HIGH: ", activity->highScore, activity->highLevel}};
     for (const Line& line : lines) {

@@ -40,7 +40,7 @@ public:
     void setMode(int32_t m);  // 0, 1 or 2; anything else is ignored
     void cycleMode();         // 0 -> 1 -> 2 -> 0
     void openSettings();
-    void updateScoreText();   // the two score lines from the high-score record
+    void updateScoreText();  // the two score lines from the high-score record
 
     void layout() override;
     void draw() override;

@@ -22,7 +22,7 @@ namespace {
 bool pointerReleased(const GameActivity* activity)
 {
     return activity->pointerState && activity->previousPointerState && !activity->pointerState->isAnyDown() &&
-           activity->previousPointerState->isAnyDown();
+        activity->previousPointerState->isAnyDown();
 }
 
 }  // namespace
@@ -138,8 +138,8 @@ void CPause::update(float dt)
         }
     }
     GamePadState* input = activity->combinedInput;
-    const bool back = input && (input->wasReleased(keyEscape) || input->wasReleased(padButton1) ||
-                                input->wasReleased(padButton8));
+    const bool back =
+        input && (input->wasReleased(keyEscape) || input->wasReleased(padButton1) || input->wasReleased(padButton8));
     if ((activity->isPaused() || back) && active && fadingIn)
         close();
 }

@@ -31,12 +31,18 @@ struct RowNames
 };
 
 const RowNames rowNames[CSettingsScreen::rowCount] = {
-    {"PanelResolution", "resolution", 4, 4},       {"PanelAntialiasing", "Antialiasing", 1, 1},
-    {"PanelAnisotropic", "anisotropic", 3, 3},     {"PanelShadow", "shadow", 3, 3},
-    {"PanelBloom", "bloom", 1, 1},                 {"PanelParticles", "particles", 3, 3},
-    {"PanelBumpmapping", "bumpmapping", 1, 1},     {"PanelSpecularTextures", "specularTextures", 1, 1},
-    {"PanelTextureQuality", "textureQuality", 3, 1}, {"PanelObjectDetails", "objectDetails", 3, 1},
-    {"PanelVSync", "vsync", 1, 1},                 {"PanelShowFPS", "showfps", 1, 1},
+    {"PanelResolution", "resolution", 4, 4},
+    {"PanelAntialiasing", "Antialiasing", 1, 1},
+    {"PanelAnisotropic", "anisotropic", 3, 3},
+    {"PanelShadow", "shadow", 3, 3},
+    {"PanelBloom", "bloom", 1, 1},
+    {"PanelParticles", "particles", 3, 3},
+    {"PanelBumpmapping", "bumpmapping", 1, 1},
+    {"PanelSpecularTextures", "specularTextures", 1, 1},
+    {"PanelTextureQuality", "textureQuality", 3, 1},
+    {"PanelObjectDetails", "objectDetails", 3, 1},
+    {"PanelVSync", "vsync", 1, 1},
+    {"PanelShowFPS", "showfps", 1, 1},
 };
 
 // The rows that the pointer can focus, in the order it tests them.
@@ -192,7 +198,9 @@ void CSettingsScreen::loadValues()
     rows[antialiasingRow].value = multisampling >= 2 ? 1 : 0;
     switch (anisotropyLevel) {
     case 1: rows[anisotropicRow].value = 1; break;
-    case 2: case 4: case 8: rows[anisotropicRow].value = 2; break;
+    case 2:
+    case 4:
+    case 8: rows[anisotropicRow].value = 2; break;
     case 16: rows[anisotropicRow].value = 3; break;
     default: break;
     }

@@ -115,7 +115,7 @@ public:
     CLayoutObj* focusedRow = nullptr;
     CLayoutObj* focusedOption = nullptr;
     OptionListener listener{this};
-    StarListener* starListener = nullptr;  // owned
+    StarListener* starListener = nullptr;            // owned
     float navigation[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // key repeat of the menu input
 
 private:

@@ -12,9 +12,9 @@ MainActivity* soundBankActivity = nullptr;
 namespace {
 
 const char* const soundNames[soundBankSize] = {
-    "music", "menu", "snd/addBall", "snd/explosion", "snd/count", "snd/gunShot", "snd/ballTick",
-    "snd/forceBreak", "snd/nextLevel", "snd/ballLost", "snd/speedIncrease", "snd/specialCollected",
-    "snd/blockDrop", "snd/gameOver", "snd/groupCleared", "snd/danger",
+    "music",         "menu",           "snd/addBall",      "snd/explosion", "snd/count",         "snd/gunShot",
+    "snd/ballTick",  "snd/forceBreak", "snd/nextLevel",    "snd/ballLost",  "snd/speedIncrease", "snd/specialCollected",
+    "snd/blockDrop", "snd/gameOver",   "snd/groupCleared", "snd/danger",
 };
 
 CTimedSound* timedSound(const std::string& poolName)
@@ -206,8 +206,8 @@ void updateSounds(float dt)
             if (variant)
                 variant->update(dt);
         }
-        if (entry->stream && entry->playing && !entry->mainStream && entry->currentTrack &&
-            entry->currentHandle && !entry->currentTrack->isPlaying())
+        if (entry->stream && entry->playing && !entry->mainStream && entry->currentTrack && entry->currentHandle &&
+            !entry->currentTrack->isPlaying())
             playSoundNow(id);
     }
 }

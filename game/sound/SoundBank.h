@@ -39,14 +39,14 @@ const int soundAlternativeCount = 4;
 struct SoundBankEntry
 {
     std::string name;
-    CTimedSound* single = nullptr;                      // a plain effect
-    CTimedSound* variants[soundVariantCount] = {};      // an effect with variants name1 to name3
-    CSound* alternatives[soundAlternativeCount] = {};   // further tracks of a stream (none loaded)
+    CTimedSound* single = nullptr;                     // a plain effect
+    CTimedSound* variants[soundVariantCount] = {};     // an effect with variants name1 to name3
+    CSound* alternatives[soundAlternativeCount] = {};  // further tracks of a stream (none loaded)
     bool stream = false;
     CSound* currentTrack = nullptr;
     void* currentHandle = nullptr;
     void* alternativeHandles[soundAlternativeCount] = {};
-    bool playing = false;  // a track was started and not stopped since
+    bool playing = false;          // a track was started and not stopped since
     CSound* mainStream = nullptr;  // looping
     void* mainHandle = nullptr;
 };
@@ -56,12 +56,12 @@ extern bool soundBankLoaded;
 extern MainActivity* soundBankActivity;
 
 void loadSounds(MainActivity* activity);  // once, by the content loader
-void releaseSounds();  // frees the table (before the sound system shuts down); loaded again later
+void releaseSounds();                     // frees the table (before the sound system shuts down); loaded again later
 void playSound(int id);
 void playSoundNow(int id);
 void stopAllSounds();
-void stopAllSoundsNow();  // the streams; running effects finish
+void stopAllSoundsNow();      // the streams; running effects finish
 bool isSoundPlaying(int id);  // the entry's main stream is playing
 void updateSounds(float dt);  // once per frame step
-void applyMusicVolume();  // after musicVolume changed
+void applyMusicVolume();      // after musicVolume changed
 bool isStreamLoaded(int id);

@@ -155,8 +155,10 @@ void GameActivity::updateViewport(int width, int height)
 
     visibleDesignRegion.x = std::trunc(std::fmax(0.0f, -px) * scale);
     visibleDesignRegion.y = std::trunc(std::fmax(0.0f, -py) * scale);
-    visibleDesignRegion.width = std::fmin(std::trunc(static_cast<float>(surfaceWidth) * scale), std::trunc(designWidth));
-    visibleDesignRegion.height = std::fmin(std::trunc(static_cast<float>(surfaceHeight) * scale), std::trunc(designHeight));
+    visibleDesignRegion.width =
+        std::fmin(std::trunc(static_cast<float>(surfaceWidth) * scale), std::trunc(designWidth));
+    visibleDesignRegion.height =
+        std::fmin(std::trunc(static_cast<float>(surfaceHeight) * scale), std::trunc(designHeight));
     visibleAreaTopOffset = py < 0.0f ? static_cast<int32_t>(-py * scale) : 0;
 
     onRenderTargetsChanged();
@@ -369,4 +371,3 @@ void GameActivity::drawLayerOverlays()
         if (s && s->active)
             s->draw3D();
 }
-

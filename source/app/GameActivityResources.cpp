@@ -36,8 +36,8 @@ bool GameActivity::decodeImage(CTexture* texture, const uint8_t* bytes, size_t s
 
     if (texture->squareMode == 1.0f && !(renderer && renderer->squareTexturesFlag))
         texture->squareMode = 0.0f;
-    bool keepSize = renderer && renderer->supportsNpotTextures() && texture->squareMode != 1.0f &&
-                    texture->filterKind != 3;
+    bool keepSize =
+        renderer && renderer->supportsNpotTextures() && texture->squareMode != 1.0f && texture->filterKind != 3;
     if (!keepSize) {
         roundToPowerOfTwo(w, h);
         if (texture->squareMode != 0.0f)

@@ -79,8 +79,8 @@ CMutex& mixerLock()
 
 std::atomic<bool> enabled{false};
 int16_t* mixBuffers[2] = {nullptr, nullptr};
-int bufferIndex = 0;  // the half the mixer fills next; under the buffer lock
-bool fillDue = false; // under the buffer lock
+int bufferIndex = 0;   // the half the mixer fills next; under the buffer lock
+bool fillDue = false;  // under the buffer lock
 LatchedEvent mixerSignal;
 AudioThread mixerThread;
 AudioThread playerThread;
@@ -167,7 +167,8 @@ void* playerTaskMain(void* argument)
             mixerSignal.signal();
 
             // Waiting for the older request: until at most one is still queued.
-            while (!playerThread.stop.load() && output->device->queuedBytes() > static_cast<uint32_t>(audioRequestBytes))
+            while (!playerThread.stop.load() &&
+                   output->device->queuedBytes() > static_cast<uint32_t>(audioRequestBytes))
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             if (playerThread.stop.load())
                 break;

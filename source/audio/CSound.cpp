@@ -47,25 +47,14 @@ int playHandle;  // play hands out its address: callers only test it against nul
 }  // namespace
 
 CSound::CSound()
-    : data(nullptr)
-    , loaded(false)
-    , started(false)
-    , loop(false)
-    , pitch(1.0f)
-    , leftVolume(1.0f)
-    , rightVolume(1.0f)
+    : data(nullptr), loaded(false), started(false), loop(false), pitch(1.0f), leftVolume(1.0f), rightVolume(1.0f)
 {
     soundList().push_back(this);
 }
 
 CSound::CSound(const CSound& other)
-    : data(new CSoundData{true, nullptr, nullptr})
-    , loaded(false)
-    , started(false)
-    , loop(other.loop)
-    , pitch(other.pitch)
-    , leftVolume(other.leftVolume)
-    , rightVolume(other.leftVolume)
+    : data(new CSoundData{true, nullptr, nullptr}), loaded(false), started(false), loop(other.loop), pitch(other.pitch),
+      leftVolume(other.leftVolume), rightVolume(other.leftVolume)
 {
     copyList().push_back(this);
     if (other.loaded && other.data && other.data->source && other.data->archiveData) {

@@ -21,8 +21,8 @@ struct CSoundData
 class CSound
 {
 public:
-    CSound();                        // empty and listed
-    CSound(const CSound& other);     // a copy: plays other's samples where other is an archived WAV
+    CSound();                     // empty and listed
+    CSound(const CSound& other);  // a copy: plays other's samples where other is an archived WAV
     CSound& operator=(const CSound&) = delete;
 
     // Null while audio is disabled or when the sound cannot be read. A name without "." gets
@@ -34,14 +34,14 @@ public:
     void setMonoVolume(float volume);
     void setStereoVolume(float left, float right);  // plays both channels at the larger one
     void setStereoVolumeRightLeft(float right, float left);
-    void setPitch(float pitch);                      // clamped to 0.5 .. 2.0
+    void setPitch(float pitch);  // clamped to 0.5 .. 2.0
     void setPitchClamped(float pitch);
     void setLooping(bool loop);
-    void* play();                                    // restarts from the start; null when not loaded
+    void* play();  // restarts from the start; null when not loaded
     void stop(void* handle);
     void pause();
     bool isPlaying() const;
-    void release();                                  // frees a loaded sound while audio is enabled
+    void release();  // frees a loaded sound while audio is enabled
 
     // At shutdown, with the audio threads stopped: frees every copy, then every listed loaded sound.
     static void releaseAll();

@@ -24,19 +24,13 @@ void releaseVoices(CSound** voices)
 }  // namespace
 
 CSoundPool::CSoundPool(GameActivity* owner, const std::string& name)
-    : voices(nullptr)
-    , owner(owner)
-    , loop(0)
-    , pitch(1.0f)
+    : voices(nullptr), owner(owner), loop(0), pitch(1.0f)
 {
     if (!fill(this, name))
         fill(this, name + ".wav");
 }
 
-CSoundPool::CSoundPool(GameActivity* owner, const std::string& name, int)
-    : CSoundPool(owner, name)
-{
-}
+CSoundPool::CSoundPool(GameActivity* owner, const std::string& name, int) : CSoundPool(owner, name) {}
 
 CSoundPool::~CSoundPool()
 {

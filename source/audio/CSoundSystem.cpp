@@ -8,9 +8,7 @@ void CSoundSystem::init()
     startAudioOutput();
 }
 
-void CSoundSystem::update(float)
-{
-}
+void CSoundSystem::update(float) {}
 
 void CSoundSystem::shutdown()
 {

@@ -76,8 +76,10 @@ int64_t mixInterpolated(uint32_t* acc, const int16_t* ring, int64_t position, in
     for (; c + 2 <= count; c += 2, acc += 4) {
         int64_t second = position + rate;
         // Two frames each: a.l a.r b.l b.r, reordered to a.l b.l a.r b.r.
-        __m128i frame0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ring + ((position >> 11) & (mixerRingSamples - 2))));
-        __m128i frame1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ring + ((second >> 11) & (mixerRingSamples - 2))));
+        __m128i frame0 =
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ring + ((position >> 11) & (mixerRingSamples - 2))));
+        __m128i frame1 =
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(ring + ((second >> 11) & (mixerRingSamples - 2))));
         frame0 = _mm_shufflelo_epi16(frame0, _MM_SHUFFLE(3, 1, 2, 0));
         frame1 = _mm_shufflelo_epi16(frame1, _MM_SHUFFLE(3, 1, 2, 0));
         const int f0 = static_cast<int>(position & 4095), f1 = static_cast<int>(second & 4095);
@@ -249,9 +251,7 @@ void mixerSetLastError(const char* message)
     lastError.store(message);
 }
 
-void noLockHandler(const MixerEvent&)
-{
-}
+void noLockHandler(const MixerEvent&) {}
 
 void mixerInit(int rate)
 {

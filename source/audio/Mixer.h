@@ -30,12 +30,12 @@ enum MixerState
 
 struct MixerEvent
 {
-    int type;              // MixerEventType
-    void* handlerData;     // the decoder's state
-    const char* message;   // unused
-    int16_t* samples;      // fill: where to write, inside the ring
-    int length;            // fill: how many 16-bit samples to write, exactly
-    int loop;              // fill: the source's loop flag
+    int type;             // MixerEventType
+    void* handlerData;    // the decoder's state
+    const char* message;  // unused
+    int16_t* samples;     // fill: where to write, inside the ring
+    int length;           // fill: how many 16-bit samples to write, exactly
+    int loop;             // fill: the source's loop flag
 };
 
 typedef void (*MixerEventHandler)(const MixerEvent& event);
@@ -45,25 +45,25 @@ const int mixerChunkSamples = 512;  // the accumulator's size; longer requests a
 
 struct MixerSource
 {
-    MixerSource* next;                  // playing list; under the lock
-    int16_t ring[mixerRingSamples + 2]; // decoded frames, refilled half by half; the last frame
-                                        // repeats frame 0, so interpolation needs no wrap
+    MixerSource* next;                   // playing list; under the lock
+    int16_t ring[mixerRingSamples + 2];  // decoded frames, refilled half by half; the last frame
+                                         // repeats frame 0, so interpolation needs no wrap
     MixerEventHandler handler;
     void* handlerData;
-    int nativeRate;                     // Hz
-    int length;                         // frames of one pass, at least 1
-    int64_t end;                        // frame at which the current pass ends (mixer only)
-    std::atomic<int> state;             // MixerState
-    std::atomic<int64_t> position;      // frames since the last rewind, 12 fractional bits
+    int nativeRate;                 // Hz
+    int length;                     // frames of one pass, at least 1
+    int64_t end;                    // frame at which the current pass ends (mixer only)
+    std::atomic<int> state;         // MixerState
+    std::atomic<int64_t> position;  // frames since the last rewind, 12 fractional bits
     std::atomic<int> leftGain;
     std::atomic<int> rightGain;
-    std::atomic<int> rate;              // source frames per output frame, at least 1
-    int64_t nextFill;                   // frames written into the ring since the last rewind (mixer only)
+    std::atomic<int> rate;  // source frames per output frame, at least 1
+    int64_t nextFill;       // frames written into the ring since the last rewind (mixer only)
     std::atomic<int> loop;
-    std::atomic<int> rewind;            // restart the stream at the next mix
-    int active;                         // in the playing list; under the lock
-    double gain;                        // unpanned volume (main task)
-    double pan;                         // -1 full left .. 1 full right (main task)
+    std::atomic<int> rewind;  // restart the stream at the next mix
+    int active;               // in the playing list; under the lock
+    double gain;              // unpanned volume (main task)
+    double pan;               // -1 full left .. 1 full right (main task)
 };
 
 // What a decoder hands to source creation.
@@ -79,7 +79,7 @@ void mixerInit(int outputRate);                       // empties the playing lis
 void mixerSetLockHandler(MixerEventHandler handler);  // receives the lock and unlock events
 void noLockHandler(const MixerEvent& event);
 void mixerSetMasterGain(double gain);
-const char* mixerLastError();                         // the last creation error, cleared by reading
+const char* mixerLastError();  // the last creation error, cleared by reading
 
 // Mixes every playing source into out: n 16-bit samples, interleaved left/right. Whole stereo
 // frames only: the last sample of an odd count is written as silence.
@@ -91,18 +91,18 @@ MixerSource* mixerSourceFromMemory(const void* data, size_t size);
 MixerSource* mixerSourceFromFile(const char* path);
 // A second source over the same WAV samples (they must outlive it); null for any other kind.
 MixerSource* mixerCloneWavSource(const MixerSource* source);
-void mixerFreeSource(MixerSource* source);            // allowed in any state; null is ignored
+void mixerFreeSource(MixerSource* source);  // allowed in any state; null is ignored
 
 void mixerPlay(MixerSource* source);
 void mixerPause(MixerSource* source);
-void mixerStop(MixerSource* source);                  // also rewinds
+void mixerStop(MixerSource* source);  // also rewinds
 void mixerSetGain(MixerSource* source, double gain);
-void mixerSetPan(MixerSource* source, double pan);    // clamped to [-1, 1]
+void mixerSetPan(MixerSource* source, double pan);  // clamped to [-1, 1]
 void mixerSetPitch(MixerSource* source, double pitch);
 void mixerSetLoop(MixerSource* source, int loop);
 int mixerGetState(const MixerSource* source);
-double mixerGetLength(const MixerSource* source);     // seconds of one pass
-double mixerGetPosition(const MixerSource* source);   // seconds into the current pass
+double mixerGetLength(const MixerSource* source);    // seconds of one pass
+double mixerGetPosition(const MixerSource* source);  // seconds into the current pass
 
 // Between the mixer and its decoders (MixerWav.cpp, MixerOgg.cpp). A setup that fails leaves its
 // error in the last error, frees nothing of the data and returns false.
@@ -110,6 +110,6 @@ bool wavSourceSetup(const uint8_t* data, size_t size, uint8_t* ownedBuffer, Sour
 bool oggSourceSetup(const uint8_t* data, size_t size, uint8_t* ownedBuffer, SourceSetup& setup);
 void wavSourceHandler(const MixerEvent& event);
 void oggSourceHandler(const MixerEvent& event);
-void* wavCloneState(const void* handlerData);  // null when allocation fails
+void* wavCloneState(const void* handlerData);              // null when allocation fails
 MixerSource* mixerCreateSource(const SourceSetup& setup);  // null and "allocation failed"
 void mixerSetLastError(const char* message);

@@ -160,18 +160,13 @@ void oggSourceHandler(const MixerEvent& event)
 {
     OggSourceState* ogg = static_cast<OggSourceState*>(event.handlerData);
     switch (event.type) {
-    case mixerEventFill:
-        fillFromStream(ogg, event.samples, event.length, event.loop != 0);
-        break;
-    case mixerEventRewind:
-        ov_raw_seek(&ogg->file, 0);
-        break;
+    case mixerEventFill: fillFromStream(ogg, event.samples, event.length, event.loop != 0); break;
+    case mixerEventRewind: ov_raw_seek(&ogg->file, 0); break;
     case mixerEventRelease:
         ov_clear(&ogg->file);
         std::free(ogg->owned);
         std::free(ogg);
         break;
-    default:
-        break;
+    default: break;
     }
 }

@@ -13,16 +13,16 @@ struct WavSourceState
     const uint8_t* data;  // first sample of the data chunk
     int bits;             // 8 or 16
     int sampleRate;
-    int channels;         // 1 or 2
-    int length;           // frames, at least 1
-    uint8_t* owned;       // the whole file buffer when the source owns it
-    int index;            // read position, frame
+    int channels;    // 1 or 2
+    int length;      // frames, at least 1
+    uint8_t* owned;  // the whole file buffer when the source owns it
+    int index;       // read position, frame
 };
 
 uint32_t readLe32(const uint8_t* p)
 {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+        static_cast<uint32_t>(p[3]) << 24;
 }
 
 int readLe16(const uint8_t* p)
@@ -142,8 +142,8 @@ bool wavSourceSetup(const uint8_t* data, size_t size, uint8_t* ownedBuffer, Sour
         mixerSetLastError("allocation failed");
         return false;
     }
-    *state = WavSourceState{data + dataOffset, bits, static_cast<int>(sampleRate), channels,
-                            static_cast<int>(frames), ownedBuffer, 0};
+    *state = WavSourceState{data + dataOffset, bits, static_cast<int>(sampleRate), channels, static_cast<int>(frames),
+                            ownedBuffer,       0};
     setup = SourceSetup{wavSourceHandler, state, state->sampleRate, state->length};
     return true;
 }
@@ -180,14 +180,11 @@ void wavSourceHandler(const MixerEvent& event)
         }
         break;
     }
-    case mixerEventRewind:
-        wav->index = 0;
-        break;
+    case mixerEventRewind: wav->index = 0; break;
     case mixerEventRelease:
         std::free(wav->owned);
         delete wav;
         break;
-    default:
-        break;
+    default: break;
     }
 }

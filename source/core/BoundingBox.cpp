@@ -13,8 +13,7 @@ BoundingBox::BoundingBox() : radius(0.0f), epsilon(1e-5) {}
 
 BoundingBox::BoundingBox(const Vector3D& min, const Vector3D& max)
     : localMin(min), localMax(max), min(min), max(max), radius(0.0f), epsilon(1e-5)
-{
-}
+{}
 
 void BoundingBox::reset()
 {
@@ -117,17 +116,17 @@ void BoundingBox::transform(const Matrix4& m)
 bool BoundingBox::overlaps(const BoundingBox& o) const
 {
     return max.x >= o.min.x && min.x <= o.max.x && max.y >= o.min.y && min.y <= o.max.y && max.z >= o.min.z &&
-           min.z <= o.max.z;
+        min.z <= o.max.z;
 }
 
 bool BoundingBox::partlyOverlaps(const BoundingBox& o) const
 {
-    bool separated = max.x < o.min.x || min.x > o.max.x || max.y < o.min.y || min.y > o.max.y || max.z < o.min.z ||
-                     min.z > o.max.z;
+    bool separated =
+        max.x < o.min.x || min.x > o.max.x || max.y < o.min.y || min.y > o.max.y || max.z < o.min.z || min.z > o.max.z;
     if (separated)
         return false;
     bool inside = o.min.x >= min.x && o.max.x <= max.x && o.min.y >= min.y && o.max.y <= max.y && o.min.z >= min.z &&
-                  o.max.z <= max.z;
+        o.max.z <= max.z;
     return !inside;
 }
 

@@ -14,7 +14,7 @@ public:
     Vector3D localMin, localMax;  // before any transform
     Vector3D min, max;            // the local bounds until transform runs, then the transformed bounds
     Vector3D centre;
-    float radius;                 // 0 until the first transform
+    float radius;  // 0 until the first transform
     // 0 (min.x, min.y, min.z), 1 (max.x, min.y, min.z), 2 (max.x, max.y, min.z), 3 (min.x, max.y, min.z),
     // 4 to 7 the same at max.z; transformed.
     Vector3D corners[8];
@@ -42,9 +42,9 @@ public:
     void merge(const BoundingBox& other);
     void transform(const Matrix4& m);
 
-    bool overlaps(const BoundingBox& other) const;       // touching counts
-    bool partlyOverlaps(const BoundingBox& other) const; // overlapping but other not wholly inside
-    int classifyPlane(const Plane& p) const;             // 0 in front, 1 behind, 2 straddling or touching
+    bool overlaps(const BoundingBox& other) const;        // touching counts
+    bool partlyOverlaps(const BoundingBox& other) const;  // overlapping but other not wholly inside
+    int classifyPlane(const Plane& p) const;              // 0 in front, 1 behind, 2 straddling or touching
 
     // Where the line through a and b meets the plane, as a new vector the caller deletes; null
     // when the line runs parallel to it.

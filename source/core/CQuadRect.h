@@ -8,7 +8,8 @@ class VBO;
 
 // A rectangle on the design canvas (y down) that can carry a cached quad. The quad is rebuilt
 // by its users only when the rectangle changed since the last build (see changed, remember).
-class CQuadRect {
+class CQuadRect
+{
 public:
     // The cached quad, none until first built. Made by the sprite batch, whose shared pointer
     // carries the deleter: the rectangle frees its quad without knowing the renderer.

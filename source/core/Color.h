@@ -30,13 +30,19 @@ public:
     }
     void assign(const Color& other) { *this = other; }
     void copy(const Color& other) { *this = other; }
-    void set(float nr, float ng, float nb, float na) { r = nr; g = ng; b = nb; a = na; }
+    void set(float nr, float ng, float nb, float na)
+    {
+        r = nr;
+        g = ng;
+        b = nb;
+        a = na;
+    }
     void setZero() { r = g = b = a = 0.0f; }
 
-    void addBrightness(float v);  // r, g, b each clamped to [0, 1]
-    void addAlpha(float v);       // clamped to [0, 1]
-    void setAlpha(float v);       // clamped to [0, 1]
-    void min(const Color& other); // component-wise, in place
+    void addBrightness(float v);   // r, g, b each clamped to [0, 1]
+    void addAlpha(float v);        // clamped to [0, 1]
+    void setAlpha(float v);        // clamped to [0, 1]
+    void min(const Color& other);  // component-wise, in place
     void max(const Color& other);
 
     bool operator==(const Color& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }

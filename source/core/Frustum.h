@@ -12,8 +12,8 @@ class Vector3D;
 class Frustum
 {
 public:
-    Matrix4 matrix;        // own matrix: identity, or the product stored by update
-    const Matrix4* source; // not copied: must outlive the frustum's use
+    Matrix4 matrix;         // own matrix: identity, or the product stored by update
+    const Matrix4* source;  // not copied: must outlive the frustum's use
     Plane planes[6];
 
     // Without a source the frustum reads its own (identity) matrix.
@@ -22,7 +22,7 @@ public:
     Frustum(const Frustum& other);
     Frustum& operator=(const Frustum& other);
 
-    void setMatrix(const Matrix4* m);                  // source = m, then extractPlanes
+    void setMatrix(const Matrix4* m);                 // source = m, then extractPlanes
     void update(const Matrix4& a, const Matrix4& b);  // own matrix = a * b, the new source
     void extractPlanes();
 

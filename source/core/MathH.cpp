@@ -260,14 +260,38 @@ float MathH::clampToRange(const float range[2], float v)
     return v;
 }
 
-float MathH::max(float a, float b) { return a > b ? a : b; }
-float MathH::min(float a, float b) { return a < b ? a : b; }
-int32_t MathH::max(int32_t a, int32_t b) { return a > b ? a : b; }
-int32_t MathH::min(int32_t a, int32_t b) { return a < b ? a : b; }
-long long MathH::max(long long a, long long b) { return a > b ? a : b; }
-long long MathH::min(long long a, long long b) { return a < b ? a : b; }
-unsigned long long MathH::max(unsigned long long a, unsigned long long b) { return a > b ? a : b; }
-unsigned long long MathH::min(unsigned long long a, unsigned long long b) { return a < b ? a : b; }
+float MathH::max(float a, float b)
+{
+    return a > b ? a : b;
+}
+float MathH::min(float a, float b)
+{
+    return a < b ? a : b;
+}
+int32_t MathH::max(int32_t a, int32_t b)
+{
+    return a > b ? a : b;
+}
+int32_t MathH::min(int32_t a, int32_t b)
+{
+    return a < b ? a : b;
+}
+long long MathH::max(long long a, long long b)
+{
+    return a > b ? a : b;
+}
+long long MathH::min(long long a, long long b)
+{
+    return a < b ? a : b;
+}
+unsigned long long MathH::max(unsigned long long a, unsigned long long b)
+{
+    return a > b ? a : b;
+}
+unsigned long long MathH::min(unsigned long long a, unsigned long long b)
+{
+    return a < b ? a : b;
+}
 
 // ---- rounding and interpolation ---------------------------------------------------------------
 
@@ -411,9 +435,9 @@ bool MathH::segmentIntersectsRect(const Vector2D& p1, const Vector2D& p2, const 
     const Vector2D topLeft(rect.x, rect.y), topRight(rect.x + rect.width, rect.y);
     const Vector2D bottomRight(rect.x + rect.width, rect.y + rect.height), bottomLeft(rect.x, rect.y + rect.height);
     return segmentIntersection(p1, p2, topLeft, topRight, nullptr) ||
-           segmentIntersection(p1, p2, topRight, bottomRight, nullptr) ||
-           segmentIntersection(p1, p2, bottomLeft, bottomRight, nullptr) ||
-           segmentIntersection(p1, p2, topLeft, bottomLeft, nullptr);
+        segmentIntersection(p1, p2, topRight, bottomRight, nullptr) ||
+        segmentIntersection(p1, p2, bottomLeft, bottomRight, nullptr) ||
+        segmentIntersection(p1, p2, topLeft, bottomLeft, nullptr);
 }
 
 bool MathH::circleIntersectsRect(Vector2D* contact, float rx, float ry, float rw, float rh, float cx, float cy,
@@ -439,12 +463,10 @@ bool MathH::pointsWithin(float x1, float y1, float x2, float y2, float r)
     return sqrt(dx * dx + dy * dy) <= r;
 }
 
-bool MathH::boxesOverlap(const Vector3D& centreA, const Vector3D& halfA, const Vector3D& centreB,
-                         const Vector3D& halfB)
+bool MathH::boxesOverlap(const Vector3D& centreA, const Vector3D& halfA, const Vector3D& centreB, const Vector3D& halfB)
 {
     return std::fabs(centreA.x - centreB.x) < halfA.x + halfB.x &&
-           std::fabs(centreA.y - centreB.y) < halfA.y + halfB.y &&
-           std::fabs(centreA.z - centreB.z) < halfA.z + halfB.z;
+        std::fabs(centreA.y - centreB.y) < halfA.y + halfB.y && std::fabs(centreA.z - centreB.z) < halfA.z + halfB.z;
 }
 
 void MathH::clampToEllipse(const Vector2D& v, Vector2D& out, float a, float b)

@@ -25,10 +25,10 @@ public:
     static uint16_t swap16(uint16_t v);
     static uint32_t swap32(uint32_t v);
     static uint64_t swap64(uint64_t v);
-    static uint64_t toBigEndian64(uint64_t v);  // unchanged on a big-endian host
-    static bool isEqual(float a, float b);       // |a - b| below the float epsilon 2^-24
-    static bool isNegative(double v);            // the sign bit: true for -0.0 too
-    static double matchSign(double a, double b); // -a when a and b are non-zero of opposite signs
+    static uint64_t toBigEndian64(uint64_t v);    // unchanged on a big-endian host
+    static bool isEqual(float a, float b);        // |a - b| below the float epsilon 2^-24
+    static bool isNegative(double v);             // the sign bit: true for -0.0 too
+    static double matchSign(double a, double b);  // -a when a and b are non-zero of opposite signs
     static float abs(float v);
     static double abs(double v);
 
@@ -49,13 +49,13 @@ public:
     static float rotateTowardsDegrees(float target, float current, float step);
 
     // ---- approach and clamps ----
-    static float approachZero(float a, float step);    // toward 0 by step, never past it
-    static float clampAround(float a, float b, float c); // b limited to [a - c, a + c]
+    static float approachZero(float a, float step);       // toward 0 by step, never past it
+    static float clampAround(float a, float b, float c);  // b limited to [a - c, a + c]
     static Vector3D* moveTowards(const Vector3D& current, const Vector3D& target, const Vector3D& step);
     static Vector2D* moveTowards(const Vector2D& current, const Vector2D& target, const Vector2D& step);
     static Vector3D* moveTowards(const Vector3D& current, const Vector3D& target, float step);
     static Vector2D* moveTowards(const Vector2D& current, const Vector2D& target, float step);
-    static float clamp(float v, float min, float max);  // max wins when min > max
+    static float clamp(float v, float min, float max);         // max wins when min > max
     static float clampToRange(const float range[2], float v);  // range = (minimum, maximum)
     static float max(float a, float b);
     static float min(float a, float b);
@@ -70,8 +70,8 @@ public:
     static double round(double x);  // halves away from zero
     static double ceil(double x);
     static double floor(double x);
-    static void round(Vector2D& v);                // in place
-    static Vector3D* round(const Vector3D& v);     // static result
+    static void round(Vector2D& v);             // in place
+    static Vector3D* round(const Vector3D& v);  // static result
     static float lerp(float a, float b, float t);
     static float inverseLerp(float a, float b, float v);
     static float smoothstep(float a, float b, float v);
@@ -89,12 +89,12 @@ public:
     static void fromSinCos(Vector2D& out, float sin, float cos, float length);
     static void fromSinCos(Vector3D& out, float sin, float cos, float length);  // z = 0
     // True when segment p1-p2 meets segment p3-p4 (parallel ones never do); out gets the point.
-    static bool segmentIntersection(const Vector2D& p1, const Vector2D& p2, const Vector2D& p3,
-                                    const Vector2D& p4, Vector2D* out);
+    static bool segmentIntersection(const Vector2D& p1, const Vector2D& p2, const Vector2D& p3, const Vector2D& p4,
+                                    Vector2D* out);
     static bool segmentIntersectsRect(const Vector2D& p1, const Vector2D& p2, const CQuadRect& rect);
     // The rectangle's point nearest to the centre lies closer than radius; contact gets it.
-    static bool circleIntersectsRect(Vector2D* contact, float rx, float ry, float rw, float rh,
-                                     float cx, float cy, float radius);
+    static bool circleIntersectsRect(Vector2D* contact, float rx, float ry, float rw, float rh, float cx, float cy,
+                                     float radius);
     // Strict overlap of two rectangles (x, y, width, height): touching edges do not overlap.
     static bool rectsOverlap(float x1, float y1, float w1, float h1, float x2, float y2, float w2, float h2);
     static bool pointsWithin(float x1, float y1, float x2, float y2, float r);
@@ -107,9 +107,8 @@ public:
     // Appends x, y, z and handedness (+1 or -1) of one tangent per vertex to out; positions and
     // normals hold three floats a vertex, texture coordinates two, indices three a triangle.
     // Vertices without a usable texture mapping get a zero tangent.
-    static void computeTangents(int vertexCount, const float* positions, const float* texCoords,
-                                const float* normals, int triangleCount, const unsigned int* indices,
-                                std::vector<float>& out);
+    static void computeTangents(int vertexCount, const float* positions, const float* texCoords, const float* normals,
+                                int triangleCount, const unsigned int* indices, std::vector<float>& out);
 
     // ---- the math library ----
     static float sqrt(float v);

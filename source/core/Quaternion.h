@@ -33,7 +33,13 @@ public:
     }
     Quaternion& set(const Quaternion& o) { return *this = o; }
     Quaternion& assign(const Quaternion& o) { return *this = o; }
-    void set(float nx, float ny, float nz, float nw) { x = nx; y = ny; z = nz; w = nw; }
+    void set(float nx, float ny, float nz, float nw)
+    {
+        x = nx;
+        y = ny;
+        z = nz;
+        w = nw;
+    }
     void setZero() { x = y = z = w = 0.0f; }
     Quaternion& setNormalized(float nx, float ny, float nz, float nw);
 
@@ -48,7 +54,7 @@ public:
 
     // Rotation by angle (radians) about the axis as given (not normalised).
     Quaternion& fromAxisAngle(float ax, float ay, float az, float angle);
-    void toMatrix(Matrix4& out) const;       // the rotation matrix; out's changed flag untouched
+    void toMatrix(Matrix4& out) const;         // the rotation matrix; out's changed flag untouched
     Quaternion& fromMatrix(const Matrix4& m);  // from the rotation of m (its upper-left 3x3)
 
     bool operator==(const Quaternion& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }

@@ -25,9 +25,8 @@ char lowerAscii(char c)
 
 double powerOfTen(int exponent)  // exponent >= 0
 {
-    static const double exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static const double exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     double result = 1.0;
     while (exponent > 22) {
         result *= exact[22];
@@ -64,9 +63,9 @@ double parseDouble(const char* text, const char** end)
     // Mantissa: digits with at most one point. Leading zeros do not use up the digit budget,
     // so long fractions such as 0.000000000000000000001234 keep their significant digits.
     uint64_t mantissa = 0;
-    int digits = 0;       // every digit seen
-    int used = 0;         // significant digits taken into the mantissa
-    int exponent10 = 0;   // value = mantissa * 10^exponent10
+    int digits = 0;      // every digit seen
+    int used = 0;        // significant digits taken into the mantissa
+    int exponent10 = 0;  // value = mantissa * 10^exponent10
     bool seenPoint = false;
     for (;; ++p) {
         if (isDigit(*p)) {

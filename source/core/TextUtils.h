@@ -97,13 +97,41 @@ struct NamedFloat
             value = other.value;
         return *this;
     }
-    NamedFloat& operator=(float v) { value = v; return *this; }
-    NamedFloat& operator+=(const NamedFloat& other) { value += other.value; return *this; }
-    NamedFloat& operator+=(float v) { value += v; return *this; }
-    NamedFloat& operator-=(const NamedFloat& other) { value -= other.value; return *this; }
-    NamedFloat& operator-=(float v) { value -= v; return *this; }
-    NamedFloat& operator++() { value += 1.0f; return *this; }
-    NamedFloat& operator--() { value -= 1.0f; return *this; }
+    NamedFloat& operator=(float v)
+    {
+        value = v;
+        return *this;
+    }
+    NamedFloat& operator+=(const NamedFloat& other)
+    {
+        value += other.value;
+        return *this;
+    }
+    NamedFloat& operator+=(float v)
+    {
+        value += v;
+        return *this;
+    }
+    NamedFloat& operator-=(const NamedFloat& other)
+    {
+        value -= other.value;
+        return *this;
+    }
+    NamedFloat& operator-=(float v)
+    {
+        value -= v;
+        return *this;
+    }
+    NamedFloat& operator++()
+    {
+        value += 1.0f;
+        return *this;
+    }
+    NamedFloat& operator--()
+    {
+        value -= 1.0f;
+        return *this;
+    }
     bool operator==(const NamedFloat& other) const { return value == other.value; }
     bool operator!=(const NamedFloat& other) const { return value != other.value; }
     bool operator==(float v) const { return value == v; }
@@ -125,13 +153,41 @@ struct NamedInt64
             value = other.value;
         return *this;
     }
-    NamedInt64& operator=(long long v) { value = v; return *this; }
-    NamedInt64& operator+=(const NamedInt64& other) { value += other.value; return *this; }
-    NamedInt64& operator+=(long long v) { value += v; return *this; }
-    NamedInt64& operator-=(const NamedInt64& other) { value -= other.value; return *this; }
-    NamedInt64& operator-=(long long v) { value -= v; return *this; }
-    NamedInt64& operator++() { ++value; return *this; }
-    NamedInt64& operator--() { --value; return *this; }
+    NamedInt64& operator=(long long v)
+    {
+        value = v;
+        return *this;
+    }
+    NamedInt64& operator+=(const NamedInt64& other)
+    {
+        value += other.value;
+        return *this;
+    }
+    NamedInt64& operator+=(long long v)
+    {
+        value += v;
+        return *this;
+    }
+    NamedInt64& operator-=(const NamedInt64& other)
+    {
+        value -= other.value;
+        return *this;
+    }
+    NamedInt64& operator-=(long long v)
+    {
+        value -= v;
+        return *this;
+    }
+    NamedInt64& operator++()
+    {
+        ++value;
+        return *this;
+    }
+    NamedInt64& operator--()
+    {
+        --value;
+        return *this;
+    }
     NamedInt64 operator--(int)  // a copy, name included, taken before the decrement
     {
         NamedInt64 before(*this);
@@ -163,7 +219,11 @@ struct NamedBool
             value = other.value;
         return *this;
     }
-    NamedBool& operator=(bool v) { value = v; return *this; }
+    NamedBool& operator=(bool v)
+    {
+        value = v;
+        return *this;
+    }
     bool operator==(const NamedBool& other) const { return value == other.value; }
     bool operator!=(const NamedBool& other) const { return value != other.value; }
     bool operator==(bool v) const { return value == v; }

@@ -28,18 +28,63 @@ public:
     }
 
     void setZero() { x = y = 0.0f; }
-    void set(float nx, float ny) { x = nx; y = ny; }
+    void set(float nx, float ny)
+    {
+        x = nx;
+        y = ny;
+    }
 
-    Vector2D& operator+=(const Vector2D& o) { x += o.x; y += o.y; return *this; }
-    Vector2D& operator-=(const Vector2D& o) { x -= o.x; y -= o.y; return *this; }
-    Vector2D& operator*=(float s) { x *= s; y *= s; return *this; }
-    Vector2D& operator/=(float s) { x /= s; y /= s; return *this; }  // s = 0 is the caller's fault
+    Vector2D& operator+=(const Vector2D& o)
+    {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vector2D& operator-=(const Vector2D& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vector2D& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    Vector2D& operator/=(float s)
+    {
+        x /= s;
+        y /= s;
+        return *this;
+    }  // s = 0 is the caller's fault
 
-    void add(const Vector2D& o, Vector2D& out) const { out.x = x + o.x; out.y = y + o.y; }
-    void subtract(const Vector2D& o, Vector2D& out) const { out.x = x - o.x; out.y = y - o.y; }
-    void scale(float s, Vector2D& out) const { out.x = x * s; out.y = y * s; }
-    void divide(float s, Vector2D& out) const { out.x = x / s; out.y = y / s; }
-    Vector2D& addScaled(const Vector2D& o, float s) { x += o.x * s; y += o.y * s; return *this; }
+    void add(const Vector2D& o, Vector2D& out) const
+    {
+        out.x = x + o.x;
+        out.y = y + o.y;
+    }
+    void subtract(const Vector2D& o, Vector2D& out) const
+    {
+        out.x = x - o.x;
+        out.y = y - o.y;
+    }
+    void scale(float s, Vector2D& out) const
+    {
+        out.x = x * s;
+        out.y = y * s;
+    }
+    void divide(float s, Vector2D& out) const
+    {
+        out.x = x / s;
+        out.y = y / s;
+    }
+    Vector2D& addScaled(const Vector2D& o, float s)
+    {
+        x += o.x * s;
+        y += o.y * s;
+        return *this;
+    }
 
     float length() const;  // exactly 0 for the zero vector
     float lengthSquared() const { return x * x + y * y; }

@@ -32,21 +32,84 @@ public:
     Vector3D& assign(const Vector3D& o) { return *this = o; }
 
     void setZero() { x = y = z = 0.0f; }  // the view stays
-    void set(float nx, float ny, float nz) { x = nx; y = ny; z = nz; }
+    void set(float nx, float ny, float nz)
+    {
+        x = nx;
+        y = ny;
+        z = nz;
+    }
 
-    Vector3D& operator+=(const Vector3D& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vector3D& operator-=(const Vector3D& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vector3D& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
-    Vector3D& add(float ax, float ay, float az) { x += ax; y += ay; z += az; return *this; }
+    Vector3D& operator+=(const Vector3D& o)
+    {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vector3D& operator-=(const Vector3D& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vector3D& operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
+    Vector3D& add(float ax, float ay, float az)
+    {
+        x += ax;
+        y += ay;
+        z += az;
+        return *this;
+    }
 
-    void add(const Vector3D& o, Vector3D& out) const { out.x = x + o.x; out.y = y + o.y; out.z = z + o.z; }
-    void subtract(const Vector3D& o, Vector3D& out) const { out.x = x - o.x; out.y = y - o.y; out.z = z - o.z; }
-    void scale(float s, Vector3D& out) const { out.x = x * s; out.y = y * s; out.z = z * s; }
+    void add(const Vector3D& o, Vector3D& out) const
+    {
+        out.x = x + o.x;
+        out.y = y + o.y;
+        out.z = z + o.z;
+    }
+    void subtract(const Vector3D& o, Vector3D& out) const
+    {
+        out.x = x - o.x;
+        out.y = y - o.y;
+        out.z = z - o.z;
+    }
+    void scale(float s, Vector3D& out) const
+    {
+        out.x = x * s;
+        out.y = y * s;
+        out.z = z * s;
+    }
 
-    Vector3D& addXY(const Vector2D& v) { x += v.x; y += v.y; return *this; }
-    Vector3D& scaleXY(float s) { x *= s; y *= s; return *this; }
-    Vector3D& divideXY(float s) { x /= s; y /= s; return *this; }  // s = 0 is the caller's fault
-    void subtractXY(const Vector2D& v, Vector2D& out) const { out.x = x - v.x; out.y = y - v.y; }
+    Vector3D& addXY(const Vector2D& v)
+    {
+        x += v.x;
+        y += v.y;
+        return *this;
+    }
+    Vector3D& scaleXY(float s)
+    {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    Vector3D& divideXY(float s)
+    {
+        x /= s;
+        y /= s;
+        return *this;
+    }  // s = 0 is the caller's fault
+    void subtractXY(const Vector2D& v, Vector2D& out) const
+    {
+        out.x = x - v.x;
+        out.y = y - v.y;
+    }
 
     float length() const;
     float lengthSquared() const { return x * x + y * y + z * z; }
@@ -63,8 +126,8 @@ public:
     }
     float dot(const Vector3D& o) const { return x * o.x + y * o.y + z * o.z; }
     void cross(const Vector3D& o, Vector3D& out) const;  // out may be this or o
-    Vector3D* cross(const Vector3D& o) const;             // a new vector the caller deletes
-    Vector3D& normalize();                                 // a zero vector stays zero
+    Vector3D* cross(const Vector3D& o) const;            // a new vector the caller deletes
+    Vector3D& normalize();                               // a zero vector stays zero
 
     // this * (1 - t) + o * t, t not clamped
     void lerp(const Vector3D& o, Vector3D& out, float t) const;

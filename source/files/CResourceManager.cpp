@@ -26,11 +26,7 @@ void setResourceFactory(CResourceFactory* factory)
     installedFactory = factory;
 }
 
-CResourceManager::CResourceManager(GameActivity* owner)
-    : activity(owner)
-    , slots(capacity)
-{
-}
+CResourceManager::CResourceManager(GameActivity* owner) : activity(owner), slots(capacity) {}
 
 CTexture* CResourceManager::acquireTexture(const std::string& name)
 {
@@ -65,9 +61,7 @@ CTexture* CResourceManager::addTexture(const std::string& name)
     return texture;
 }
 
-void CResourceManager::releaseTexture(CTexture*)
-{
-}
+void CResourceManager::releaseTexture(CTexture*) {}
 
 void CResourceManager::unloadTexture(CTexture* texture)
 {

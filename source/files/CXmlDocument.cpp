@@ -30,9 +30,9 @@ TiXmlDocument* CXmlDocument::parse(const char* text, const char* name)
         return document;
     // TinyXML counts rows and columns from 1; row 0 means the error has no location.
     if (document->ErrorRow() > 0)
-        showMessage("xml Parsing error", std::string(name ? name : "") + " row: " + std::to_string(document->ErrorRow()) +
-                                             " col: " + std::to_string(document->ErrorCol()) + "\n" +
-                                             document->ErrorDesc());
+        showMessage("xml Parsing error",
+                    std::string(name ? name : "") + " row: " + std::to_string(document->ErrorRow()) +
+                        " col: " + std::to_string(document->ErrorCol()) + "\n" + document->ErrorDesc());
     delete document;
     return nullptr;
 }

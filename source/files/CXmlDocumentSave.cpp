@@ -5,7 +5,8 @@
 #include "PackedFile.h"
 #include "StoragePaths.h"
 
-bool CXmlDocument::savePacked(CXmlWriter* writer, const std::string& path, const std::string&, std::vector<uint8_t>* image)
+bool CXmlDocument::savePacked(CXmlWriter* writer, const std::string& path, const std::string&,
+                              std::vector<uint8_t>* image)
 {
     if (!writer) {
         log(engineTag, "nothing to save as " + path);

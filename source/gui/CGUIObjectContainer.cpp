@@ -24,8 +24,7 @@ CLayoutObj* nodeOf(CScreenButton* object)
 
 CGUIObjectContainer::CGUIObjectContainer(GameActivity* activity)
     : highlightColour(1.0f, 1.0f, 1.0f, 1.0f), activity(activity)
-{
-}
+{}
 
 CLayoutObj* CGUIObjectContainer::createObject(GameActivity* owner)
 {
@@ -80,10 +79,22 @@ bool CGUIObjectContainer::moveFocus(CScreenButton* CScreenButton::*link)
     return moved;
 }
 
-bool CGUIObjectContainer::focusRight() { return moveFocus(&CScreenButton::right); }
-bool CGUIObjectContainer::focusLeft() { return moveFocus(&CScreenButton::left); }
-bool CGUIObjectContainer::focusUp() { return moveFocus(&CScreenButton::up); }
-bool CGUIObjectContainer::focusDown() { return moveFocus(&CScreenButton::down); }
+bool CGUIObjectContainer::focusRight()
+{
+    return moveFocus(&CScreenButton::right);
+}
+bool CGUIObjectContainer::focusLeft()
+{
+    return moveFocus(&CScreenButton::left);
+}
+bool CGUIObjectContainer::focusUp()
+{
+    return moveFocus(&CScreenButton::up);
+}
+bool CGUIObjectContainer::focusDown()
+{
+    return moveFocus(&CScreenButton::down);
+}
 
 bool CGUIObjectContainer::followMenuInput(const CControllerState* input)
 {

@@ -29,8 +29,8 @@ CGameScreen::CGameScreen() : gui(nullptr) {}
 
 CGameScreen::CGameScreen(GameActivity* activity, const std::string& layoutFile, CTexture* border, int kind, int width,
                          int height)
-    : kind(kind), screenSize(static_cast<float>(width), static_cast<float>(height)), gui(activity),
-      activity(activity), batch(spriteBatch)
+    : kind(kind), screenSize(static_cast<float>(width), static_cast<float>(height)), gui(activity), activity(activity),
+      batch(spriteBatch)
 {
     root = CLayoutObj::load(activity, layoutFile, 0, 0, true, 1.0f, 1.0f);
     if (root) {

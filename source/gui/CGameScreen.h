@@ -64,15 +64,15 @@ public:
     int32_t kind = 0;
     float fadeSpeed = 4.0f;  // alpha per second
     Vector2D screenSize;
-    Color fadeColour;        // white while visible; its alpha is the fade level
+    Color fadeColour;  // white while visible; its alpha is the fade level
     CTexture* borderTexture = nullptr;
     CQuadRect topBorder, bottomBorder;
     CGUIObjectContainer gui;
     CLayoutObj* hintNodes[4] = {nullptr, nullptr, nullptr, nullptr};  // Y, A, B, X
     GameActivity* activity = nullptr;
     CSpriteBatch* batch = nullptr;
-    uint8_t active = 0;  // updated and drawn
-    uint8_t fading = 0;  // a fade still runs: updated
+    uint8_t active = 0;     // updated and drawn
+    uint8_t fading = 0;     // a fade still runs: updated
     bool shown = false;     // the fade-in has completed
     bool fadingIn = false;  // between show and close
     CLayoutObj* root = nullptr;

@@ -113,8 +113,7 @@ void CLayoutObj::setImage(CTexture* texture)
 namespace {
 
 // A text in a font: the node takes the text's size at its scale, less the font's baseline.
-template <typename Text>
-void takeTextSize(CLayoutObj& node, const Text& text)
+template <typename Text> void takeTextSize(CLayoutObj& node, const Text& text)
 {
     if (text.empty() || !node.font)
         return;

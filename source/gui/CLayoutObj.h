@@ -40,8 +40,8 @@ public:
     // --- reading ---------------------------------------------------------------------
     // The tree of a layout file: found on disk as it is named or with ".xml", else in the
     // activity's archive; null (and a log line) when none of them parses or it has no root.
-    static CLayoutObj* load(GameActivity* activity, const std::string& fileName, int x, int y,
-                            bool dontScaleOrigin, float speedX, float speedY);
+    static CLayoutObj* load(GameActivity* activity, const std::string& fileName, int x, int y, bool dontScaleOrigin,
+                            float speedX, float speedY);
     // Reads a layout file (archive first, then disk) into this node; false when not found or
     // when the file is already being included further up (an include loop).
     bool include(const std::string& fileName, int x, int y, float speedX, float speedY);
@@ -52,10 +52,10 @@ public:
 
     // --- content ---------------------------------------------------------------------
     void setImage(CTexture* texture);
-    void setText(const std::string& text, float newScale);      // a scale of -1 or less keeps the scale
+    void setText(const std::string& text, float newScale);  // a scale of -1 or less keeps the scale
     void setTextU32(const std::u32string& text, float newScale);
-    void setAnimation(CSpriteAnimation* newAnimation);          // owned from now on
-    void setSourceRect(float sx, float sy, float sw, float sh); // only this part of the image is drawn
+    void setAnimation(CSpriteAnimation* newAnimation);           // owned from now on
+    void setSourceRect(float sx, float sy, float sw, float sh);  // only this part of the image is drawn
     void setListener(CLayOutObjListener* l) { listener = l; }
 
     void applyAlignment();
@@ -65,9 +65,9 @@ public:
     float getY() const { return position->y + scrollY; }
 
     void applyImageScale(float s);
-    void setTreeScale(float s);     // this node, its siblings and all their subtrees
-    void setAlpha(float a);         // this node and its subtree
-    void setChainAlpha(float a);    // also the following siblings and their subtrees
+    void setTreeScale(float s);   // this node, its siblings and all their subtrees
+    void setAlpha(float a);       // this node and its subtree
+    void setChainAlpha(float a);  // also the following siblings and their subtrees
 
     // --- hit tests (strict overlap: touching edges do not count) ----------------------
     bool contains(const Vector2D& p) const;
@@ -101,7 +101,7 @@ public:
     void scrollChainXBy(float dx);
 
     // --- drawing through the sprite batch ------------------------------------------------
-    void draw(const Color& colour);              // this node and its following siblings, culled
+    void draw(const Color& colour);                  // this node and its following siblings, culled
     void drawNode(const Color& colour, bool force);  // this node only, unculled
 
     // --- fields --------------------------------------------------------------------------
@@ -121,20 +121,20 @@ public:
     float initialX = 0.0f, initialY = 0.0f, initialWidth = 0.0f, initialHeight = 0.0f, initialScale = 1.0f;
     bool widthFixed = false, heightFixed = false;
     float speedX = 1.0f, speedY = 1.0f;
-    Vector2D basePosition;          // before alignment
-    Vector2D* position = nullptr;   // owned
+    Vector2D basePosition;         // before alignment
+    Vector2D* position = nullptr;  // owned
     float depth = 0.0f;
-    CTexture* image = nullptr;      // from the resource manager
-    CFont* font = nullptr;          // from the resource manager
+    CTexture* image = nullptr;  // from the resource manager
+    CFont* font = nullptr;      // from the resource manager
     std::string text;
     std::u32string textU32;
-    bool utf32Text = false;         // textU32 is the text to measure and draw
+    bool utf32Text = false;                 // textU32 is the text to measure and draw
     CSpriteAnimation* animation = nullptr;  // owned
     GameActivity* activity = nullptr;
-    int32_t blendMode = 2;          // 2 normal, 1 additive
-    CQuadRect* targetRect = nullptr;   // owned scratch
-    CQuadRect* sourceRect = nullptr;   // owned; null draws the whole image
-    CQuadRect* texelRect = nullptr;    // owned scratch
+    int32_t blendMode = 2;            // 2 normal, 1 additive
+    CQuadRect* targetRect = nullptr;  // owned scratch
+    CQuadRect* sourceRect = nullptr;  // owned; null draws the whole image
+    CQuadRect* texelRect = nullptr;   // owned scratch
     bool visible = true;
     Vector2D drawOrigin;
     Color drawColour;

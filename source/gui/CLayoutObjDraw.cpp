@@ -48,8 +48,9 @@ void CLayoutObj::drawContent(const Color& colour, bool cull, bool scrolledText)
     const float dx = drawPosition->x, dy = drawPosition->y;
 
     if (image && visible && width > 0.0f && height > 0.0f &&
-        (!cull || (dy < designHeight + cullMargin && dy + height > -cullMargin && dx < designWidth + cullMargin &&
-                   dx + width > -cullMargin))) {
+        (!cull ||
+         (dy < designHeight + cullMargin && dy + height > -cullMargin && dx < designWidth + cullMargin &&
+          dx + width > -cullMargin))) {
         computeDrawColour(colour);
         beginBlend();
         targetRect->x = dx;
@@ -78,7 +79,8 @@ void CLayoutObj::drawContent(const Color& colour, bool cull, bool scrolledText)
 
     if (animation && visible) {
         CTexture* frame = animation->currentFrame();
-        if (frame && (!cull || (dy < designHeight + cullMargin && dy + static_cast<float>(frame->height) > -cullMargin))) {
+        if (frame &&
+            (!cull || (dy < designHeight + cullMargin && dy + static_cast<float>(frame->height) > -cullMargin))) {
             computeDrawColour(colour);
             beginBlend();
             drawOrigin.setZero();
@@ -93,7 +95,8 @@ void CLayoutObj::drawContent(const Color& colour, bool cull, bool scrolledText)
 
     const bool wide = utf32Text;
     if (visible && font && (wide ? !textU32.empty() : !text.empty()) &&
-        (!cull || (dy < designHeight + cullMargin && dy + height > -cullMargin && dx < designWidth && dx + width > 0.0f))) {
+        (!cull ||
+         (dy < designHeight + cullMargin && dy + height > -cullMargin && dx < designWidth && dx + width > 0.0f))) {
         computeDrawColour(colour);
         beginBlend();
         const Vector2D& at = scrolledText ? *drawPosition : *position;

@@ -39,7 +39,7 @@ struct FileInProgress
 bool alreadyInProgress(const std::string& name)
 {
     return filesInProgress.size() >= deepestInclude ||
-           std::find(filesInProgress.begin(), filesInProgress.end(), fileKey(name)) != filesInProgress.end();
+        std::find(filesInProgress.begin(), filesInProgress.end(), fileKey(name)) != filesInProgress.end();
 }
 
 // Case-insensitive test of the first letters of an element name (ASCII only).

@@ -8,7 +8,8 @@ class CLayoutObj;
 class CTexture;
 
 // A focusable button of a screen's GUI container: a layout node with its four neighbour links.
-class CScreenButton {
+class CScreenButton
+{
 public:
     int32_t tag = 0;
     CScreenButton* left = nullptr;

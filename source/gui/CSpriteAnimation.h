@@ -45,11 +45,11 @@ public:
 
     void update(float dt);
     CTexture* currentFrame() const;  // null for an animation without frames
-    void reset();   // rewinds; the loop count stays
+    void reset();                    // rewinds; the loop count stays
     void rewind() { reset(); }
     void play(int loops);
-    void stop();    // rewinds, finishes, loop count 0
-    void halt();    // finishes where it is, loop count and loops done 0
+    void stop();       // rewinds, finishes, loop count 0
+    void halt();       // finishes where it is, loop count and loops done 0
     void skipToEnd();  // a timeline reaches its end at the next update
     void setFrame(int index);
     bool hasCycled() const { return cycled; }

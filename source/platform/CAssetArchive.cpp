@@ -57,9 +57,7 @@ bool CAssetArchive::initSystem()
     return true;
 }
 
-void CAssetArchive::shutdownSystem()
-{
-}
+void CAssetArchive::shutdownSystem() {}
 
 CAssetArchive* CAssetArchive::open(const std::string& path, const char* password)
 {

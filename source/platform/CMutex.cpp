@@ -15,11 +15,7 @@ void setMutexServiceAvailable(bool available)
     mutexServiceAvailable = available;
 }
 
-CMutex::CMutex()
-    : handle(new (std::nothrow) std::mutex)
-    , locked(0)
-{
-}
+CMutex::CMutex() : handle(new (std::nothrow) std::mutex), locked(0) {}
 
 CMutex::~CMutex()
 {

@@ -13,14 +13,14 @@ public:
     CMutex(const CMutex&) = delete;
     CMutex& operator=(const CMutex&) = delete;
 
-    void lock();      // blocks until the mutex is free
-    bool tryLock();   // false when another thread holds it (or there is no mutex object)
+    void lock();     // blocks until the mutex is free
+    bool tryLock();  // false when another thread holds it (or there is no mutex object)
     void unlock();
 
     bool isLocked() const { return locked != 0; }
 
 private:
-    void* handle;     // the system mutex object; null when the system refused one
+    void* handle;                 // the system mutex object; null when the system refused one
     std::atomic<uint8_t> locked;  // written by whichever thread locks or unlocks
 };
 

@@ -11,14 +11,9 @@ std::mutex argumentHandover;
 }
 
 CThread::CThread(Body body, void* userValue)
-    : body(body)
-    , threadHandle(0)
-    , started(false)
-    , joined(false)
-    , argument(new CThreadArgument{this, userValue})
-    , state(0)
-{
-}
+    : body(body), threadHandle(0), started(false), joined(false), argument(new CThreadArgument{this, userValue}),
+      state(0)
+{}
 
 CThread::~CThread()
 {
@@ -61,9 +56,7 @@ bool CThread::join()
     return true;
 }
 
-void CThread::onThreadStart(CThreadArgument*)
-{
-}
+void CThread::onThreadStart(CThreadArgument*) {}
 
 void CThread::freeThreadArgument(CThreadArgument* argument)
 {

@@ -7,8 +7,8 @@ class CThread;
 // What a thread body receives. The body calls onThreadStart first and freeThreadArgument last.
 struct CThreadArgument
 {
-    CThread* owner;    // null once the owner is gone while the thread still ran
-    void* userValue;   // the value given to the CThread constructor
+    CThread* owner;   // null once the owner is gone while the thread still ran
+    void* userValue;  // the value given to the CThread constructor
 };
 
 // A thread started with a body and a user value.

@@ -21,17 +21,18 @@ void prepareSplashPicture(CHostDisplay& host)
     if (splashPictureSize() <= 10)
         return;
     SplashPicture* picture = new SplashPicture;
-    if (host.decodePicture(splashPictureData(), splashPictureSize(), picture->pixels, picture->width, picture->height)
-        && picture->width > 0 && picture->height > 0
-        && picture->pixels.size() == static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height) * 4)
+    if (host.decodePicture(splashPictureData(), splashPictureSize(), picture->pixels, picture->width,
+                           picture->height) &&
+        picture->width > 0 && picture->height > 0 &&
+        picture->pixels.size() == static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height) * 4)
         pendingSplash = picture;
     else
         delete picture;
 }
 
 // The screen for full-screen mode: like the desktop, or in a mode chosen by the tooltypes.
-DisplayScreen* openOwnScreen(CHostDisplay& host, int desktopWidth, int desktopHeight, int desktopDepth,
-                             int& width, int& height, int& depth)
+DisplayScreen* openOwnScreen(CHostDisplay& host, int desktopWidth, int desktopHeight, int desktopDepth, int& width,
+                             int& height, int& depth)
 {
     bool likeDesktop = false;
     uint32_t mode = noDisplayMode;
@@ -40,8 +41,8 @@ DisplayScreen* openOwnScreen(CHostDisplay& host, int desktopWidth, int desktopHe
         mode = displayModeId;
     } else if (!completeSize && requestedScreenDepth == 0) {
         likeDesktop = true;
-    } else if (completeSize && requestedScreenWidth == desktopWidth && requestedScreenHeight == desktopHeight
-               && desktopDepth > 8) {
+    } else if (completeSize && requestedScreenWidth == desktopWidth && requestedScreenHeight == desktopHeight &&
+               desktopDepth > 8) {
         likeDesktop = true;
     } else {
         depth = requestedScreenDepth != 0 ? requestedScreenDepth : depth;
@@ -59,7 +60,7 @@ DisplayScreen* openOwnScreen(CHostDisplay& host, int desktopWidth, int desktopHe
     return screen;
 }
 
-} // namespace
+}  // namespace
 
 CHostDisplay& hostDisplay()
 {
@@ -71,8 +72,8 @@ void setHostDisplay(CHostDisplay* display)
     installedDisplay = display;
 }
 
-DisplayWindow* openDisplay(bool fullscreen, const std::string& title, int x, int y,
-                           int& width, int& height, int& depth, int monitor)
+DisplayWindow* openDisplay(bool fullscreen, const std::string& title, int x, int y, int& width, int& height, int& depth,
+                           int monitor)
 {
     (void)monitor;
     CHostDisplay& host = hostDisplay();

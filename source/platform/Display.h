@@ -25,8 +25,8 @@ extern std::string windowTitle;       // the window's title; the game sets its o
 // Opens the window. width, height and depth are in and out (the opened inner size, and the
 // screen's depth in full screen); x and y place the window only in full-screen mode; a desktop
 // window is centred. monitor is not used. Null when no window opens.
-DisplayWindow* openDisplay(bool fullscreen, const std::string& title, int x, int y,
-                           int& width, int& height, int& depth, int monitor);
+DisplayWindow* openDisplay(bool fullscreen, const std::string& title, int x, int y, int& width, int& height, int& depth,
+                           int monitor);
 
 // Closes the window and the own screen, when present, and drops a splash picture not yet shown.
 void closeDisplay();

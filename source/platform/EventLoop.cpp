@@ -65,7 +65,7 @@ void handleRawKey(GameActivity& a, uint32_t code, EventLoopState& s)
         keyStates[keyCode] = value;
 }
 
-} // namespace
+}  // namespace
 
 unsigned mapRawKey(uint32_t rawCode)
 {
@@ -86,28 +86,21 @@ void warpPointer(int x, int y)
 bool handleWindowMessage(GameActivity& a, const WindowMessage& m, EventLoopState& s)
 {
     switch (m.kind) {
-    case WindowMessageKind::NewSize:
-        a.resize(m.width, m.height);
-        return false;
+    case WindowMessageKind::NewSize: a.resize(m.width, m.height); return false;
     case WindowMessageKind::MouseButtons:
         if (m.code == selectDown)
             a.pointerButtons[0] = 1;
         else if (m.code == selectUp)
             a.pointerButtons[0] = 0;
         return false;
-    case WindowMessageKind::MouseMove:
-        handleMouseMove(a, m.x, m.y, s);
-        return false;
+    case WindowMessageKind::MouseMove: handleMouseMove(a, m.x, m.y, s); return false;
     case WindowMessageKind::CloseWindow:
         a.requestQuit();
         a.step();  // does nothing: the quit flag is set
         s.paused = false;
         return true;
-    case WindowMessageKind::RawKey:
-        handleRawKey(a, m.code, s);
-        return false;
-    case WindowMessageKind::ActiveWindow:
-        return false;  // the window needs no attention of ours on activation here
+    case WindowMessageKind::RawKey: handleRawKey(a, m.code, s); return false;
+    case WindowMessageKind::ActiveWindow: return false;  // the window needs no attention of ours on activation here
     }
     return false;
 }
@@ -129,6 +122,5 @@ bool runLoopTurn(GameActivity& a, EventLoopState& s)
 void runEventLoop(GameActivity& a)
 {
     EventLoopState state;
-    while (runLoopTurn(a, state)) {
-    }
+    while (runLoopTurn(a, state)) {}
 }

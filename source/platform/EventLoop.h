@@ -9,8 +9,8 @@ class GameActivity;
 // The state the window event loop keeps between its turns.
 struct EventLoopState
 {
-    bool paused = false;         // toggled by releasing the pause key
-    bool referenceSet = false;   // the pointer reference is taken from the first position
+    bool paused = false;        // toggled by releasing the pause key
+    bool referenceSet = false;  // the pointer reference is taken from the first position
     int32_t referenceX = 0, referenceY = 0;
 };
 

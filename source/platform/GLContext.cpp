@@ -17,15 +17,15 @@ CHostGL* installedGL = nullptr;
 
 struct ContextState
 {
-    bool mesaOpen = false;          // the Mesa back end's library and interface
+    bool mesaOpen = false;  // the Mesa back end's library and interface
     void* mesaDrawable = nullptr;
     void* mesaContext = nullptr;
-    bool oglesOpen = false;         // the OpenGL ES library's library and interface
+    bool oglesOpen = false;  // the OpenGL ES library's library and interface
     void* oglesContext = nullptr;
     void* sharedOglesContext = nullptr;  // nothing sets it
     void* hostWindow = nullptr;
-    int vsyncMode = 1;              // Mesa applies it at the swap
-    int appliedInterval = -1;       // the interval the host was last given on Mesa
+    int vsyncMode = 1;         // Mesa applies it at the swap
+    int appliedInterval = -1;  // the interval the host was last given on Mesa
 };
 ContextState state;
 
@@ -143,9 +143,9 @@ bool createOglesContext(CHostGL& host)
 
 bool fillFunctionTable()
 {
-#define QV_GL_LOOKUP(required, name, result, parameters)                          \
-    name = reinterpret_cast<name##Function>(getGLProcAddress(#name));              \
-    if ((required) && !name)                                                       \
+#define QV_GL_LOOKUP(required, name, result, parameters)                                                               \
+    name = reinterpret_cast<name##Function>(getGLProcAddress(#name));                                                  \
+    if ((required) && !name)                                                                                           \
         return false;
     QV_GL_FUNCTIONS(QV_GL_LOOKUP)
 #undef QV_GL_LOOKUP
@@ -184,7 +184,7 @@ void showSplashPicture(DisplayWindow* window)
     releaseSplashPicture();
 }
 
-} // namespace
+}  // namespace
 
 CHostGL& hostGL()
 {

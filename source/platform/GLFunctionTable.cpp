@@ -6,4 +6,4 @@ namespace GLFunctionTable {
 QV_GL_FUNCTIONS(QV_GL_DEFINE)
 #undef QV_GL_DEFINE
 
-} // namespace GLFunctionTable
+}  // namespace GLFunctionTable

@@ -157,10 +157,10 @@
 
 namespace GLFunctionTable {
 
-#define QV_GL_DECLARE(required, name, result, parameters) \
-    using name##Function = result(GL_APIENTRY*) parameters;  \
+#define QV_GL_DECLARE(required, name, result, parameters)                                                              \
+    using name##Function = result(GL_APIENTRY*) parameters;                                                            \
     extern name##Function name;
 QV_GL_FUNCTIONS(QV_GL_DECLARE)
 #undef QV_GL_DECLARE
 
-} // namespace GLFunctionTable
+}  // namespace GLFunctionTable

@@ -59,8 +59,8 @@ public:
     virtual void onCreate();  // platform start, renderer, audio, resource manager
     virtual bool isPaused();  // false unless pauseCapable; then !running
     virtual Vector2D* getPointerPosition();
-    virtual void skipFrameTime();  // the next frame step runs with dt = 0
-    virtual void setFlagPairSecond();  // sets flagPair[1] while flagPair[0] is set
+    virtual void skipFrameTime();        // the next frame step runs with dt = 0
+    virtual void setFlagPairSecond();    // sets flagPair[1] while flagPair[0] is set
     virtual void clearFlagPairSecond();  // clears flagPair[1] while flagPair[0] is clear
     virtual void toggleSplitView();
     virtual void updateViewport(int width, int height);
@@ -77,16 +77,16 @@ public:
     virtual void onRecordReceived(const std::string& key, const std::string& data) { (void)key, (void)data; }
     virtual void reportAchievement(AchievementRecord* record, int progress) { (void)record, (void)progress; }
     virtual void onAchievementProgress(const std::string& name, int progress) { (void)name, (void)progress; }
-    virtual void onBeforeStart() {}  // the game's onStart calls it first
-    virtual void onPlatformInit() {}  // the first step of platformInit
+    virtual void onBeforeStart() {}                                      // the game's onStart calls it first
+    virtual void onPlatformInit() {}                                     // the first step of platformInit
     virtual void openUrl(const std::string& address) { (void)address; }  // no browser here
     // Makes the notice that onRendererReady shows while showNotice is set; none in the base.
     virtual CActivityOverlay* createNotice() { return nullptr; }
 
     // --- framework ---------------------------------------------------------------------
-    virtual void step();                        // one frame; called once per event-loop turn
-    virtual void resize(int width, int height); // a new surface size from the window
-    virtual void onRendererReady();             // called once by the renderer's init
+    virtual void step();                         // one frame; called once per event-loop turn
+    virtual void resize(int width, int height);  // a new surface size from the window
+    virtual void onRendererReady();              // called once by the renderer's init
     void requestQuit() { quit = 1; }
     void requestStart() { startRequested = 1; }
     void setHandler(GameActivity* h);
@@ -120,7 +120,7 @@ public:
     void platformInit();
     static std::string languageOf(const std::string& localeString);  // "en", "de" or "ru"
     static uint64_t nanoTime();
-    static void queryRefreshPeriod();  // the display's frame period into referenceFramePeriod
+    static void queryRefreshPeriod();     // the display's frame period into referenceFramePeriod
     virtual void setVsyncMode(int mode);  // the renderer's swap interval (source/app/)
     static void storeSurfaceSize(int width, int height);
 

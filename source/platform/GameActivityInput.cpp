@@ -20,7 +20,7 @@ float applyDeadZone(float v, float deadZone, float scale)
         return 0.0f;
     return v > 0.0f ? (v - deadZone) / scale : (v + deadZone) / scale;
 }
-} // namespace
+}  // namespace
 
 int GameActivity::takePointerMotionX(int i)
 {

@@ -86,7 +86,8 @@ std::vector<std::string> GameActivity::listFiles(const std::string& folder) cons
     const std::string path = folder + "/files.txt";
     if (archive) {
         if (CAssetData* entry = CAssetArchive::read(archive, path)) {
-            std::string text(reinterpret_cast<const char*>(entry->data), entry->size > 0 ? static_cast<size_t>(entry->size) : 0u);
+            std::string text(reinterpret_cast<const char*>(entry->data),
+                             entry->size > 0 ? static_cast<size_t>(entry->size) : 0u);
             CAssetArchive::freeData(entry);
             return splitString(text, text.find("\r\n") != std::string::npos ? "\r\n" : "\n");
         }
@@ -189,7 +190,7 @@ void setMatrix(Matrix4* source, bool force, Matrix4*& lastSource, Matrix4& curre
     lastSource = source;
 }
 
-} // namespace
+}  // namespace
 
 void GameActivity::onRenderTargetsChanged()
 {

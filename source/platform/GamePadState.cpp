@@ -5,11 +5,8 @@
 #include <cmath>
 
 GamePadState::GamePadState(GamePadState* owner)
-    : inputCount(inputCodeCount),
-      deviceId(reinterpret_cast<uintptr_t>(this)),
-      suppliers(inputCodeCount, nullptr),
-      values(inputCodeCount, 0.0f),
-      owner(owner)
+    : inputCount(inputCodeCount), deviceId(reinterpret_cast<uintptr_t>(this)), suppliers(inputCodeCount, nullptr),
+      values(inputCodeCount, 0.0f), owner(owner)
 {
     if (!owner)
         twin = new GamePadState(this);

@@ -20,7 +20,7 @@ uint32_t ask(uint32_t id, int query, uint32_t element)
     return answer;
 }
 
-} // namespace
+}  // namespace
 
 GamepadManager::~GamepadManager()
 {
@@ -134,11 +134,8 @@ void GamepadManager::read(GamePadState* state, int index)
             haveThird = true;
             break;
         case 6:
-        case 7:
-            state->values[padButton7] = static_cast<float>(v);
-            break;
-        default:
-            break;
+        case 7: state->values[padButton7] = static_cast<float>(v); break;
+        default: break;
         }
     }
 

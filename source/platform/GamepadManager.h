@@ -56,6 +56,6 @@ public:
 };
 
 constexpr int gamepadSlotCount = 4;
-extern GamepadManager* gamepadManager;            // null before platform start and after release
+extern GamepadManager* gamepadManager;  // null before platform start and after release
 extern GamePadState* gamepadSlots[gamepadSlotCount];
 extern std::vector<GamePadState*> gamepadDeviceRecords;  // the slot states in order of creation

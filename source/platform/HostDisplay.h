@@ -9,7 +9,7 @@ struct DisplayScreen;
 // What the host opens a window with. The window is made for an OpenGL ES 3.0 context.
 struct HostWindowRequest
 {
-    std::string title;          // empty: no title
+    std::string title;  // empty: no title
     int left = 0;
     int top = 0;
     int innerWidth = 0;
@@ -33,13 +33,13 @@ public:
     virtual DisplayScreen* openScreen(bool likeDesktop, uint32_t modeId, int& width, int& height, int& depth) = 0;
     virtual void closeScreen(DisplayScreen* screen) = 0;
 
-    virtual void* openWindow(const HostWindowRequest& request) = 0;  // null on failure
+    virtual void* openWindow(const HostWindowRequest& request) = 0;           // null on failure
     virtual void windowInnerSize(void* window, int& width, int& height) = 0;  // drawable pixels
     virtual void closeWindow(void* window) = 0;
 
     // Decodes a PNG held in memory to RGBA rows, top row first; false when it cannot.
-    virtual bool decodePicture(const unsigned char* bytes, uint32_t size,
-                               std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+    virtual bool decodePicture(const unsigned char* bytes, uint32_t size, std::vector<uint8_t>& rgba, int& width,
+                               int& height) = 0;
 };
 
 // The display host in use: the host's own unless a test installed another (null restores it).

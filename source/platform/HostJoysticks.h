@@ -13,7 +13,7 @@ public:
         axisCount = 1,
         buttonCount = 2,
         hatCount = 3,
-        axisKind = 11,    // 1 x stick, 2 y stick, 3 further stick axis
+        axisKind = 11,  // 1 x stick, 2 y stick, 3 further stick axis
         axisOffset = 12,
         buttonOffset = 13,
         hatOffset = 14,

@@ -12,4 +12,5 @@ bool hostPictureSize(const uint8_t* bytes, size_t size, int& width, int& height)
 // bytes are no picture, or the picture is larger than maxPictureEdge on an edge.
 uint8_t* hostDecodePicture(const uint8_t* bytes, size_t size, int& width, int& height);
 // Scales RGBA pixels into a caller's buffer of targetWidth * targetHeight * 4 bytes.
-bool hostResizePicture(const uint8_t* pixels, int width, int height, uint8_t* target, int targetWidth, int targetHeight);
+bool hostResizePicture(const uint8_t* pixels, int width, int height, uint8_t* target, int targetWidth,
+                       int targetHeight);

@@ -8,15 +8,15 @@
 constexpr int inputCodeCount = 281;
 
 // Key codes, assigned by assignKeyCodes() at platform start.
-extern int keyLeft, keyRight, keyUp, keyDown, keySpace, keyShiftLeft, keyShiftRight, keyControl,
-    keyAlt, keyTab, keyEscape, keyReturn;
+extern int keyLeft, keyRight, keyUp, keyDown, keySpace, keyShiftLeft, keyShiftRight, keyControl, keyAlt, keyTab,
+    keyEscape, keyReturn;
 extern int keyF1, keyF2, keyF3, keyF4, keyF5, keyF6, keyF7, keyF8, keyF9, keyF10;
 extern int key0, key1, key2, key3, key4, key5, key6, key7, key8, key9;
 void assignKeyCodes();
 
 // Gamepad and remote codes.
-extern const int padButton0, padButton1, padButton2, padButton3, padButton4, padButton5, padButton6,
-    padButton7, padButton8, padButton9, padButton10, padButton11;
+extern const int padButton0, padButton1, padButton2, padButton3, padButton4, padButton5, padButton6, padButton7,
+    padButton8, padButton9, padButton10, padButton11;
 extern const int padLeft, padRight, padUp, padDown, remoteButton8;
 extern const int padAxisX, padAxisY, padAxis3, padAxis4;
 extern const int remoteButton9, remoteButton10, remoteButton11;

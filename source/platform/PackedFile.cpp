@@ -34,7 +34,11 @@ bool hasMagic(const uint8_t* image, size_t length)
     return length >= sizeof packedMagic && std::memcmp(image, packedMagic, sizeof packedMagic) == 0;
 }
 
-enum class Allocation { array, malloc };
+enum class Allocation
+{
+    array,
+    malloc
+};
 
 uint8_t* allocate(size_t size, Allocation kind)
 {

@@ -11,8 +11,7 @@ struct PictureData
     int32_t bytesPerPixel = 4;
 
     PictureData() = default;
-    PictureData(uint8_t* pixels, int32_t width, int32_t height)
-        : pixels(pixels), width(width), height(height) {}
+    PictureData(uint8_t* pixels, int32_t width, int32_t height) : pixels(pixels), width(width), height(height) {}
     ~PictureData() { delete[] pixels; }
     PictureData(const PictureData&) = delete;
     PictureData& operator=(const PictureData&) = delete;

@@ -16,8 +16,8 @@ void setHostRequester(CHostRequester* requester)
     installedRequester = requester;
 }
 
-bool showRequester(const std::string& title, const std::string& text,
-                   const std::string& firstButton, const std::string& secondButton)
+bool showRequester(const std::string& title, const std::string& text, const std::string& firstButton,
+                   const std::string& secondButton)
 {
     std::string buttons;
     if (firstButton != "none")

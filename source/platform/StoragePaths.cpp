@@ -93,13 +93,9 @@ std::string resourcePath(const std::string& path)
     return path;
 }
 
-void syncAfterWrite()
-{
-}
+void syncAfterWrite() {}
 
-void syncAfterRead()
-{
-}
+void syncAfterRead() {}
 
 bool deleteRecord(const std::string& name)
 {

@@ -28,7 +28,7 @@ const char* findToolType(const std::vector<std::string>& arguments, const char* 
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 void readTooltypes(const std::vector<std::string>& arguments)
 {

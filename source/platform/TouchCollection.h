@@ -18,7 +18,7 @@ public:
     virtual uint8_t isDown(int i) const;
     virtual Vector2D* getPosition(int i);  // null for i > 1
     virtual Vector2D* getCursor();
-    virtual Vector2D* getMotion(int i);    // null for i > 1
+    virtual Vector2D* getMotion(int i);  // null for i > 1
 
     void reset();
     void copyTo(TouchCollection* target) const;

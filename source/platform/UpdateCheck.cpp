@@ -20,7 +20,7 @@ std::string updateToolPath()
     return hostSystem().programDirectory() + "/" + updateToolName;
 }
 
-} // namespace
+}  // namespace
 
 bool checkForUpdate(const std::string& programName)
 {

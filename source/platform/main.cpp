@@ -28,7 +28,7 @@ std::string programNameOf(const char* argument0)
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

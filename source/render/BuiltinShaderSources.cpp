@@ -332,7 +332,7 @@ void main()
 }
 )";
 
-} // namespace
+}  // namespace
 
 const BuiltinShaderSource builtin2DSource = {vertex2D, fragment2D};
 const BuiltinShaderSource builtinSimple3DSource = {vertexSimple3D, fragmentSimple3D};

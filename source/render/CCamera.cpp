@@ -206,7 +206,7 @@ const Vector3D* CCamera::unproject(const Vector2D& screen, float viewDepth)
     float q[4];
     for (int row = 0; row < 4; ++row)
         q[row] = inverse.m[row] * ndc[0] + inverse.m[row + 4] * ndc[1] + inverse.m[row + 8] * ndc[2] +
-                 inverse.m[row + 12] * ndc[3];
+            inverse.m[row + 12] * ndc[3];
     result.set(q[0] / q[3], q[1] / q[3], q[2] / q[3]);
     return &result;
 }

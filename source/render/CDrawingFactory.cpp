@@ -3,38 +3,49 @@
 #include "CFont.h"
 #include "CTexture.h"
 
-CTexture* CDrawingFactory::createTexture(GameActivity* owner, const std::string& name) {
+CTexture* CDrawingFactory::createTexture(GameActivity* owner, const std::string& name)
+{
     return CTexture::create(owner, name);
 }
 
-void CDrawingFactory::stampTexture(CTexture* texture, const std::string& name, CResourceManager* manager, int slot) {
-    if (!texture) return;
+void CDrawingFactory::stampTexture(CTexture* texture, const std::string& name, CResourceManager* manager, int slot)
+{
+    if (!texture)
+        return;
     texture->name = name;
     texture->manager = manager;
     texture->slot = slot;
 }
 
-void CDrawingFactory::unloadTexture(CTexture* texture) {
-    if (texture) texture->unload();
+void CDrawingFactory::unloadTexture(CTexture* texture)
+{
+    if (texture)
+        texture->unload();
 }
 
-void CDrawingFactory::ensureTextureLoaded(CTexture* texture) {
-    if (texture) texture->ensureLoaded();
+void CDrawingFactory::ensureTextureLoaded(CTexture* texture)
+{
+    if (texture)
+        texture->ensureLoaded();
 }
 
-CFont* CDrawingFactory::createFont(GameActivity* owner, CResourceManager* manager, const std::string& name) {
+CFont* CDrawingFactory::createFont(GameActivity* owner, CResourceManager* manager, const std::string& name)
+{
     return CFont::create(owner, manager, name);
 }
 
-CTexture* CDrawingFactory::fontTexture(CFont* font) {
+CTexture* CDrawingFactory::fontTexture(CFont* font)
+{
     return font ? font->texture : nullptr;
 }
 
-void CDrawingFactory::destroyFont(CFont* font) {
+void CDrawingFactory::destroyFont(CFont* font)
+{
     delete font;
 }
 
-CDrawingFactory& CDrawingFactory::instance() {
+CDrawingFactory& CDrawingFactory::instance()
+{
     static CDrawingFactory factory;
     return factory;
 }

@@ -4,7 +4,8 @@
 
 // The resource manager's real factory: textures by name through CTexture::create, fonts through
 // CFont::create. Installed when the program starts (see CTexture.cpp) unless a test put its own.
-class CDrawingFactory : public CResourceFactory {
+class CDrawingFactory : public CResourceFactory
+{
 public:
     CTexture* createTexture(GameActivity* owner, const std::string& name) override;
     void stampTexture(CTexture* texture, const std::string& name, CResourceManager* manager, int slot) override;

@@ -4,8 +4,7 @@
 
 CFog::CFog(float red, float green, float blue, float start, float end)
     : color(new float[4]{red, green, blue, 1.0f}), start(start), end(end)
-{
-}
+{}
 
 CFog::CFog(const Vector3D& colour, float start, float end) : CFog(colour.x, colour.y, colour.z, start, end) {}
 
@@ -13,8 +12,7 @@ CFog::CFog(const Vector3D& colour, float start, float end) : CFog(colour.x, colo
 CFog::CFog(float density, bool squared)
     : mode(squared ? exponentialSquaredMode : exponentialMode), color(new float[4]{0.0f, 0.0f, 0.0f, 1.0f}),
       density(density)
-{
-}
+{}
 
 CFog::~CFog()
 {

@@ -8,8 +8,8 @@ class Vector3D;
 class CFog
 {
 public:
-    static constexpr int linearMode = 0x2601;        // GL_LINEAR
-    static constexpr int exponentialMode = -1;       // not offered by this renderer
+    static constexpr int linearMode = 0x2601;   // GL_LINEAR
+    static constexpr int exponentialMode = -1;  // not offered by this renderer
     static constexpr int exponentialSquaredMode = -1;
 
     CFog(float red, float green, float blue, float start, float end);

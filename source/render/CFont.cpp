@@ -22,42 +22,48 @@ namespace {
 // Keys beyond this would make tables of many megabytes from one bad line of a font file.
 const long long highestAllowedKey = 0xFFFF;
 
-struct GlyphBox {
+struct GlyphBox
+{
     long long key = 0;
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-int childInt(TiXmlElement* child) {
+int childInt(TiXmlElement* child)
+{
     return static_cast<int>(toInt64(CXmlNode::text(child)));
 }
 
 }  // namespace
 
-CFont::CFont(GameActivity* owner)
-    : size(new Vector2D(0.0f, 0.0f)), activity(owner), scratchMatrix(new Matrix4()) {}
+CFont::CFont(GameActivity* owner) : size(new Vector2D(0.0f, 0.0f)), activity(owner), scratchMatrix(new Matrix4()) {}
 
-CFont::~CFont() {
+CFont::~CFont()
+{
     texture = CTexture::destroy(texture);
     releaseGlyphs();
     delete size;
     delete scratchMatrix;
 }
 
-void CFont::releaseGlyphs() {
+void CFont::releaseGlyphs()
+{
     std::free(advances);
     advances = nullptr;
-    if (glyphBuffer && renderer) renderer->deleteVertexBuffer(glyphBuffer);
+    if (glyphBuffer && renderer)
+        renderer->deleteVertexBuffer(glyphBuffer);
     glyphBuffer = nullptr;
     std::free(glyphData);
     glyphData = nullptr;
     highestCode = -1;
 }
 
-CFont* CFont::create(GameActivity* activity, const std::string& name) {
+CFont* CFont::create(GameActivity* activity, const std::string& name)
+{
     return create(activity, activity ? activity->resourceManager : nullptr, name);
 }
 
-CFont* CFont::create(GameActivity* activity, CResourceManager* manager, const std::string& name) {
+CFont* CFont::create(GameActivity* activity, CResourceManager* manager, const std::string& name)
+{
     CFont* font = new CFont(activity);
     if (!font->load(activity, manager, name)) {
         delete font;
@@ -66,15 +72,18 @@ CFont* CFont::create(GameActivity* activity, CResourceManager* manager, const st
     return font;
 }
 
-bool CFont::load(GameActivity* owner, const std::string& name) {
+bool CFont::load(GameActivity* owner, const std::string& name)
+{
     return load(owner, owner ? owner->resourceManager : nullptr, name);
 }
 
-bool CFont::load(GameActivity* owner, CResourceManager* manager, const std::string& name) {
+bool CFont::load(GameActivity* owner, CResourceManager* manager, const std::string& name)
+{
     activity = owner;
     lineHeight = 0;
     TiXmlDocument* doc = CXmlDocument::load(name + ".xml", activity ? activity->archive : nullptr);
-    if (!doc) return false;
+    if (!doc)
+        return false;
     TiXmlElement* root = CXmlDocument::rootElement(doc);
 
     const std::string file = CXmlElement::getAttribute(root, "file");
@@ -85,7 +94,8 @@ bool CFont::load(GameActivity* owner, CResourceManager* manager, const std::stri
     baseline = static_cast<int>(CXmlElement::getInt64(root, "baseline", 0));
 
     std::vector<TiXmlElement*> characters;
-    for (TiXmlElement* e : CXmlElement::childrenNamed(root, "character")) characters.push_back(e);
+    for (TiXmlElement* e : CXmlElement::childrenNamed(root, "character"))
+        characters.push_back(e);
     if (!texture || texture->width <= 0 || texture->height <= 0) {
         CXmlDocument::free(doc);
         return false;
@@ -105,10 +115,14 @@ bool CFont::load(GameActivity* owner, CResourceManager* manager, const std::stri
         current.key = CXmlElement::getInt64(e, "key", 0);
         for (TiXmlElement* child = CXmlNode::firstChild(e); child; child = CXmlNode::nextSibling(child)) {
             const std::string childName = CXmlNode::value(child);
-            if (childName.compare(0, 1, "x") == 0) current.x = childInt(child);
-            else if (childName.compare(0, 1, "y") == 0) current.y = childInt(child);
-            else if (childName.compare(0, 5, "width") == 0) current.width = childInt(child);
-            else if (childName.compare(0, 5, "heigh") == 0) current.height = childInt(child);
+            if (childName.compare(0, 1, "x") == 0)
+                current.x = childInt(child);
+            else if (childName.compare(0, 1, "y") == 0)
+                current.y = childInt(child);
+            else if (childName.compare(0, 5, "width") == 0)
+                current.width = childInt(child);
+            else if (childName.compare(0, 5, "heigh") == 0)
+                current.height = childInt(child);
         }
         if (current.key < 0 || current.key > highestAllowedKey) {
             log(engineTag, "font " + name + " has a character key out of range: " + toString(current.key));
@@ -138,8 +152,8 @@ bool CFont::load(GameActivity* owner, CResourceManager* manager, const std::stri
     float* texCoords = glyphData + static_cast<size_t>(count) * positionFloatsPerGlyph;
     for (const GlyphBox& box : boxes) {
         const size_t code = static_cast<size_t>(box.key);
-        VBO::fillTrianglePositions(positions + code * positionFloatsPerGlyph, 0.0f, 0.0f,
-                                   static_cast<float>(box.width), static_cast<float>(box.height));
+        VBO::fillTrianglePositions(positions + code * positionFloatsPerGlyph, 0.0f, 0.0f, static_cast<float>(box.width),
+                                   static_cast<float>(box.height));
         VBO::fillTriangleTexCoords(texCoords + code * texCoordFloatsPerGlyph, box.x / textureWidth,
                                    box.y / textureHeight, box.width / textureWidth, box.height / textureHeight);
         advances[code] = box.width;
@@ -147,39 +161,46 @@ bool CFont::load(GameActivity* owner, CResourceManager* manager, const std::stri
     }
 
     if (renderer) {
-        const unsigned int bytes = static_cast<unsigned int>(count) * (positionFloatsPerGlyph + texCoordFloatsPerGlyph) * 4u;
-        glyphBuffer = renderer->createVertexBuffer(static_cast<int>(bytes), glyphData,
-                                                   0x80000001u, unsigned(count) * 6u,    // vertex count
-                                                   0x80000004u, 3u,                      // position components
-                                                   0x80000013u, 2u,                      // texture coordinate components
-                                                   0x80000012u, unsigned(count) * 72u,   // texture coordinate offset
+        const unsigned int bytes =
+            static_cast<unsigned int>(count) * (positionFloatsPerGlyph + texCoordFloatsPerGlyph) * 4u;
+        glyphBuffer = renderer->createVertexBuffer(static_cast<int>(bytes), glyphData, 0x80000001u,
+                                                   unsigned(count) * 6u,                // vertex count
+                                                   0x80000004u, 3u,                     // position components
+                                                   0x80000013u, 2u,                     // texture coordinate components
+                                                   0x80000012u, unsigned(count) * 72u,  // texture coordinate offset
                                                    0u);
     }
     return true;
 }
 
-int CFont::advance(unsigned int code) const {
-    if (!advances || highestCode < 0 || code > static_cast<unsigned int>(highestCode)) return 0;
+int CFont::advance(unsigned int code) const
+{
+    if (!advances || highestCode < 0 || code > static_cast<unsigned int>(highestCode))
+        return 0;
     return advances[code];
 }
 
 namespace {
 
 template <typename Text, typename Code>
-Vector2D* measure(const CFont& font, const Text& text, Vector2D* result, bool stopAtUnknown) {
+Vector2D* measure(const CFont& font, const Text& text, Vector2D* result, bool stopAtUnknown)
+{
     result->x = 0.0f;
     result->y = 0.0f;
-    if (text.empty()) return result;
+    if (text.empty())
+        return result;
     int width = 0, widest = 0, extraLines = 0;
     const size_t last = text.size() - 1;
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned int c = static_cast<Code>(text[i]);
         if (font.highestCode < 0 || c > static_cast<unsigned int>(font.highestCode)) {
-            if (stopAtUnknown) break;
+            if (stopAtUnknown)
+                break;
             continue;
         }
         width += font.advances[c];
-        if (i == last) break;
+        if (i == last)
+            break;
         if (c == 10) {
             widest = std::max(widest, width);
             width = 0;
@@ -194,10 +215,12 @@ Vector2D* measure(const CFont& font, const Text& text, Vector2D* result, bool st
 
 }  // namespace
 
-Vector2D* CFont::measureText(const std::string& text) {
+Vector2D* CFont::measureText(const std::string& text)
+{
     return measure<std::string, unsigned char>(*this, text, size, true);
 }
 
-Vector2D* CFont::measureText(const std::u32string& text) {
+Vector2D* CFont::measureText(const std::u32string& text)
+{
     return measure<std::u32string, char32_t>(*this, text, size, false);
 }

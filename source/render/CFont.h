@@ -15,16 +15,17 @@ class Vector2D;
 // Description file (<name>.xml): root attributes "file" (the glyph picture) and "baseline"; one
 // "character" element per glyph with the attribute "key" and children x..., y..., width...,
 // heigh... holding integers; a value an element does not give is taken from the element before.
-class CFont {
+class CFont
+{
 public:
-    int lineHeight = 0;      // tallest glyph; the distance between two text lines
-    int highestCode = -1;    // glyphs exist for codes 0 to this; -1 for a font without glyphs
-    int* advances = nullptr; // highestCode + 1 entries
+    int lineHeight = 0;       // tallest glyph; the distance between two text lines
+    int highestCode = -1;     // glyphs exist for codes 0 to this; -1 for a font without glyphs
+    int* advances = nullptr;  // highestCode + 1 entries
     int baseline = 0;
     CTexture* texture = nullptr;  // owned
     CVertexBuffer* glyphBuffer = nullptr;
-    float* glyphData = nullptr;   // the data behind the glyph buffer
-    Vector2D* size = nullptr;     // owned; the result of measureText, overwritten by each call
+    float* glyphData = nullptr;  // the data behind the glyph buffer
+    Vector2D* size = nullptr;    // owned; the result of measureText, overwritten by each call
     GameActivity* activity = nullptr;
     Matrix4* scratchMatrix = nullptr;  // owned; the text origin while a text is drawn
 

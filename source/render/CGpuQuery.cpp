@@ -4,11 +4,25 @@
 
 CGpuQuery::CGpuQuery(CStateRenderer* owner, uint32_t target, uint32_t glQuery)
     : owner(owner), target(target), glQuery(glQuery)
-{
-}
+{}
 
-void CGpuQuery::begin() { owner->beginQuery(this); }
-void CGpuQuery::end() { owner->endQuery(this); }
-int CGpuQuery::result() { return owner->getQueryResult(this); }
-bool CGpuQuery::isAvailable() { return owner->isQueryResultAvailable(this); }
-void CGpuQuery::reserved() { owner->reservedQueryOp(this); }
+void CGpuQuery::begin()
+{
+    owner->beginQuery(this);
+}
+void CGpuQuery::end()
+{
+    owner->endQuery(this);
+}
+int CGpuQuery::result()
+{
+    return owner->getQueryResult(this);
+}
+bool CGpuQuery::isAvailable()
+{
+    return owner->isQueryResultAvailable(this);
+}
+void CGpuQuery::reserved()
+{
+    owner->reservedQueryOp(this);
+}

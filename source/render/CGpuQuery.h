@@ -12,12 +12,12 @@ public:
 
     void begin();
     void end();
-    int result();         // the query's result; the query is inactive afterwards
-    bool isAvailable();   // true when the result is ready
+    int result();        // the query's result; the query is inactive afterwards
+    bool isAvailable();  // true when the result is ready
     void reserved();
 
     CStateRenderer* owner;
-    uint32_t target;      // GL query target
+    uint32_t target;  // GL query target
     uint32_t glQuery;
     bool active = false;  // between begin and result
 };

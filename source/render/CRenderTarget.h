@@ -17,12 +17,12 @@ public:
     bool isFree = true;
     int32_t id = 0;
     int32_t reserved1 = 0;
-    int32_t samples = 0;          // of a multisampled target; 0 = plain
-    bool colorDirty = false;      // multisampled colour changed since the last resolve
+    int32_t samples = 0;      // of a multisampled target; 0 = plain
+    bool colorDirty = false;  // multisampled colour changed since the last resolve
     bool depthDirty = false;
     int32_t reserved2 = -1;
-    uint32_t framebuffer = 0xFFFFFFFFu;         // GL framebuffer drawn into
-    uint32_t resolveFramebuffer = 0xFFFFFFFFu;  // holds the plain textures of a multisampled target
+    uint32_t framebuffer = 0xFFFFFFFFu;              // GL framebuffer drawn into
+    uint32_t resolveFramebuffer = 0xFFFFFFFFu;       // holds the plain textures of a multisampled target
     CTexture* colorTextures[maxColorTextures] = {};  // the list ends at the first empty slot
     CTexture* depthTexture = nullptr;
     uint32_t colorIds[maxColorTextures] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,

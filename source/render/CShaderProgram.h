@@ -86,17 +86,17 @@ public:
     int32_t reservedWord2 = 0;
     const void* boundBoneBuffer = nullptr;  // bone buffer last bound for this program; only compared
     int32_t combineBlendTex[3] = {combineModeStart, combineModeStart, combineModeStart};  // units 1-3
-    uint32_t glProgram = 0;  // 0 until compiled
+    uint32_t glProgram = 0;                                                               // 0 until compiled
     ShaderLocations loc;
-    bool lightSetPending = true;       // upload the light set when next made current
+    bool lightSetPending = true;                    // upload the light set when next made current
     float color[4] = {-1.0f, -1.0f, -1.0f, -1.0f};  // sColor; -1 forces the first upload
     float shininess = shininessStart;
-    bool lightsAndFogPending = true;   // lights, fog and ambient colour must be uploaded
-    int32_t gBonesBindingPending = -1; // not 0 until gBones is bound to uniform-buffer binding 0
-    int32_t enableLightValue = 0;      // cached enableLight
-    bool normalMapEnabled = false;     // cached enableNormalMap
-    bool specularMapEnabled = false;   // cached enableSpecularMap
-    bool emissionMapEnabled = false;   // cached enableEmissionMap
+    bool lightsAndFogPending = true;    // lights, fog and ambient colour must be uploaded
+    int32_t gBonesBindingPending = -1;  // not 0 until gBones is bound to uniform-buffer binding 0
+    int32_t enableLightValue = 0;       // cached enableLight
+    bool normalMapEnabled = false;      // cached enableNormalMap
+    bool specularMapEnabled = false;    // cached enableSpecularMap
+    bool emissionMapEnabled = false;    // cached enableEmissionMap
 };
 
 // Bits of shaderSelectionMask: the optional built-in programs that are loaded.

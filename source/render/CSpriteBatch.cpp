@@ -28,17 +28,22 @@ const int runBytesPerQuad = 4 * runFloatsPerVertex * 4;
 
 }  // namespace
 
-CSpriteBatch::~CSpriteBatch() {
+CSpriteBatch::~CSpriteBatch()
+{
     if (quadIndexBuffer) {
-        if (renderer) renderer->deleteIndexBuffer(quadIndexBuffer);
+        if (renderer)
+            renderer->deleteIndexBuffer(quadIndexBuffer);
         quadIndexBuffer = nullptr;
     }
     if (renderer) {
-        if (runBuffer) renderer->deleteVertexBuffer(runBuffer);
-        if (runIndexBuffer) renderer->deleteIndexBuffer(runIndexBuffer);
+        if (runBuffer)
+            renderer->deleteVertexBuffer(runBuffer);
+        if (runIndexBuffer)
+            renderer->deleteIndexBuffer(runIndexBuffer);
     }
     for (int l = 0; l < layerCount; ++l) {
-        for (int i = 0; i < capacity; ++i) delete layers[l][i];
+        for (int i = 0; i < capacity; ++i)
+            delete layers[l][i];
         delete[] layers[l];
     }
     delete[] layers;
@@ -47,7 +52,8 @@ CSpriteBatch::~CSpriteBatch() {
     delete[] runIndices;
 }
 
-void CSpriteBatch::init(GameActivity* owner) {
+void CSpriteBatch::init(GameActivity* owner)
+{
     activity = owner;
     layerCount = 1;
     capacity = defaultCapacity;
@@ -55,48 +61,55 @@ void CSpriteBatch::init(GameActivity* owner) {
     layers = new Sprite**[layerCount];
     for (int l = 0; l < layerCount; ++l) {
         layers[l] = new Sprite*[capacity];
-        for (int i = 0; i < capacity; ++i) layers[l][i] = new Sprite(activity, this);
+        for (int i = 0; i < capacity; ++i)
+            layers[l][i] = new Sprite(activity, this);
     }
     renderTargetFlag = 0;
     keepProjectionFlag = 0;
     pendingProjection = nullptr;
 
-    runVertices = static_cast<float*>(std::calloc(static_cast<size_t>(capacity) * 4 * runFloatsPerVertex, sizeof(float)));
+    runVertices =
+        static_cast<float*>(std::calloc(static_cast<size_t>(capacity) * 4 * runFloatsPerVertex, sizeof(float)));
     runIndices = new uint16_t[static_cast<size_t>(capacity) * 6];
     for (int q = 0; q < capacity; ++q)
-        for (int k = 0; k < 6; ++k) runIndices[q * 6 + k] = static_cast<uint16_t>(q * 4 + quadIndices[k]);
+        for (int k = 0; k < 6; ++k)
+            runIndices[q * 6 + k] = static_cast<uint16_t>(q * 4 + quadIndices[k]);
 
-    if (!renderer) return;
+    if (!renderer)
+        return;
     renderer->setColor(1.0f, 1.0f, 1.0f, 1.0f);
-    if (!quadIndexBuffer) quadIndexBuffer = renderer->createIndexBuffer(sizeof(quadIndices), quadIndices);
+    if (!quadIndexBuffer)
+        quadIndexBuffer = renderer->createIndexBuffer(sizeof(quadIndices), quadIndices);
     const unsigned stride = runFloatsPerVertex * 4;
-    runBuffer = renderer->createDynamicVertexBuffer(capacity * runBytesPerQuad, runVertices,
-                                                    unsigned(vertexTagCount), unsigned(capacity * 4),
-                                                    unsigned(vertexTagPositionStride), stride,
-                                                    unsigned(vertexTagPositionOffset), 0u,
-                                                    unsigned(vertexTagPositionComponents), 3u,
-                                                    unsigned(vertexTagTexCoord0Stride), stride,
-                                                    unsigned(vertexTagTexCoord0Offset), 12u,
-                                                    unsigned(vertexTagTexCoord0Components), 2u,
-                                                    unsigned(vertexTagEnd));
+    runBuffer = renderer->createDynamicVertexBuffer(
+        capacity * runBytesPerQuad, runVertices, unsigned(vertexTagCount), unsigned(capacity * 4),
+        unsigned(vertexTagPositionStride), stride, unsigned(vertexTagPositionOffset), 0u,
+        unsigned(vertexTagPositionComponents), 3u, unsigned(vertexTagTexCoord0Stride), stride,
+        unsigned(vertexTagTexCoord0Offset), 12u, unsigned(vertexTagTexCoord0Components), 2u, unsigned(vertexTagEnd));
     runIndexBuffer = renderer->createIndexBuffer(capacity * 6 * 2, runIndices);
 }
 
-void CSpriteBatch::setLayer(int layer) {
-    if (layer < 0 || layer >= layerCount) return;
+void CSpriteBatch::setLayer(int layer)
+{
+    if (layer < 0 || layer >= layerCount)
+        return;
     currentLayer = layer;
     fillCounts[layer] = 0;
 }
 
-void CSpriteBatch::setRenderTargetMode(bool on) {
+void CSpriteBatch::setRenderTargetMode(bool on)
+{
     renderTargetFlag = on ? 1 : 0;
-    if (renderer) renderer->drawingMode = -1;
+    if (renderer)
+        renderer->drawingMode = -1;
 }
 
-void CSpriteBatch::flush() {
+void CSpriteBatch::flush()
+{
     drawAll();
     if (pendingProjection || keepProjectionFlag) {
-        if (renderer) renderer->drawingMode = -1;
+        if (renderer)
+            renderer->drawingMode = -1;
     }
     pendingProjection = nullptr;
     keepProjectionFlag = 0;
@@ -104,13 +117,16 @@ void CSpriteBatch::flush() {
 
 // ---- drawing ------------------------------------------------------------------------------
 
-bool CSpriteBatch::batchable(const Sprite* s) const {
-    if (s->kind != Sprite::kindQuad || !s->texture || !s->texture->loaded || !s->texture->quadBuffer) return false;
+bool CSpriteBatch::batchable(const Sprite* s) const
+{
+    if (s->kind != Sprite::kindQuad || !s->texture || !s->texture->loaded || !s->texture->quadBuffer)
+        return false;
     const CVertexBuffer* quad = s->ownQuadBuffer ? s->ownQuadBuffer : s->texture->quadBuffer;
     return quad->data && quad->size >= VBO::quadBytes;
 }
 
-void CSpriteBatch::drawQuadRun(Sprite** entries, int count) {
+void CSpriteBatch::drawQuadRun(Sprite** entries, int count)
+{
     float* out = runVertices;
     for (int q = 0; q < count; ++q) {
         const Sprite* s = entries[q];
@@ -120,26 +136,37 @@ void CSpriteBatch::drawQuadRun(Sprite** entries, int count) {
         if (s->rotation != 0.0f) {
             const float r = s->rotation / degreesPerRadian;
             const float cs = std::cos(r), sn = std::sin(r);
-            a = cs; b = sn; c = -sn; d = cs;
+            a = cs;
+            b = sn;
+            c = -sn;
+            d = cs;
         }
         if (s->scaleX != 1.0f || s->scaleY != 1.0f) {
-            a *= s->scaleX; b *= s->scaleX;
-            c *= s->scaleY; d *= s->scaleY;
+            a *= s->scaleX;
+            b *= s->scaleX;
+            c *= s->scaleY;
+            d *= s->scaleY;
         }
         float ox = -s->pivotX, oy = -s->pivotY;
-        const float* data = static_cast<const float*>((s->ownQuadBuffer ? s->ownQuadBuffer : s->texture->quadBuffer)->data);
+        const float* data =
+            static_cast<const float*>((s->ownQuadBuffer ? s->ownQuadBuffer : s->texture->quadBuffer)->data);
         float w = 0.0f, h = 0.0f;
         if (s->ownQuadBuffer) {
-            w = s->regionWidth; h = s->regionHeight;
+            w = s->regionWidth;
+            h = s->regionHeight;
         } else {
-            w = static_cast<float>(s->texture->width); h = static_cast<float>(s->texture->height);
+            w = static_cast<float>(s->texture->width);
+            h = static_cast<float>(s->texture->height);
         }
         float fx = 1.0f, fy = 1.0f;
         switch (s->flipMode) {
-            case 2: fx = -1.0f; break;
-            case 4: fy = -1.0f; break;
-            case 6: fx = -1.0f; fy = -1.0f; break;
-            default: break;
+        case 2: fx = -1.0f; break;
+        case 4: fy = -1.0f; break;
+        case 6:
+            fx = -1.0f;
+            fy = -1.0f;
+            break;
+        default: break;
         }
         // Mirroring: scale(fx, fy) then translate(-w or 0, -h or 0) in local coordinates.
         const float mx = fx < 0.0f ? -w : 0.0f, my = fy < 0.0f ? -h : 0.0f;
@@ -165,9 +192,11 @@ void CSpriteBatch::drawQuadRun(Sprite** entries, int count) {
     renderer->drawElements(count * 6);
 }
 
-void CSpriteBatch::drawAll() {
+void CSpriteBatch::drawAll()
+{
     currentLayer = 0;
-    if (!fillCounts) return;
+    if (!fillCounts)
+        return;
     Sprite** pool = layers[0];
     const int count = fillCounts[0] < capacity ? fillCounts[0] : capacity;
     const bool canBatch = renderer && runBuffer && runIndexBuffer && activity;
@@ -194,46 +223,61 @@ void CSpriteBatch::drawAll() {
 
 // ---- queuing ------------------------------------------------------------------------------
 
-Sprite* CSpriteBatch::nextStateEntry() {
-    if (!fillCounts) return nullptr;
+Sprite* CSpriteBatch::nextStateEntry()
+{
+    if (!fillCounts)
+        return nullptr;
     int& fill = fillCounts[currentLayer];
-    if (fill >= capacity) return nullptr;
+    if (fill >= capacity)
+        return nullptr;
     return layers[currentLayer][fill++];
 }
 
-Sprite* CSpriteBatch::nextDrawEntry() {
-    if (!fillCounts) return nullptr;
-    if (fillCounts[currentLayer] >= capacity) flush();
+Sprite* CSpriteBatch::nextDrawEntry()
+{
+    if (!fillCounts)
+        return nullptr;
+    if (fillCounts[currentLayer] >= capacity)
+        flush();
     int& fill = fillCounts[currentLayer];
     return layers[currentLayer][fill++];
 }
 
-bool CSpriteBatch::prepareTexture(CTexture* texture) {
-    if (!texture) return false;
+bool CSpriteBatch::prepareTexture(CTexture* texture)
+{
+    if (!texture)
+        return false;
     if (!texture->loaded) {
         // A texture without a name never had a GL texture of its own to come back to.
-        if (!texture->canReload()) return false;
-        if (!texture->ensureLoaded()) return false;
+        if (!texture->canReload())
+            return false;
+        if (!texture->ensureLoaded())
+            return false;
     }
     return texture->glId != CTexture::noGlTexture;
 }
 
-void CSpriteBatch::addStateReset() {
+void CSpriteBatch::addStateReset()
+{
     addBlendMode(2);  // the default model and blending; the pending projection stays
 }
 
-void CSpriteBatch::addBlendMode(int blendMode) {
+void CSpriteBatch::addBlendMode(int blendMode)
+{
     Sprite* s = nextStateEntry();
-    if (!s) return;
+    if (!s)
+        return;
     s->kind = Sprite::kindState;
     s->modelMatrix = nullptr;
     s->blendMode = blendMode;
     s->renderTargetFlag = renderTargetFlag;
 }
 
-void CSpriteBatch::addBlendModeKeepProjection(bool keepProjection, int blendMode) {
+void CSpriteBatch::addBlendModeKeepProjection(bool keepProjection, int blendMode)
+{
     Sprite* s = nextStateEntry();
-    if (!s) return;
+    if (!s)
+        return;
     s->kind = Sprite::kindState;
     s->modelMatrix = nullptr;
     s->blendMode = blendMode;
@@ -241,24 +285,30 @@ void CSpriteBatch::addBlendModeKeepProjection(bool keepProjection, int blendMode
     keepProjectionFlag = keepProjection ? 1 : 0;
 }
 
-void CSpriteBatch::addModelMatrix(Matrix4* model, Matrix4* projection) {
+void CSpriteBatch::addModelMatrix(Matrix4* model, Matrix4* projection)
+{
     addState(2, model, projection);
 }
 
-void CSpriteBatch::addState(int blendMode, Matrix4* model, Matrix4* projection) {
+void CSpriteBatch::addState(int blendMode, Matrix4* model, Matrix4* projection)
+{
     pendingProjection = projection;
     Sprite* s = nextStateEntry();
-    if (!s) return;
+    if (!s)
+        return;
     s->kind = Sprite::kindState;
     s->modelMatrix = model;
     s->blendMode = blendMode;
     s->renderTargetFlag = renderTargetFlag;
 }
 
-Sprite* CSpriteBatch::queueQuad(CTexture* texture, float x, float y, const Color& colour) {
-    if (!prepareTexture(texture)) return nullptr;
+Sprite* CSpriteBatch::queueQuad(CTexture* texture, float x, float y, const Color& colour)
+{
+    if (!prepareTexture(texture))
+        return nullptr;
     Sprite* s = nextDrawEntry();
-    if (!s) return nullptr;
+    if (!s)
+        return nullptr;
     s->kind = Sprite::kindQuad;
     s->texture = texture;
     s->x = x;
@@ -274,37 +324,43 @@ Sprite* CSpriteBatch::queueQuad(CTexture* texture, float x, float y, const Color
     return s;
 }
 
-void CSpriteBatch::addImage(CTexture* texture, const Vector2D& position, const Color& colour) {
+void CSpriteBatch::addImage(CTexture* texture, const Vector2D& position, const Color& colour)
+{
     queueQuad(texture, position.x, position.y, colour);
 }
 
-void CSpriteBatch::addImageRect(CTexture* texture, const CQuadRect& rect, const Color& colour) {
+void CSpriteBatch::addImageRect(CTexture* texture, const CQuadRect& rect, const Color& colour)
+{
     Sprite* s = queueQuad(texture, rect.x, rect.y, colour);
-    if (!s) return;
+    if (!s)
+        return;
     s->scaleX = rect.width / static_cast<float>(texture->width);
     s->scaleY = rect.height / static_cast<float>(texture->height);
 }
 
-void CSpriteBatch::addImageRegion(CTexture* texture, const Vector2D& position, CQuadRect* region,
-                                  const Color& colour, float rotation, const Vector2D& pivot, float scale,
-                                  int flipMode) {
+void CSpriteBatch::addImageRegion(CTexture* texture, const Vector2D& position, CQuadRect* region, const Color& colour,
+                                  float rotation, const Vector2D& pivot, float scale, int flipMode)
+{
     addImageRegion(texture, position, region, colour, rotation, pivot, scale, scale, flipMode);
 }
 
-void CSpriteBatch::addImageRegion(CTexture* texture, const Vector2D& position, CQuadRect* region,
-                                  const Color& colour, float rotation, const Vector2D& pivot, float scaleX,
-                                  float scaleY, int flipMode) {
+void CSpriteBatch::addImageRegion(CTexture* texture, const Vector2D& position, CQuadRect* region, const Color& colour,
+                                  float rotation, const Vector2D& pivot, float scaleX, float scaleY, int flipMode)
+{
     Sprite* s = queueQuad(texture, position.x, position.y, colour);
-    if (!s) return;
+    if (!s)
+        return;
     s->rotation = rotation * degreesPerRadian;
     s->pivotX = pivot.x;
     s->pivotY = pivot.y;
     s->scaleX = scaleX;
     s->scaleY = scaleY;
     s->flipMode = flipMode;
-    if (!region) return;
+    if (!region)
+        return;
     if (!region->vbo || region->changed()) {
-        if (!region->vbo) region->vbo = std::make_shared<VBO>();
+        if (!region->vbo)
+            region->vbo = std::make_shared<VBO>();
         const float sw = static_cast<float>(texture->sourceWidth), sh = static_cast<float>(texture->sourceHeight);
         // The quad has the region's size, matching the size its mirroring uses.
         region->vbo->setQuad(0.0f, 0.0f, region->width, region->height, region->x / sw, region->y / sh,
@@ -317,10 +373,13 @@ void CSpriteBatch::addImageRegion(CTexture* texture, const Vector2D& position, C
 }
 
 void CSpriteBatch::addImageTransformed(CTexture* texture, CQuadRect* quad, CQuadRect* region, const Color& colour,
-                                       float rotation, const Vector2D& pivot, int flipMode) {
-    if (!quad) return;
+                                       float rotation, const Vector2D& pivot, int flipMode)
+{
+    if (!quad)
+        return;
     Sprite* s = queueQuad(texture, quad->x, quad->y, colour);
-    if (!s) return;
+    if (!s)
+        return;
     s->rotation = rotation * degreesPerRadian;
     s->pivotX = pivot.x;
     s->pivotY = pivot.y;
@@ -333,7 +392,8 @@ void CSpriteBatch::addImageTransformed(CTexture* texture, CQuadRect* quad, CQuad
         s->regionHeight = static_cast<float>(texture->height);
     }
     if (!quad->vbo || quad->sizeChanged() || (region && region->changed())) {
-        if (!quad->vbo) quad->vbo = std::make_shared<VBO>();
+        if (!quad->vbo)
+            quad->vbo = std::make_shared<VBO>();
         const float sw = static_cast<float>(texture->sourceWidth), sh = static_cast<float>(texture->sourceHeight);
         const float tw = static_cast<float>(texture->width), th = static_cast<float>(texture->height);
         float u = 0.0f, v = 0.0f, du = 1.0f, dv = 1.0f;
@@ -351,10 +411,13 @@ void CSpriteBatch::addImageTransformed(CTexture* texture, CQuadRect* quad, CQuad
 }
 
 Sprite* CSpriteBatch::queueText(CFont* font, const Vector2D& position, const Color& colour, float rotation,
-                                const Vector2D& pivot, int flipMode, float scale) {
-    if (!font || !prepareTexture(font->texture)) return nullptr;
+                                const Vector2D& pivot, int flipMode, float scale)
+{
+    if (!font || !prepareTexture(font->texture))
+        return nullptr;
     Sprite* s = nextDrawEntry();
-    if (!s) return nullptr;
+    if (!s)
+        return nullptr;
     s->kind = Sprite::kindText;
     s->font = font;
     s->texture = font->texture;
@@ -372,12 +435,14 @@ Sprite* CSpriteBatch::queueText(CFont* font, const Vector2D& position, const Col
 
 namespace {
 
-void setEntryText(Sprite* s, const std::string& text) {
+void setEntryText(Sprite* s, const std::string& text)
+{
     s->text = text;
     s->utf32Flag = 0;
 }
 
-void setEntryText(Sprite* s, const std::u32string& text) {
+void setEntryText(Sprite* s, const std::u32string& text)
+{
     s->wideText = text;
     s->utf32Flag = 1;
 }
@@ -386,34 +451,42 @@ void setEntryText(Sprite* s, const std::u32string& text) {
 
 template <typename Text>
 void CSpriteBatch::queueTextOf(CFont* font, const Text& text, const Vector2D& position, const Color& colour,
-                               float rotation, const Vector2D& pivot, int flipMode, float scale) {
-    if (Sprite* s = queueText(font, position, colour, rotation, pivot, flipMode, scale)) setEntryText(s, text);
+                               float rotation, const Vector2D& pivot, int flipMode, float scale)
+{
+    if (Sprite* s = queueText(font, position, colour, rotation, pivot, flipMode, scale))
+        setEntryText(s, text);
 }
 
-void CSpriteBatch::addText(CFont* font, const std::string& text, const Vector2D& position, const Color& colour) {
+void CSpriteBatch::addText(CFont* font, const std::string& text, const Vector2D& position, const Color& colour)
+{
     queueTextOf(font, text, position, colour, 0.0f, Vector2D(0.0f, 0.0f), 0, 1.0f);
 }
 
 void CSpriteBatch::addText(CFont* font, const std::string& text, const Vector2D& position, const Color& colour,
-                           float scale) {
+                           float scale)
+{
     queueTextOf(font, text, position, colour, 0.0f, Vector2D(0.0f, 0.0f), 0, scale);
 }
 
 void CSpriteBatch::addText(CFont* font, const std::string& text, const Vector2D& position, const Color& colour,
-                           float rotation, const Vector2D& pivot, int flipMode, float scale) {
+                           float rotation, const Vector2D& pivot, int flipMode, float scale)
+{
     queueTextOf(font, text, position, colour, rotation, pivot, flipMode, scale);
 }
 
-void CSpriteBatch::addText(CFont* font, const std::u32string& text, const Vector2D& position, const Color& colour) {
+void CSpriteBatch::addText(CFont* font, const std::u32string& text, const Vector2D& position, const Color& colour)
+{
     queueTextOf(font, text, position, colour, 0.0f, Vector2D(0.0f, 0.0f), 0, 1.0f);
 }
 
 void CSpriteBatch::addText(CFont* font, const std::u32string& text, const Vector2D& position, const Color& colour,
-                           float scale) {
+                           float scale)
+{
     queueTextOf(font, text, position, colour, 0.0f, Vector2D(0.0f, 0.0f), 0, scale);
 }
 
 void CSpriteBatch::addText(CFont* font, const std::u32string& text, const Vector2D& position, const Color& colour,
-                           float rotation, const Vector2D& pivot, int flipMode, float scale) {
+                           float rotation, const Vector2D& pivot, int flipMode, float scale)
+{
     queueTextOf(font, text, position, colour, rotation, pivot, flipMode, scale);
 }

@@ -20,13 +20,14 @@ class Vector2D;
 //
 // Runs of consecutive quads of one texture and one colour are drawn with one draw call: their
 // corners are transformed on the CPU into one vertex buffer.
-class CSpriteBatch {
+class CSpriteBatch
+{
 public:
     static constexpr int defaultCapacity = 5000;
 
     int currentLayer = 0;
-    int* fillCounts = nullptr;    // per layer
-    Sprite*** layers = nullptr;   // per layer an array of capacity entries
+    int* fillCounts = nullptr;   // per layer
+    Sprite*** layers = nullptr;  // per layer an array of capacity entries
     int capacity = 0;
     int layerCount = 0;
     // The projection of the last addModelMatrix/addState since the last flush; every state entry
@@ -66,24 +67,26 @@ public:
     // that were unloaded are loaded again, and ignored when that fails.
     void addImage(CTexture* texture, const Vector2D& position, const Color& colour);
     void addImageRect(CTexture* texture, const CQuadRect& rect, const Color& colour);
-    void addImage(CTexture* texture, const CQuadRect& rect, const Color& colour) { addImageRect(texture, rect, colour); }
+    void addImage(CTexture* texture, const CQuadRect& rect, const Color& colour)
+    {
+        addImageRect(texture, rect, colour);
+    }
     void addImageRegion(CTexture* texture, const Vector2D& position, CQuadRect* region, const Color& colour,
                         float rotation, const Vector2D& pivot, float scale, int flipMode);
     void addImageRegion(CTexture* texture, const Vector2D& position, CQuadRect* region, const Color& colour,
                         float rotation, const Vector2D& pivot, float scaleX, float scaleY, int flipMode);
-    void addImageTransformed(CTexture* texture, CQuadRect* quad, CQuadRect* region, const Color& colour,
-                             float rotation, const Vector2D& pivot, int flipMode);
+    void addImageTransformed(CTexture* texture, CQuadRect* quad, CQuadRect* region, const Color& colour, float rotation,
+                             const Vector2D& pivot, int flipMode);
 
     // Texts.
     void addText(CFont* font, const std::string& text, const Vector2D& position, const Color& colour);
     void addText(CFont* font, const std::string& text, const Vector2D& position, const Color& colour, float scale);
-    void addText(CFont* font, const std::string& text, const Vector2D& position, const Color& colour,
-                 float rotation, const Vector2D& pivot, int flipMode, float scale);
+    void addText(CFont* font, const std::string& text, const Vector2D& position, const Color& colour, float rotation,
+                 const Vector2D& pivot, int flipMode, float scale);
     void addText(CFont* font, const std::u32string& text, const Vector2D& position, const Color& colour);
-    void addText(CFont* font, const std::u32string& text, const Vector2D& position, const Color& colour,
-                 float scale);
-    void addText(CFont* font, const std::u32string& text, const Vector2D& position, const Color& colour,
-                 float rotation, const Vector2D& pivot, int flipMode, float scale);
+    void addText(CFont* font, const std::u32string& text, const Vector2D& position, const Color& colour, float scale);
+    void addText(CFont* font, const std::u32string& text, const Vector2D& position, const Color& colour, float rotation,
+                 const Vector2D& pivot, int flipMode, float scale);
 
     // Whether a texture may be queued (loading an unloaded one by its name).
     static bool prepareTexture(CTexture* texture);
@@ -92,8 +95,8 @@ private:
     Sprite* nextStateEntry();
     Sprite* nextDrawEntry();
     Sprite* queueQuad(CTexture* texture, float x, float y, const Color& colour);
-    Sprite* queueText(CFont* font, const Vector2D& position, const Color& colour, float rotation,
-                      const Vector2D& pivot, int flipMode, float scale);
+    Sprite* queueText(CFont* font, const Vector2D& position, const Color& colour, float rotation, const Vector2D& pivot,
+                      int flipMode, float scale);
 
     template <typename Text>
     void queueTextOf(CFont* font, const Text& text, const Vector2D& position, const Color& colour, float rotation,
@@ -102,8 +105,8 @@ private:
     bool batchable(const Sprite* sprite) const;
     void drawQuadRun(Sprite** entries, int count);
 
-    float* runVertices = nullptr;        // capacity x 4 vertices of (x, y, z, u, v)
-    uint16_t* runIndices = nullptr;      // capacity x 6 indices
+    float* runVertices = nullptr;    // capacity x 4 vertices of (x, y, z, u, v)
+    uint16_t* runIndices = nullptr;  // capacity x 6 indices
     CVertexBuffer* runBuffer = nullptr;
     CIndexBuffer* runIndexBuffer = nullptr;
 };

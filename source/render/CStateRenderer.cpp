@@ -35,7 +35,7 @@ void destroyLights(std::list<Light*>& lights)
     }
 }
 
-} // namespace
+}  // namespace
 
 CStateRenderer::CStateRenderer(GameActivity* activity) : activity(activity)
 {
@@ -46,23 +46,50 @@ CStateRenderer::~CStateRenderer() = default;
 
 // --- optional factories: the feature is off unless an implementation makes them ---------------
 
-CBlurChain* CStateRenderer::createBlurChain(int, int, int) { return nullptr; }
+CBlurChain* CStateRenderer::createBlurChain(int, int, int)
+{
+    return nullptr;
+}
 void CStateRenderer::deleteBlurChain(CBlurChain*) {}
-void* CStateRenderer::createReservedPass() { return nullptr; }
+void* CStateRenderer::createReservedPass()
+{
+    return nullptr;
+}
 void CStateRenderer::deleteReservedPass(void*) {}
-CFxaaPass* CStateRenderer::createFxaaPass() { return nullptr; }
+CFxaaPass* CStateRenderer::createFxaaPass()
+{
+    return nullptr;
+}
 void CStateRenderer::deleteFxaaPass(CFxaaPass*) {}
-CDofPass* CStateRenderer::createDofPass(const Vector2D*, float, float) { return nullptr; }
+CDofPass* CStateRenderer::createDofPass(const Vector2D*, float, float)
+{
+    return nullptr;
+}
 void CStateRenderer::deleteDofPass(CDofPass*) {}
-CSsaoPass* CStateRenderer::createSsaoPass(int, int, int) { return nullptr; }
+CSsaoPass* CStateRenderer::createSsaoPass(int, int, int)
+{
+    return nullptr;
+}
 void CStateRenderer::deleteSsaoPass(CSsaoPass*) {}
-CPostProcessor* CStateRenderer::createPostProcessor() { return nullptr; }
+CPostProcessor* CStateRenderer::createPostProcessor()
+{
+    return nullptr;
+}
 void CStateRenderer::deletePostProcessor(CPostProcessor*) {}
-CBloomPass* CStateRenderer::createBloomPass(int, int, int, bool, float) { return nullptr; }
+CBloomPass* CStateRenderer::createBloomPass(int, int, int, bool, float)
+{
+    return nullptr;
+}
 void CStateRenderer::deleteBloomPass(CBloomPass*) {}
 
-bool CStateRenderer::readTexturePixels(CTexture*, void*, int) { return false; }
-bool CStateRenderer::readScreenPixels(void*, int) { return false; }
+bool CStateRenderer::readTexturePixels(CTexture*, void*, int)
+{
+    return false;
+}
+bool CStateRenderer::readScreenPixels(void*, int)
+{
+    return false;
+}
 
 bool CStateRenderer::setColorMask(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha)
 {

@@ -48,7 +48,8 @@ public:
     virtual void deleteReservedPass(void* pass);
     virtual CFxaaPass* createFxaaPass();
     virtual void deleteFxaaPass(CFxaaPass* pass);
-    virtual CDofPass* createDofPass(const Vector2D* focusPoint, float range, float focalDepth);  // a focus point selects autofocus
+    virtual CDofPass* createDofPass(const Vector2D* focusPoint, float range,
+                                    float focalDepth);  // a focus point selects autofocus
     virtual void deleteDofPass(CDofPass* pass);
     virtual CSsaoPass* createSsaoPass(int width, int height, int blurLevels);
     virtual void deleteSsaoPass(CSsaoPass* pass);
@@ -68,7 +69,8 @@ public:
     virtual void setShadowQuality(int quality) { (void)quality; }
     virtual bool compileProgram(CShaderProgram* program, const void* vertexCode, int vertexLength,
                                 const void* fragmentCode, int fragmentLength, bool spirv) = 0;  // true when linked
-    virtual bool compileProgramFromFiles(CShaderProgram* program, CFileHandle* vertexFile, CFileHandle* fragmentFile) = 0;
+    virtual bool compileProgramFromFiles(CShaderProgram* program, CFileHandle* vertexFile,
+                                         CFileHandle* fragmentFile) = 0;
     virtual void deleteProgram(CShaderProgram* program) = 0;
     virtual int bindProgram(CShaderProgram* program) = 0;  // unconditional; result of uploadLightUniforms
 
@@ -87,28 +89,39 @@ public:
 
     virtual void setBlendMode(int mode) = 0;  // 1 additive, 2 alpha, 3 multiply, 4 double multiply, 5 overlay
     virtual bool useProgram(CShaderProgram* program) = 0;  // binds unless current; true when switched
-    virtual void clearLights();                // destroys every light in the list
-    virtual void invalidateBindings() {}       // forgets cached buffer bindings of the current program
-    virtual void setCullMode(int mode) = 0;    // 1 front, 2 none, 3 front and back, other back
+    virtual void clearLights();                            // destroys every light in the list
+    virtual void invalidateBindings() {}                   // forgets cached buffer bindings of the current program
+    virtual void setCullMode(int mode) = 0;                // 1 front, 2 none, 3 front and back, other back
 
     // Textures.
     virtual void uploadTexture(CTexture* texture, const void* pixels) = 0;
     virtual void bindTextureUnit(CTexture* texture, int unit, int combineMode) = 0;
     virtual void bindTexture(CTexture* texture) = 0;  // unit 0
-    virtual float readDepth(int x, int y) { (void)x; (void)y; return 1.0f; }
-    virtual bool readTexturePixels(CTexture* texture, void* buffer, int bufferSize);  // RGBA
-    virtual bool readScreenPixels(void* buffer, int bufferSize);                       // RGBA
+    virtual float readDepth(int x, int y)
+    {
+        (void)x;
+        (void)y;
+        return 1.0f;
+    }
+    virtual bool readTexturePixels(CTexture* texture, void* buffer, int bufferSize);     // RGBA
+    virtual bool readScreenPixels(void* buffer, int bufferSize);                         // RGBA
     virtual bool setColorMask(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);  // true when changed
-    virtual void bindNormalMap(CTexture* texture) = 0;    // unit 4
-    virtual void bindEmissionMap(CTexture* texture) = 0;  // unit 6
-    virtual void bindSpecularMap(CTexture* texture) = 0;  // unit 5
-    virtual void bindDepthMap(CTexture* texture) = 0;     // unit 7
+    virtual void bindNormalMap(CTexture* texture) = 0;                                   // unit 4
+    virtual void bindEmissionMap(CTexture* texture) = 0;                                 // unit 6
+    virtual void bindSpecularMap(CTexture* texture) = 0;                                 // unit 5
+    virtual void bindDepthMap(CTexture* texture) = 0;                                    // unit 7
     virtual void setTextureWrap(int s, int t) = 0;
     virtual void setTextureFilter(int minFilter, int magFilter) = 0;
 
     // Render state.
     virtual void setScissorTest(bool on) { scissorFlag = on; }
-    virtual void setScissor(float x, float y, float width, float height) { (void)x; (void)y; (void)width; (void)height; }
+    virtual void setScissor(float x, float y, float width, float height)
+    {
+        (void)x;
+        (void)y;
+        (void)width;
+        (void)height;
+    }
     virtual void setDepthMask(bool on) = 0;
     virtual void setDepthFuncAlways() = 0;
     virtual void setDepthFuncLessEqual() = 0;
@@ -119,8 +132,16 @@ public:
     virtual void setReservedStateC() = 0;
     virtual void setReservedStatePair(int first, int second) = 0;
     virtual void setTexCoordSetFlag(int index, int value) = 0;
-    virtual bool setSpecularTexture(bool on) { (void)on; return false; }  // true when the lighting programs changed
-    virtual bool setBumpMapping(bool on) { (void)on; return false; }
+    virtual bool setSpecularTexture(bool on)
+    {
+        (void)on;
+        return false;
+    }  // true when the lighting programs changed
+    virtual bool setBumpMapping(bool on)
+    {
+        (void)on;
+        return false;
+    }
     virtual void setShininess(float value) = 0;
 
     virtual ~CStateRenderer();  // does not delete the lights: their creators own them
@@ -128,9 +149,9 @@ public:
     virtual void onSurfaceChanged(int width, int height);
     virtual void setColor(float red, float green, float blue, float alpha);
     virtual void setClearColor(float red, float green, float blue, float alpha);
-    virtual void init();        // once, after creation
-    virtual void resetState();  // viewport and default matrices
-    virtual void setModelMatrix(Matrix4* matrix) = 0;       // null = the activity's default
+    virtual void init();                               // once, after creation
+    virtual void resetState();                         // viewport and default matrices
+    virtual void setModelMatrix(Matrix4* matrix) = 0;  // null = the activity's default
     virtual void setViewMatrix(Matrix4* matrix) = 0;
     virtual void setProjectionMatrix(Matrix4* matrix) = 0;
     virtual void clearScreen() = 0;  // the whole colour buffer, whatever the scissor
@@ -146,12 +167,21 @@ public:
     virtual void drawTriangles(int first, int count) = 0;  // nothing for count below 1
     virtual void drawFullscreenQuad() = 0;
     virtual void drawFullscreenQuadVariant(bool first) = 0;  // false: the quad with v flipped
-    virtual bool begin2D();  // false when already in 2D
+    virtual bool begin2D();                                  // false when already in 2D
 
     // Bone buffers: uniform buffers of 4x4 matrices for skinned draws.
     virtual void setBoneBuffer(CBoneBuffer* buffer) { (void)buffer; }
-    virtual CBoneBuffer* createBoneBuffer(int matrixCount) { (void)matrixCount; return nullptr; }
-    virtual void updateBoneBuffer(CBoneBuffer* buffer, const void* data, int byteCount) { (void)buffer; (void)data; (void)byteCount; }
+    virtual CBoneBuffer* createBoneBuffer(int matrixCount)
+    {
+        (void)matrixCount;
+        return nullptr;
+    }
+    virtual void updateBoneBuffer(CBoneBuffer* buffer, const void* data, int byteCount)
+    {
+        (void)buffer;
+        (void)data;
+        (void)byteCount;
+    }
     virtual void deleteBoneBuffer(CBoneBuffer* buffer) { (void)buffer; }
 
     virtual void setCamera(CCamera* camera);  // switches to 3D drawing; null is ignored
@@ -178,7 +208,11 @@ public:
     virtual CRenderTarget* createShadowRenderTarget(int width, int height) = 0;
     virtual CRenderTarget* createFloatRenderTarget(int width, int height, int colorCount, bool depth, int samples,
                                                    bool depthAsTexture) = 0;
-    virtual void shareDepthTexture(CRenderTarget* target, CRenderTarget* source) { (void)target; (void)source; }
+    virtual void shareDepthTexture(CRenderTarget* target, CRenderTarget* source)
+    {
+        (void)target;
+        (void)source;
+    }
     virtual void setPostProcessSize(CRenderTarget* target) { (void)target; }
     virtual CRenderTarget* getPostProcessTarget() { return nullptr; }  // the one last given to setPostProcessSize
     virtual CTexture* getRenderTargetTexture(CRenderTarget* target, int index) = 0;
@@ -204,8 +238,16 @@ public:
     virtual CGpuQuery* createAnySamplesQuery() { return nullptr; }
     virtual void beginQuery(CGpuQuery* query) { (void)query; }
     virtual void endQuery(CGpuQuery* query) { (void)query; }
-    virtual int getQueryResult(CGpuQuery* query) { (void)query; return -1; }
-    virtual bool isQueryResultAvailable(CGpuQuery* query) { (void)query; return false; }
+    virtual int getQueryResult(CGpuQuery* query)
+    {
+        (void)query;
+        return -1;
+    }
+    virtual bool isQueryResultAvailable(CGpuQuery* query)
+    {
+        (void)query;
+        return false;
+    }
     virtual void reservedQueryOp(CGpuQuery* query) { (void)query; }
 
     virtual void setSwapInterval(int mode) { (void)mode; }
@@ -213,10 +255,10 @@ public:
     virtual void endFrame() {}    // after the sprite batch, before swapBuffers
 
     // The light list (main task only). A full list refuses new lights without a log line.
-    Light* createLight();             // a white light, or null when the list is full
-    bool addLight(Light* light);      // false when full; the light must not be null
-    void removeLight(Light* light);   // detaches; the light stays alive
-    void deleteLight(Light* light);   // takes it out and destroys it
+    Light* createLight();            // a white light, or null when the list is full
+    bool addLight(Light* light);     // false when full; the light must not be null
+    void removeLight(Light* light);  // detaches; the light stays alive
+    void deleteLight(Light* light);  // takes it out and destroys it
     void removeAllLights();
     void deleteAllLights();
     int lightCount() const { return static_cast<int>(lights.size()); }
@@ -239,10 +281,10 @@ public:
     GameActivity* activity = nullptr;
     RenderSurface* surface = nullptr;  // made by the implementation when its surface opens
     unsigned int maxLights = 16;
-    std::string name = "not set";      // the implementation stores the GL vendor here
+    std::string name = "not set";  // the implementation stores the GL vendor here
     CShaderProgram* currentProgram = nullptr;
     int blendMode = 2;
-    uint8_t squareTexturesFlag = 0;    // read by the picture decoder when it sizes a texture
+    uint8_t squareTexturesFlag = 0;  // read by the picture decoder when it sizes a texture
     uint8_t colorMask[4] = {1, 1, 1, 1};
     bool scissorFlag = false;
     float currentColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -260,7 +302,7 @@ private:
     void removeEntries(Light* light);
 };
 
-extern CStateRenderer* renderer;  // the one renderer, set by GameActivity::onCreate
-extern uint8_t lightsChangedFlag; // set by every change of a light or the light list; useProgram consumes it
-extern int anisotropyLevel;       // at least 1
-extern int multisampling;         // sample count of the scene render target (0 at start)
+extern CStateRenderer* renderer;   // the one renderer, set by GameActivity::onCreate
+extern uint8_t lightsChangedFlag;  // set by every change of a light or the light list; useProgram consumes it
+extern int anisotropyLevel;        // at least 1
+extern int multisampling;          // sample count of the scene render target (0 at start)

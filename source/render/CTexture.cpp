@@ -13,7 +13,8 @@
 
 CTexture::CTexture(GameActivity* owner) : activity(owner), centre(0.0f, 0.0f) {}
 
-CTexture::CTexture(GameActivity* owner, const void* bytes, int size) : CTexture(owner) {
+CTexture::CTexture(GameActivity* owner, const void* bytes, int size) : CTexture(owner)
+{
     filterKind = 1;
     if (activity && bytes && size > 0 &&
         activity->decodeImage(this, static_cast<const uint8_t*>(bytes), static_cast<size_t>(size))) {
@@ -22,14 +23,19 @@ CTexture::CTexture(GameActivity* owner, const void* bytes, int size) : CTexture(
     }
 }
 
-CTexture::~CTexture() {
+CTexture::~CTexture()
+{
     releaseGl();
 }
 
-void CTexture::releaseGl() {
-    if (renderer && glId != noGlTexture) renderer->deleteTexture(this);
-    if (activity) activity->releaseImageData(this);
-    if (quadBuffer && renderer) renderer->deleteVertexBuffer(quadBuffer);
+void CTexture::releaseGl()
+{
+    if (renderer && glId != noGlTexture)
+        renderer->deleteTexture(this);
+    if (activity)
+        activity->releaseImageData(this);
+    if (quadBuffer && renderer)
+        renderer->deleteVertexBuffer(quadBuffer);
     quadBuffer = nullptr;
     std::free(quadRecord);
     quadRecord = nullptr;
@@ -38,23 +44,28 @@ void CTexture::releaseGl() {
     glId = noGlTexture;
 }
 
-CTexture* CTexture::create(GameActivity* activity, const std::string& name) {
+CTexture* CTexture::create(GameActivity* activity, const std::string& name)
+{
     CTexture* texture = new CTexture(activity);
     kindsForName(name, texture->filterKind, texture->wrapKind, texture->squareMode);
-    if (!texture->load(name)) return destroy(texture);
+    if (!texture->load(name))
+        return destroy(texture);
     return texture;
 }
 
-CTexture* CTexture::createFromMemory(GameActivity* activity, const void* bytes, int size) {
+CTexture* CTexture::createFromMemory(GameActivity* activity, const void* bytes, int size)
+{
     return new CTexture(activity, bytes, size);
 }
 
-CTexture* CTexture::destroy(CTexture* texture) {
+CTexture* CTexture::destroy(CTexture* texture)
+{
     delete texture;
     return nullptr;
 }
 
-void CTexture::kindsForName(const std::string& name, int& filter, int& wrap, float& square) {
+void CTexture::kindsForName(const std::string& name, int& filter, int& wrap, float& square)
+{
     if (name.find("textures/") != std::string::npos) {
         filter = 3;
         wrap = 0;
@@ -65,20 +76,25 @@ void CTexture::kindsForName(const std::string& name, int& filter, int& wrap, flo
     }
 }
 
-int CTexture::mipLevelsFor(int w, int h) {
+int CTexture::mipLevelsFor(int w, int h)
+{
     const int m = w > h ? w : h;
-    if (m <= 0) return 1;
+    if (m <= 0)
+        return 1;
     return static_cast<int>(std::floor(std::log2(static_cast<double>(m)))) + 1;
 }
 
-bool CTexture::loadFile(const std::string& path) {
+bool CTexture::loadFile(const std::string& path)
+{
     return activity && activity->loadTextureFile(this, path);
 }
 
-bool CTexture::load(const std::string& newName) {
+bool CTexture::load(const std::string& newName)
+{
     name = newName;
     bool found = name.find('.') != std::string::npos && loadFile(name);
-    if (!found) found = loadFile(name + ".png") || loadFile(name + ".jpg");
+    if (!found)
+        found = loadFile(name + ".png") || loadFile(name + ".jpg");
     if (!found) {
         log(engineTag, name);
         return false;
@@ -89,7 +105,8 @@ bool CTexture::load(const std::string& newName) {
     return true;
 }
 
-void CTexture::upload() {
+void CTexture::upload()
+{
     if (picture) {
         glWidth = picture->width;
         glHeight = picture->height;
@@ -97,20 +114,27 @@ void CTexture::upload() {
     activity->uploadTexture(this, nullptr);
 }
 
-bool CTexture::ensureLoaded() {
-    if (loaded) return true;
+bool CTexture::ensureLoaded()
+{
+    if (loaded)
+        return true;
     return load(name);
 }
 
-void CTexture::unload() {
-    if (!loaded) return;
+void CTexture::unload()
+{
+    if (!loaded)
+        return;
     releaseGl();
 }
 
-bool CTexture::readPixelsFlipped(unsigned char** out) {
-    if (!out) return false;
+bool CTexture::readPixelsFlipped(unsigned char** out)
+{
+    if (!out)
+        return false;
     *out = nullptr;
-    if (!renderer || !loaded || glWidth <= 0 || glHeight <= 0) return false;
+    if (!renderer || !loaded || glWidth <= 0 || glHeight <= 0)
+        return false;
     const size_t rowBytes = static_cast<size_t>(glWidth) * 4;
     const size_t total = rowBytes * static_cast<size_t>(glHeight);
     unsigned char* raw = new unsigned char[total];
@@ -126,8 +150,10 @@ bool CTexture::readPixelsFlipped(unsigned char** out) {
     return true;
 }
 
-void CTexture::draw() {
-    if (!renderer) return;
+void CTexture::draw()
+{
+    if (!renderer)
+        return;
     renderer->bindVertexBuffer(quadBuffer);
     renderer->bindIndexBuffer(CSpriteBatch::quadIndexBuffer);
     renderer->bindTexture(this);
@@ -138,9 +164,12 @@ namespace {
 
 // Every program that makes textures has this file; it installs the real factory of the resource
 // manager before main runs (the factory pointer is constant-initialised, so the order is safe).
-struct FactoryInstaller {
-    FactoryInstaller() {
-        if (!resourceFactory()) setResourceFactory(&CDrawingFactory::instance());
+struct FactoryInstaller
+{
+    FactoryInstaller()
+    {
+        if (!resourceFactory())
+            setResourceFactory(&CDrawingFactory::instance());
     }
 } factoryInstaller;
 

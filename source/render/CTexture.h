@@ -12,24 +12,25 @@ struct PictureData;
 // A 2D picture the renderer can bind: the name it was loaded from, the decoded picture until the
 // renderer has taken it, the GL texture, the picture's size and a ready-made quad of that size.
 // A texture loaded by name can be unloaded and loaded again by that name.
-class CTexture {
+class CTexture
+{
 public:
     static constexpr int noGlTexture = -9999;
 
-    int filterKind = 1;  // 0 nearest, 1 linear, 2 linear / nearest mipmap, 3 linear / linear mipmap
-    int wrapKind = 1;    // 0 repeat, 1 clamp to edge
+    int filterKind = 1;              // 0 nearest, 1 linear, 2 linear / nearest mipmap, 3 linear / linear mipmap
+    int wrapKind = 1;                // 0 repeat, 1 clamp to edge
     PictureData* picture = nullptr;  // from decoding until the upload
     GameActivity* activity = nullptr;
-    unsigned char loaded = 0;        // 1 while the GL texture exists
-    int slot = 0;                    // the resource manager's slot
+    unsigned char loaded = 0;  // 1 while the GL texture exists
+    int slot = 0;              // the resource manager's slot
     int mipLevels = 1;
     CResourceManager* manager = nullptr;
-    float squareMode = 0.0f;         // 1.0 for textures under "textures/"
+    float squareMode = 0.0f;  // 1.0 for textures under "textures/"
     int glId = noGlTexture;
-    float* quadRecord = nullptr;     // 80-byte quad of the texture's size (C allocator)
+    float* quadRecord = nullptr;  // 80-byte quad of the texture's size (C allocator)
     CVertexBuffer* quadBuffer = nullptr;
-    int height = 0, width = 0;       // size of the picture as decoded (before any scaling)
-    Vector2D centre;                 // (width / 2, height / 2) in whole pixels
+    int height = 0, width = 0;              // size of the picture as decoded (before any scaling)
+    Vector2D centre;                        // (width / 2, height / 2) in whole pixels
     int sourceWidth = 0, sourceHeight = 0;  // regions are measured against these
     // Size of the uploaded GL texture, which the decoder may have scaled: pixel reads use it.
     int glWidth = 0, glHeight = 0;

@@ -13,7 +13,7 @@ namespace {
 // The target that was bound for post-processing when the last shadow pass began.
 CRenderTarget* targetAfterShadowPass = nullptr;
 
-} // namespace
+}  // namespace
 
 Light::Light(const Vector3D& colour) : Light(colour.x, colour.y, colour.z) {}
 
@@ -232,7 +232,7 @@ bool Light::updateShadowView()
         viewDirty = true;
     }
     const bool moved = cameraPosition.x != lastCameraPosition.x || cameraPosition.y != lastCameraPosition.y ||
-                       cameraPosition.z != lastCameraPosition.z;
+        cameraPosition.z != lastCameraPosition.z;
     if (moved || viewDirty) {
         lastCameraPosition.subtract(cameraPosition, cameraDelta);
         if (followThreshold >= 0.0f && (cameraDelta.lengthSquared() > followThreshold || viewDirty)) {

@@ -63,7 +63,7 @@ public:
     int getShadowMapSize() const { return shadowMapSize; }
     void setOrtho(float halfWidth, float halfHeight, float near, float far);
     void setPerspective(float fieldOfView, float near, float far);
-    float getHalfWidth() const { return halfWidth; }   // of the orthographic shadow view
+    float getHalfWidth() const { return halfWidth; }  // of the orthographic shadow view
     float getHalfHeight() const { return halfHeight; }
     float getNear() const { return nearPlane; }
     float getFar() const { return farPlane; }
@@ -102,10 +102,10 @@ public:
 
     // Shadow view parameters, read at the next shadow pass. The look-at point and up vector
     // shape the view when it is rebuilt: at the first pass and after each change of position.
-    int shadowCullMode = 2;             // cull mode while drawing the map (2: none)
-    float updateCountdown = -1.0f;      // seconds until the next redraw; negative: on request only
-    float updateInterval = 0.0f;        // the countdown after each pass
-    float followThreshold = -1.0f;      // squared camera move before the view follows; negative: never
+    int shadowCullMode = 2;                     // cull mode while drawing the map (2: none)
+    float updateCountdown = -1.0f;              // seconds until the next redraw; negative: on request only
+    float updateInterval = 0.0f;                // the countdown after each pass
+    float followThreshold = -1.0f;              // squared camera move before the view follows; negative: never
     Vector3D followOffset{50.0f, 50.0f, 0.0f};  // camera position + offset = shadow centre
     Vector3D lookAtPoint{32.0f, 0.0f, -32.0f};
     Vector3D upVector{0.0f, 0.0f, 1.0f};

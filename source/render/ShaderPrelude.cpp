@@ -24,20 +24,19 @@ std::string maxLightsLine(int32_t maxLights)
 }
 
 // The precision block, padded with blanks to the width of its longest line.
-const char* const precisionBlock =
-    "#ifdef GL_FRAGMENT_PRECISION_HIGH   \n"
-    "precision highp float;              \n"
-    "precision lowp samplerCubeShadow;   \n"
-    "precision lowp sampler2DShadow;     \n"
-    "precision lowp sampler2DArrayShadow;\n"
-    "#else                               \n"
-    "precision mediump float;            \n"
-    "precision lowp samplerCubeShadow;   \n"
-    "precision lowp sampler2DShadow;     \n"
-    "precision lowp sampler2DArrayShadow;\n"
-    "#endif                              \n";
+const char* const precisionBlock = "#ifdef GL_FRAGMENT_PRECISION_HIGH   \n"
+                                   "precision highp float;              \n"
+                                   "precision lowp samplerCubeShadow;   \n"
+                                   "precision lowp sampler2DShadow;     \n"
+                                   "precision lowp sampler2DArrayShadow;\n"
+                                   "#else                               \n"
+                                   "precision mediump float;            \n"
+                                   "precision lowp samplerCubeShadow;   \n"
+                                   "precision lowp sampler2DShadow;     \n"
+                                   "precision lowp sampler2DArrayShadow;\n"
+                                   "#endif                              \n";
 
-} // namespace
+}  // namespace
 
 std::string buildVertexPrelude(int32_t maxLights)
 {
@@ -67,7 +66,7 @@ std::string buildFragmentPrelude(const ShaderPreludeInputs& in)
         text += "#define DOFAUTOFOCUS\n";
     text += "#define DOFFOCALDEPTH float(" + sixDecimals(in.dofFocalDepth) + ")\n";
     text += "#define DOFRANGE float(" + sixDecimals(in.dofRange) + ")\n";
-    text += "#define DOFFOCUS vec2(float(" + sixDecimals(in.dofFocusX) + "), float(" +
-            sixDecimals(in.dofFocusY) + "))\n";
+    text +=
+        "#define DOFFOCUS vec2(float(" + sixDecimals(in.dofFocusX) + "), float(" + sixDecimals(in.dofFocusY) + "))\n";
     return text;
 }

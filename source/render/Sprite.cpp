@@ -13,31 +13,34 @@
 namespace {
 
 // The projection kept in a render target for its pixel space (null when the target has none).
-template <typename Target>
-auto targetProjection(Target* target, int) -> decltype(&target->projection) {
+template <typename Target> auto targetProjection(Target* target, int) -> decltype(&target->projection)
+{
     return &target->projection;
 }
-template <typename Target>
-Matrix4* targetProjection(Target*, long) {
+template <typename Target> Matrix4* targetProjection(Target*, long)
+{
     return nullptr;
 }
 
 }  // namespace
 
 Sprite::Sprite(GameActivity* owner, CSpriteBatch* ownerBatch)
-    : batch(ownerBatch), colour(new Color(0.0f, 0.0f, 0.0f, 0.0f)), activity(owner) {}
+    : batch(ownerBatch), colour(new Color(0.0f, 0.0f, 0.0f, 0.0f)), activity(owner)
+{}
 
-Sprite::~Sprite() {
+Sprite::~Sprite()
+{
     delete colour;
 }
 
-void Sprite::drawGlyph(int code) {
+void Sprite::drawGlyph(int code)
+{
     renderer->uploadMatrices(activity->modelMatrix, activity->viewMatrix);
     renderer->drawTriangles(code * 6, 6);
 }
 
-template <typename Text>
-void Sprite::drawCodes(const Text& codes) {
+template <typename Text> void Sprite::drawCodes(const Text& codes)
+{
     CFont* f = font;
     Matrix4& model = activity->modelMatrix;
     f->scratchMatrix->copyFrom(model);
@@ -46,7 +49,8 @@ void Sprite::drawCodes(const Text& codes) {
         // 8-bit characters are unsigned bytes, wide ones 32-bit codes.
         const unsigned int c = static_cast<unsigned int>(
             static_cast<typename std::make_unsigned<typename Text::value_type>::type>(codes[i]));
-        if (i > 0) model.copyFrom(*f->scratchMatrix);
+        if (i > 0)
+            model.copyFrom(*f->scratchMatrix);
         model.translate(penX, penY, 0.0f);
         model.markChanged();
         if (c == 10) {
@@ -55,43 +59,56 @@ void Sprite::drawCodes(const Text& codes) {
             continue;
         }
         const int advance = f->advance(c);
-        if (advance <= 0) continue;  // above the highest code, or no glyph
+        if (advance <= 0)
+            continue;  // above the highest code, or no glyph
         drawGlyph(static_cast<int>(c));
         penX += static_cast<float>(advance);
     }
 }
 
-void Sprite::drawText(const std::string* s) {
-    if (!font || !renderer) return;
+void Sprite::drawText(const std::string* s)
+{
+    if (!font || !renderer)
+        return;
     renderer->bindTexture(font->texture);
     renderer->bindVertexBuffer(font->glyphBuffer);
     renderer->bindIndexBuffer(nullptr);
     if (s) {
-        if (!s->empty()) drawCodes(*s);
+        if (!s->empty())
+            drawCodes(*s);
     } else if (utf32Flag) {
-        if (!wideText.empty()) drawCodes(wideText);
+        if (!wideText.empty())
+            drawCodes(wideText);
     } else if (!text.empty()) {
         drawCodes(text);
     }
 }
 
-void Sprite::drawQuad() {
-    if (!texture || !texture->loaded || !renderer) return;
+void Sprite::drawQuad()
+{
+    if (!texture || !texture->loaded || !renderer)
+        return;
     renderer->bindTexture(texture);
-    if (!texture->quadBuffer) return;
+    if (!texture->quadBuffer)
+        return;
     renderer->bindVertexBuffer(ownQuadBuffer ? ownQuadBuffer : texture->quadBuffer);
     renderer->bindIndexBuffer(CSpriteBatch::quadIndexBuffer);
     renderer->drawElements(6);
 }
 
-void Sprite::localTransform(Matrix4& m) const {
+void Sprite::localTransform(Matrix4& m) const
+{
     m.setIdentity();
     m.translate(x, y, 0.0f);
-    if (rotation != 0.0f) m.rotate(rotation, 0.0f, 0.0f, 1.0f);
+    if (rotation != 0.0f)
+        m.rotate(rotation, 0.0f, 0.0f, 1.0f);
     // z keeps scale 1 so that the normal matrix of the result stays invertible.
-    if (scaleX != 1.0f || scaleY != 1.0f) m.scale(scaleX, scaleY, 1.0f);
-    if (pivotX != 0.0f || pivotY != 0.0f) m.translate(-pivotX, -pivotY, 0.0f);
-    if (kind != kindQuad) return;
+    if (scaleX != 1.0f || scaleY != 1.0f)
+        m.scale(scaleX, scaleY, 1.0f);
+    if (pivotX != 0.0f || pivotY != 0.0f)
+        m.translate(-pivotX, -pivotY, 0.0f);
+    if (kind != kindQuad)
+        return;
     float w = 0.0f, h = 0.0f;
     if (ownQuadBuffer) {
         w = regionWidth;
@@ -101,14 +118,24 @@ void Sprite::localTransform(Matrix4& m) const {
         h = static_cast<float>(texture->height);
     }
     switch (flipMode) {
-        case 2: m.scale(-1.0f, 1.0f, 1.0f); m.translate(-w, 0.0f, 0.0f); break;
-        case 4: m.scale(1.0f, -1.0f, 1.0f); m.translate(0.0f, -h, 0.0f); break;
-        case 6: m.scale(-1.0f, -1.0f, 1.0f); m.translate(-w, -h, 0.0f); break;
-        default: break;
+    case 2:
+        m.scale(-1.0f, 1.0f, 1.0f);
+        m.translate(-w, 0.0f, 0.0f);
+        break;
+    case 4:
+        m.scale(1.0f, -1.0f, 1.0f);
+        m.translate(0.0f, -h, 0.0f);
+        break;
+    case 6:
+        m.scale(-1.0f, -1.0f, 1.0f);
+        m.translate(-w, -h, 0.0f);
+        break;
+    default: break;
     }
 }
 
-void Sprite::applyDefaultProjection() {
+void Sprite::applyDefaultProjection()
+{
     activity->setProjectionMatrix(nullptr, false);
     if (splitView)
         renderer->setViewport(subViewportX, subViewportY, subViewportWidth, subViewportHeight);
@@ -116,7 +143,8 @@ void Sprite::applyDefaultProjection() {
         renderer->restoreViewport();
 }
 
-void Sprite::renderState() {
+void Sprite::renderState()
+{
     if (renderer->begin2D()) {
         if (!batch) {
             applyDefaultProjection();
@@ -140,13 +168,16 @@ void Sprite::renderState() {
     renderer->setBlendMode(blendMode);
 }
 
-void Sprite::render() {
-    if (!renderer || !activity) return;
+void Sprite::render()
+{
+    if (!renderer || !activity)
+        return;
     if (kind == kindState) {
         renderState();
         return;
     }
-    if (kind != kindQuad && kind != kindText) return;
+    if (kind != kindQuad && kind != kindText)
+        return;
     Matrix4& model = activity->modelMatrix;
     const Matrix4 saved = model;
     Matrix4 local;

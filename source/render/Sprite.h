@@ -13,9 +13,16 @@ class Matrix4;
 
 // One queued 2D draw: a state change, a textured quad or a text. Records are reused from frame
 // to frame and keep stale fields that their kind does not read.
-class Sprite {
+class Sprite
+{
 public:
-    enum Kind { kindNone = 0, kindState = 1, kindQuad = 2, kindText = 3 };
+    enum Kind
+    {
+        kindNone = 0,
+        kindState = 1,
+        kindQuad = 2,
+        kindText = 3
+    };
 
     CSpriteBatch* batch = nullptr;  // null for records made outside a batch
     int blendMode = 2;
@@ -42,7 +49,7 @@ public:
     Sprite& operator=(const Sprite&) = delete;
     virtual ~Sprite();
 
-    virtual void drawGlyph(int code);             // six vertices of the bound font buffer
+    virtual void drawGlyph(int code);                // six vertices of the bound font buffer
     virtual void drawText(const std::string* text);  // null: the entry's own text
     virtual void drawQuad();
     virtual void render();
@@ -54,6 +61,5 @@ public:
 private:
     void renderState();
     void applyDefaultProjection();
-    template <typename Text>
-    void drawCodes(const Text& codes);
+    template <typename Text> void drawCodes(const Text& codes);
 };

@@ -5,7 +5,8 @@
 #include "CStateRenderer.h"
 #include "Log.h"
 
-VBO::~VBO() {
+VBO::~VBO()
+{
     std::free(data);
     data = nullptr;
     if (vertexBuffer) {
@@ -18,9 +19,11 @@ VBO::~VBO() {
     }
 }
 
-void VBO::setQuad(float x, float y, float w, float h, float u, float v, float du, float dv) {
+void VBO::setQuad(float x, float y, float w, float h, float u, float v, float du, float dv)
+{
     if (vertexBuffer) {
-        if (renderer) renderer->deleteVertexBuffer(vertexBuffer);
+        if (renderer)
+            renderer->deleteVertexBuffer(vertexBuffer);
         vertexBuffer = nullptr;
     }
     vertexCount = 4;
@@ -35,41 +38,49 @@ void VBO::setQuad(float x, float y, float w, float h, float u, float v, float du
     }
     fillQuadPositions(data, x, y, w, h);
     fillQuadTexCoords(data + quadTexCoordOffset / sizeof(float), u, v, du, dv);
-    if (!renderer) return;
-    vertexBuffer = renderer->createVertexBuffer(quadBytes, data,
-                                                0x80000001u, 4u,                    // vertex count
-                                                0x80000004u, 3u,                    // position components
-                                                0x80000013u, 2u,                    // texture coordinate components
-                                                0x80000012u, unsigned(quadTexCoordOffset),
-                                                0u);
+    if (!renderer)
+        return;
+    vertexBuffer = renderer->createVertexBuffer(quadBytes, data, 0x80000001u, 4u,  // vertex count
+                                                0x80000004u, 3u,                   // position components
+                                                0x80000013u, 2u,                   // texture coordinate components
+                                                0x80000012u, unsigned(quadTexCoordOffset), 0u);
 }
 
-void VBO::setQuad(int w, int h) {
+void VBO::setQuad(int w, int h)
+{
     setQuad(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), 0.0f, 0.0f, 1.0f, 1.0f);
 }
 
-void VBO::fillQuadPositions(float* out, float x, float y, float w, float h) {
+void VBO::fillQuadPositions(float* out, float x, float y, float w, float h)
+{
     const float p[12] = {x, y, 0.0f, x + w, y, 0.0f, x + w, y + h, 0.0f, x, y + h, 0.0f};
-    for (int i = 0; i < 12; ++i) out[i] = p[i];
+    for (int i = 0; i < 12; ++i)
+        out[i] = p[i];
 }
 
-void VBO::fillQuadTexCoords(float* out, float u, float v, float du, float dv) {
+void VBO::fillQuadTexCoords(float* out, float u, float v, float du, float dv)
+{
     const float t[8] = {u, v, u + du, v, u + du, v + dv, u, v + dv};
-    for (int i = 0; i < 8; ++i) out[i] = t[i];
+    for (int i = 0; i < 8; ++i)
+        out[i] = t[i];
 }
 
-void VBO::fillTrianglePositions(float* out, float x, float y, float w, float h) {
+void VBO::fillTrianglePositions(float* out, float x, float y, float w, float h)
+{
     float corners[12];
     fillQuadPositions(corners, x, y, w, h);
     static const int order[6] = {0, 1, 3, 1, 2, 3};
     for (int i = 0; i < 6; ++i)
-        for (int k = 0; k < 3; ++k) out[i * 3 + k] = corners[order[i] * 3 + k];
+        for (int k = 0; k < 3; ++k)
+            out[i * 3 + k] = corners[order[i] * 3 + k];
 }
 
-void VBO::fillTriangleTexCoords(float* out, float u, float v, float du, float dv) {
+void VBO::fillTriangleTexCoords(float* out, float u, float v, float du, float dv)
+{
     float corners[8];
     fillQuadTexCoords(corners, u, v, du, dv);
     static const int order[6] = {0, 1, 3, 1, 2, 3};
     for (int i = 0; i < 6; ++i)
-        for (int k = 0; k < 2; ++k) out[i * 2 + k] = corners[order[i] * 2 + k];
+        for (int k = 0; k < 2; ++k)
+            out[i * 2 + k] = corners[order[i] * 2 + k];
 }

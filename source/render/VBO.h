@@ -5,7 +5,8 @@ class CVertexBuffer;
 // The vertex data and renderer buffer of one quad. Corners in the order top left, top right,
 // bottom right, bottom left (y down), drawn through the shared index buffer {0, 1, 3, 1, 2, 3}.
 // Data layout (80 bytes): 4 positions (x, y, 0) from byte 0, 4 texture coordinates from byte 48.
-class VBO {
+class VBO
+{
 public:
     static constexpr int quadBytes = 80;
     static constexpr int quadTexCoordOffset = 48;
@@ -26,8 +27,8 @@ public:
     void setQuad(int w, int h);  // (0, 0, w, h) with the whole texture
 
     // Fill functions: write corner layouts into caller arrays.
-    static void fillQuadPositions(float* out, float x, float y, float w, float h);         // 12 floats
-    static void fillQuadTexCoords(float* out, float u, float v, float du, float dv);       // 8 floats
-    static void fillTrianglePositions(float* out, float x, float y, float w, float h);     // 18 floats
-    static void fillTriangleTexCoords(float* out, float u, float v, float du, float dv);   // 12 floats
+    static void fillQuadPositions(float* out, float x, float y, float w, float h);        // 12 floats
+    static void fillQuadTexCoords(float* out, float u, float v, float du, float dv);      // 8 floats
+    static void fillTrianglePositions(float* out, float x, float y, float w, float h);    // 18 floats
+    static void fillTriangleTexCoords(float* out, float u, float v, float du, float dv);  // 12 floats
 };

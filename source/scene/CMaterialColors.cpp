@@ -13,10 +13,9 @@ float* copyColour(const Color& c)
 
 CMaterialColors::CMaterialColors(const Color& first, const Color& second, const Color& third, const Color& fourth,
                                  float shininess)
-    : colour0(copyColour(first)), colour1(copyColour(second)), colour2(copyColour(third)),
-      colour3(copyColour(fourth)), shininess(shininess)
-{
-}
+    : colour0(copyColour(first)), colour1(copyColour(second)), colour2(copyColour(third)), colour3(copyColour(fourth)),
+      shininess(shininess)
+{}
 
 CMaterialColors::~CMaterialColors()
 {

@@ -7,8 +7,7 @@ class Color;
 class CMaterialColors
 {
 public:
-    CMaterialColors(const Color& first, const Color& second, const Color& third, const Color& fourth,
-                    float shininess);
+    CMaterialColors(const Color& first, const Color& second, const Color& third, const Color& fourth, float shininess);
     ~CMaterialColors();
     CMaterialColors(const CMaterialColors&) = delete;
     CMaterialColors& operator=(const CMaterialColors&) = delete;

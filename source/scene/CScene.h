@@ -33,7 +33,7 @@ class Matrix4;
 class CScene
 {
 public:
-    CScene();  // an empty scene: identity world, loopCount -1, blendSpeed 8, alpha 1, finished
+    CScene();           // an empty scene: identity world, loopCount -1, blendSpeed 8, alpha 1, finished
     virtual ~CScene();  // frees the scene's own strings, maps and lists only
     virtual void release();
 
@@ -92,33 +92,33 @@ public:
     int32_t drawNodeList(const std::vector<CSceneNode*>& list, const std::vector<Matrix4*>& matrices, int32_t offset);
     int32_t drawNodes(const std::vector<CSceneNode*>& list, Matrix4* matrix);
     int32_t drawNode(CSceneNode* node, Matrix4* matrix);  // null matrix: the node's world matrix
-    bool drawSky();  // false without a sky node
+    bool drawSky();                                       // false without a sky node
     void drawSolidColor();
     void drawSolidColor(Matrix4* matrix);
     void drawSolidColorWithMatrices(const std::vector<Matrix4*>& matrices);
 
-    std::string name;       // file name without directory and extension
-    std::string directory;  // up to and including the last "/", or ""
-    std::string fileName;   // the base name followed by ".fbx" or ".ogex"
-    std::string baseName;   // as given to load
+    std::string name;               // file name without directory and extension
+    std::string directory;          // up to and including the last "/", or ""
+    std::string fileName;           // the base name followed by ".fbx" or ".ogex"
+    std::string baseName;           // as given to load
     BoundingBox* bounds = nullptr;  // the whole model in model space, made by load
     bool isClone = false;
     int32_t frameStart = 0;
     int32_t frameEnd = 0;
     bool isStatic = false;
     std::map<std::string, int32_t> clipIndex;  // clip name -> index into clips
-    std::vector<CAnimationClip> clips;  // in file order; must not grow once the scene plays
-    int32_t clipCount = 0;  // clips the importer announced
+    std::vector<CAnimationClip> clips;         // in file order; must not grow once the scene plays
+    int32_t clipCount = 0;                     // clips the importer announced
     CAnimationClip* currentClip = nullptr;
-    CAnimationClip* previousClip = nullptr;  // being faded out
-    float blendWeight = 0.0f;  // weight of the previous clip's pose, 1 down to 0
-    float blendSpeed = 8.0f;   // weight lost per second
+    CAnimationClip* previousClip = nullptr;    // being faded out
+    float blendWeight = 0.0f;                  // weight of the previous clip's pose, 1 down to 0
+    float blendSpeed = 8.0f;                   // weight lost per second
     std::map<std::string, int32_t> boneIndex;  // bone name -> index into bones
     CBoneBuffer* boneBuffer = nullptr;
     std::vector<CSceneBone>* bones = nullptr;  // owned, also by a clone; must not grow once filled
-    CSceneBone* rootBone = nullptr;  // the bone update starts here
+    CSceneBone* rootBone = nullptr;            // the bone update starts here
     int32_t boneCount = 0;
-    float* boneMatrices = nullptr;  // 16 per bone (new[]): staging copy for the upload
+    float* boneMatrices = nullptr;      // 16 per bone (new[]): staging copy for the upload
     std::vector<CMaterial*> materials;  // owned by a loaded scene, shared by its clones
     std::vector<CSceneNode*> meshes;    // mesh records
     std::vector<CCamera*> cameras;      // owned
@@ -126,14 +126,14 @@ public:
     std::vector<CSceneNode*> transparentNodes;
     std::vector<CSceneNode*> nodes;  // every drawable node; each also in one list above (not the sky)
     CSceneNode* skyNode = nullptr;
-    Matrix4* world = nullptr;     // ownWorld or a caller's matrix
-    Matrix4* ownWorld = nullptr;  // owned
-    int32_t loopCount = -1;       // remaining repeats of the current clip; negative: forever
-    bool moved = false;           // set by every change of the world matrix, never cleared
+    Matrix4* world = nullptr;        // ownWorld or a caller's matrix
+    Matrix4* ownWorld = nullptr;     // owned
+    int32_t loopCount = -1;          // remaining repeats of the current clip; negative: forever
+    bool moved = false;              // set by every change of the world matrix, never cleared
     Frustum* cullFrustum = nullptr;  // set only during a culled draw
-    float alpha = 1.0f;  // multiplies the alpha of every material colour when drawn
-    Vector3D position;   // as last given to setPosition
-    bool finished = true;  // the current clip has ended
+    float alpha = 1.0f;              // multiplies the alpha of every material colour when drawn
+    Vector3D position;               // as last given to setPosition
+    bool finished = true;            // the current clip has ended
 
 private:
     void startFirstClip();  // clip 0 of a skinned scene from its start, else the node frames
@@ -147,10 +147,10 @@ private:
 };
 
 // Module state of the scene code.
-extern GameActivity* sceneActivity;  // the activity of the last import; drawing reads its matrices
+extern GameActivity* sceneActivity;             // the activity of the last import; drawing reads its matrices
 extern CResourceManager* sceneResourceManager;  // its resource manager: material textures
-extern int32_t drawCallCount;    // parts drawn since the game last reset it
-extern int32_t drawnIndexCount;  // their indices
-extern CMaterial defaultMaterial;  // draws parts without a material
-extern std::vector<Light*> importedLights;  // lights the OpenGEX importer made
-void deleteImportedLights();  // destroys them and empties the list
+extern int32_t drawCallCount;                   // parts drawn since the game last reset it
+extern int32_t drawnIndexCount;                 // their indices
+extern CMaterial defaultMaterial;               // draws parts without a material
+extern std::vector<Light*> importedLights;      // lights the OpenGEX importer made
+void deleteImportedLights();                    // destroys them and empties the list

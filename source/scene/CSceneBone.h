@@ -14,16 +14,16 @@ class CAnimationClip;
 class CSceneBone
 {
 public:
-    std::vector<CSceneBone*> children;  // pointers into the same scene's bones, in hierarchy order
+    std::vector<CSceneBone*> children;    // pointers into the same scene's bones, in hierarchy order
     std::vector<CAnimationTrack> tracks;  // one per clip that animates the bone, named after the clip
-    Matrix4 animatedLocal;  // translation * rotation * scale from the keys
+    Matrix4 animatedLocal;                // translation * rotation * scale from the keys
     CAnimationClip* currentClip = nullptr;
     CAnimationTrack* currentTrack = nullptr;  // meaningful only while currentClip is set
-    CAnimationClip* previousClip = nullptr;  // the clip being faded out
+    CAnimationClip* previousClip = nullptr;   // the clip being faded out
     CAnimationTrack* previousTrack = nullptr;
     float* blendWeight = nullptr;  // the owning scene's blendWeight
-    std::string name;  // equals a node name of the model hierarchy
-    Matrix4 finalMatrix;  // globalMatrix * offsetMatrix: uploaded for skinning
+    std::string name;              // equals a node name of the model hierarchy
+    Matrix4 finalMatrix;           // globalMatrix * offsetMatrix: uploaded for skinning
     Vector3D scale{1.0f, 1.0f, 1.0f};
     Vector3D position;
     Quaternion rotation;

@@ -62,9 +62,9 @@ CScene* CScene::clone()
         }
         bool inside = rootBone >= bones->data() && rootBone < bones->data() + bones->size();
         auto root = copy->boneIndex.find(rootBone->name);
-        size_t rootIndex = inside ? static_cast<size_t>(rootBone - bones->data())
-                           : root != copy->boneIndex.end() && root->second >= 0 ? static_cast<size_t>(root->second)
-                                                                                : own.size();
+        size_t rootIndex = inside                                ? static_cast<size_t>(rootBone - bones->data())
+            : root != copy->boneIndex.end() && root->second >= 0 ? static_cast<size_t>(root->second)
+                                                                 : own.size();
         copy->rootBone = rootIndex < own.size() ? &own[rootIndex] : nullptr;
     }
 
@@ -95,7 +95,8 @@ CScene* CScene::clone()
             CVertexBuffer* second = nullptr;
             if (renderer) {
                 first = renderer->createDynamicVertexBufferFromTags(from->dataSize, from->vertexData, from->vertexTags);
-                second = renderer->createDynamicVertexBufferFromTags(from->dataSize, from->vertexData, from->vertexTags);
+                second =
+                    renderer->createDynamicVertexBufferFromTags(from->dataSize, from->vertexData, from->vertexTags);
             }
             node->bufferA = node->updateBuffer = node->drawBuffer = first;
             node->bufferB = second;

@@ -26,7 +26,16 @@ public:
     static constexpr int maxTagPairs = 64;  // including the terminating tag 0
     static constexpr int attributeFlagCount = 7;
     // Indices into attributes.
-    enum { hasPosition, hasNormal, hasTexCoord0, hasTexCoord1, hasTexCoord2, hasTexCoord3, hasColour };
+    enum
+    {
+        hasPosition,
+        hasNormal,
+        hasTexCoord0,
+        hasTexCoord1,
+        hasTexCoord2,
+        hasTexCoord3,
+        hasColour
+    };
 
     // A new node of the scene with every pointer, count and list empty, attributes 7 zero bytes,
     // nextFrame 1.
@@ -50,8 +59,8 @@ public:
     void restartFrames();
     void stepFrames(float dt);
 
-    std::vector<CVertexBones> boneWeights;  // one per vertex when the mesh has bones
-    CSceneNode* source = nullptr;           // in a clone: the source scene's node
+    std::vector<CVertexBones> boneWeights;      // one per vertex when the mesh has bones
+    CSceneNode* source = nullptr;               // in a clone: the source scene's node
     uint32_t vertexTags[maxTagPairs * 2] = {};  // (tag, value) pairs describing vertexData, ending with tag 0
     CScene* scene = nullptr;
     uint8_t* vertexData = nullptr;  // new[]
@@ -67,27 +76,27 @@ public:
     std::string name;
     int32_t dataSize = 0;
     int32_t vertexCount = 0;
-    float* positions = nullptr;  // 3 per vertex (new[]); node-level animation writes into it
-    int32_t positionCount = 0;   // 3 * vertexCount
+    float* positions = nullptr;             // 3 per vertex (new[]); node-level animation writes into it
+    int32_t positionCount = 0;              // 3 * vertexCount
     std::vector<float*>* frames = nullptr;  // per-frame position arrays (new[] each)
-    float* normals = nullptr;    // 3 per vertex (new[]) or null
-    float* colours = nullptr;    // 4 per vertex (new[]) or null
-    std::vector<float*> texcoords;      // 2 floats per vertex per set (new[] each)
-    std::vector<uint32_t*> indexArrays;  // one per part (new[] each)
+    float* normals = nullptr;               // 3 per vertex (new[]) or null
+    float* colours = nullptr;               // 4 per vertex (new[]) or null
+    std::vector<float*> texcoords;          // 2 floats per vertex per set (new[] each)
+    std::vector<uint32_t*> indexArrays;     // one per part (new[] each)
     bool useMist = false;
     float frameTime = 0.0f;
     int32_t nextFrame = 1;
     int32_t frameCount = 0;
     float* frameTimes = nullptr;  // frameCount times (new[]) or null
     int32_t firstFrame = 0;
-    int32_t lastFrame = 0;        // importers set -1
+    int32_t lastFrame = 0;  // importers set -1
     bool framesFinished = false;
     std::vector<int32_t> indexMaterials;
     std::vector<int32_t> indexBytes;
     std::vector<int32_t> indexCounts;
     std::vector<CMeshPart*> parts;  // drawn in order
     CVertexBuffer* bufferA = nullptr;
-    CVertexBuffer* bufferB = nullptr;  // node-level animation alternates between the two
+    CVertexBuffer* bufferB = nullptr;       // node-level animation alternates between the two
     CVertexBuffer* updateBuffer = nullptr;  // always equal to drawBuffer
     CVertexBuffer* drawBuffer = nullptr;
 

@@ -154,8 +154,9 @@ TEST(FrameStep, SplitViewDrawsTwoHalves)
     s.recorder->take();
     s.clock.advanceSeconds(0.02);
     a.step();
-    EXPECT_EQ(s.recorder->take(), (Calls{"beginFrame", "clearScreen", "setViewport 0 0 640 720",
-                                        "setViewport 640 0 640 720", "endFrame", "swapBuffers"}));
+    EXPECT_EQ(s.recorder->take(),
+              (Calls{"beginFrame", "clearScreen", "setViewport 0 0 640 720", "setViewport 640 0 640 720", "endFrame",
+                     "swapBuffers"}));
     EXPECT_EQ(a.draws, 2);
     a.toggleSplitView();
     EXPECT_EQ(s.recorder->take(), Calls{"setViewport 0 0 1280 720"});
@@ -265,4 +266,4 @@ TEST(Activity, RandomIntegersStayInRange)
     EXPECT_EQ(GameActivity::randomInt(0), 0);
 }
 
-} // namespace
+}  // namespace

@@ -98,10 +98,9 @@ class DiskDriverTest : public ::testing::Test
 {
 protected:
     DiskDriverTest()
-        : cwd(folder.path())
-        , driver("SDL_AUDIODRIVER", "disk")
-        , captureFile("SDL_DISKAUDIOFILE", (folder.path() + "/capture.raw").c_str())
-        , slowDevice("SDL_DISKAUDIODELAY", "60")  // ms per 1024 frames: slack for a busy machine
+        : cwd(folder.path()), driver("SDL_AUDIODRIVER", "disk"),
+          captureFile("SDL_DISKAUDIOFILE", (folder.path() + "/capture.raw").c_str()),
+          slowDevice("SDL_DISKAUDIODELAY", "60")  // ms per 1024 frames: slack for a busy machine
     {
         setHostAudioDevice(nullptr);
     }

@@ -45,20 +45,17 @@ MixerSource* sourceOf(CSound* sound)
 class SoundPoolTest : public ::testing::Test
 {
 protected:
-    SoundPoolTest()
-        : device(true, std::chrono::milliseconds(20))
-        , cwd(folder.path())
-    {
-    }
+    SoundPoolTest() : device(true, std::chrono::milliseconds(20)), cwd(folder.path()) {}
 
     void SetUp() override
     {
         std::vector<uint8_t> garbage = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'x', 'y'};
-        ASSERT_TRUE(writeZip("data.bin", {{"snd/both.ogg", oggFile(2, 48000, stereoTone(24000, 48000))},
-                                          {"snd/both.wav", toWavBytes(100)},
-                                          {"snd/wavonly.wav", toWavBytes(100)},
-                                          {"snd/long.wav", toWavBytes(48000)},
-                                          {"snd/bad.wav", garbage}}));
+        ASSERT_TRUE(writeZip("data.bin",
+                             {{"snd/both.ogg", oggFile(2, 48000, stereoTone(24000, 48000))},
+                              {"snd/both.wav", toWavBytes(100)},
+                              {"snd/wavonly.wav", toWavBytes(100)},
+                              {"snd/long.wav", toWavBytes(48000)},
+                              {"snd/bad.wav", garbage}}));
         std::vector<uint8_t> disk = toWavBytes(48000);
         writeFileBytes("disk.wav", std::string(disk.begin(), disk.end()));
         archive = CAssetArchive::open("data.bin", nullptr);
@@ -86,7 +83,7 @@ TEST_F(SoundPoolTest, LoadProbesOggBeforeWavAndHandsBackTheNameFound)
     struct Case
     {
         std::string name;
-        std::string found;   // the name afterwards
+        std::string found;  // the name afterwards
         bool loads;
         bool fromArchive;
     };

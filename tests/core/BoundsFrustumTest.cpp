@@ -159,12 +159,12 @@ TEST(BoundingBox, OverlapsAndPlanes)
         Vector3D min, max;
         bool overlaps, partly;
     } cases[] = {
-        {{1, 0, 0}, {2, 1, 1}, true, true},                  // touching on a face
+        {{1, 0, 0}, {2, 1, 1}, true, true},                           // touching on a face
         {{0.25f, 0.25f, 0.25f}, {0.75f, 0.75f, 0.75f}, true, false},  // inside
-        {{0, 0, 0}, {1, 1, 1}, true, false},                 // the same box
+        {{0, 0, 0}, {1, 1, 1}, true, false},                          // the same box
         {{0.5f, 0.5f, 0.5f}, {1.5f, 1.5f, 1.5f}, true, true},
         {{1.1f, 0, 0}, {2, 1, 1}, false, false},
-        {{-1, -1, -1}, {2, 2, 2}, true, true},               // around it
+        {{-1, -1, -1}, {2, 2, 2}, true, true},  // around it
     };
     for (const Case& c : cases) {
         BoundingBox other(c.min, c.max);
@@ -177,11 +177,10 @@ TEST(BoundingBox, OverlapsAndPlanes)
         Plane plane;
         int side;
     } planes[] = {
-        {{1, 0, 0, 1}, 0},   // x = -1: the box is in front
-        {{-1, 0, 0, -2}, 1}, // x = -2 facing -x: behind
-        {{1, 0, 0, 0}, 2},   // touching with its min x face
-        {{0, 1, 0, -0.5f}, 2},
-        {{0, -1, 0, 1}, 2},  // touching with its max y face
+        {{1, 0, 0, 1}, 0},                          // x = -1: the box is in front
+        {{-1, 0, 0, -2}, 1},                        // x = -2 facing -x: behind
+        {{1, 0, 0, 0}, 2},                          // touching with its min x face
+        {{0, 1, 0, -0.5f}, 2}, {{0, -1, 0, 1}, 2},  // touching with its max y face
     };
     for (const PlaneCase& c : planes)
         EXPECT_EQ(unit.classifyPlane(c.plane), c.side) << c.plane.normal.x << "," << c.plane.d;
@@ -217,14 +216,16 @@ TEST(BoundingBox, LineAndRayIntersections)
     for (const RayCase& c : rays) {
         Vector3D hit(7, 7, 7), normal(7, 7, 7);
         float distance = -1;
-        EXPECT_EQ(box.intersectRaySphere(c.dir, c.origin, Vector3D(0, 0, 0), c.radius, &hit, &distance, &normal), c.hit);
+        EXPECT_EQ(box.intersectRaySphere(c.dir, c.origin, Vector3D(0, 0, 0), c.radius, &hit, &distance, &normal),
+                  c.hit);
         if (!c.hit)
             continue;
         expectNear(hit, c.at.x, c.at.y, c.at.z);
         expectNear(normal, c.normal.x, c.normal.y, c.normal.z);
         EXPECT_NEAR(distance, c.distance, 1e-4f);
     }
-    EXPECT_TRUE(box.intersectRaySphere(Vector3D(1, 0, 0), Vector3D(-5, 0.5f, 0), Vector3D(0, 0, 0), 1, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(box.intersectRaySphere(Vector3D(1, 0, 0), Vector3D(-5, 0.5f, 0), Vector3D(0, 0, 0), 1, nullptr, nullptr,
+                                       nullptr));
 }
 
 TEST(Frustum, PointOutcodesMatchTheClipConditions)
@@ -292,13 +293,15 @@ TEST(Frustum, BoxOutcodesMatchTheirCorners)
         frustum.setMatrix(source);
         float scale = source == &cube ? 1.0f / 20 : 1.0f;
         for (int i = 0; i < 3000; ++i) {
-            BoundingBox box = boxAt(Vector3D(coordinate(random) * scale, coordinate(random) * scale, coordinate(random) * scale),
-                                    size(random) * scale);
+            BoundingBox box =
+                boxAt(Vector3D(coordinate(random) * scale, coordinate(random) * scale, coordinate(random) * scale),
+                      size(random) * scale);
             // Brute force over the eight corners in clip space.
             bool tooClose = false;
             int all = 0x3F, any = 0;
             for (int k = 0; k < 8; ++k) {
-                Vector3D corner(k & 1 ? box.max.x : box.min.x, k & 2 ? box.max.y : box.min.y, k & 4 ? box.max.z : box.min.z);
+                Vector3D corner(k & 1 ? box.max.x : box.min.x, k & 2 ? box.max.y : box.min.y,
+                                k & 4 ? box.max.z : box.min.z);
                 int code = bruteOutcode(*source, corner, tooClose);
                 all &= code;
                 any |= code;
@@ -327,7 +330,8 @@ TEST(Frustum, OwnMatrixAndCopies)
     Matrix4::multiply(combined, projection, view);
     Frustum direct(&combined);
     for (int i = 0; i < 6; ++i) {
-        expectNear(updated.planes[i].normal, direct.planes[i].normal.x, direct.planes[i].normal.y, direct.planes[i].normal.z);
+        expectNear(updated.planes[i].normal, direct.planes[i].normal.x, direct.planes[i].normal.y,
+                   direct.planes[i].normal.z);
         EXPECT_NEAR(updated.planes[i].d, direct.planes[i].d, 1e-5f);
     }
     EXPECT_EQ(updated.outcode(Vector3D(0, 0, 0)), 0);

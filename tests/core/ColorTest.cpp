@@ -54,7 +54,7 @@ TEST(Color, NamedColoursAndWhiteWithAlpha)
         const Color* colour;
         Color value;
     } named[] = {
-        {Color::white, {1.0f, 1.0f, 1.0f, 1.0f}},   {Color::black, {0.0f, 0.0f, 0.0f, 1.0f}},
+        {Color::white, {1.0f, 1.0f, 1.0f, 1.0f}},    {Color::black, {0.0f, 0.0f, 0.0f, 1.0f}},
         {Color::black25, {0.0f, 0.0f, 0.0f, 0.25f}}, {Color::black50, {0.0f, 0.0f, 0.0f, 0.5f}},
         {Color::red, {1.0f, 0.0f, 0.0f, 1.0f}},      {Color::blue, {0.0f, 0.0f, 1.0f, 1.0f}},
         {Color::green, {0.0f, 1.0f, 0.0f, 1.0f}},    {Color::cyan, {0.0f, 1.0f, 1.0f, 1.0f}},

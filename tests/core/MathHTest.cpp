@@ -63,7 +63,8 @@ TEST(MathH, Angles)
     {
         Vector2D v;
         float ref, result;
-    } headings[] = {{{0, -1}, 0, 0}, {{1, 0}, 0, 90}, {{0, 1}, 0, -180}, {{0, 1}, 90, 180}, {{-1, 0}, 0, -90}, {{-1, 0}, 200, 270}};
+    } headings[] = {{{0, -1}, 0, 0},   {{1, 0}, 0, 90},   {{0, 1}, 0, -180},
+                    {{0, 1}, 90, 180}, {{-1, 0}, 0, -90}, {{-1, 0}, 200, 270}};
     for (const HeadingCase& c : headings)
         EXPECT_NEAR(MathH::headingDegrees(c.v, c.ref), c.result, 1e-4f) << c.v.x << "," << c.v.y << " ref " << c.ref;
 }
@@ -74,7 +75,8 @@ TEST(MathH, RotateTowardsReachesItsTarget)
     {
         float target, current, step, result;
     } cases[] = {
-        {350, 10, 5, 5}, {12, 10, 5, 12}, {10, 10, 5, 10}, {100, 10, 5, 15}, {10, 100, 5, 95}, {10, 350, 50, 10}, {350, 10, 50, 350},
+        {350, 10, 5, 5},  {12, 10, 5, 12},   {10, 10, 5, 10},    {100, 10, 5, 15},
+        {10, 100, 5, 95}, {10, 350, 50, 10}, {350, 10, 50, 350},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(MathH::rotateTowardsDegrees(c.target, c.current, c.step), c.result)
@@ -195,11 +197,10 @@ TEST(MathH, TwoDimensionalTests)
         bool hit;
         Vector2D at;
     } segments[] = {
-        {{0, 0}, {2, 2}, {0, 2}, {2, 0}, true, {1, 1}},
-        {{0, 0}, {2, 0}, {0, 1}, {2, 1}, false, {}},   // parallel
-        {{0, 0}, {2, 0}, {1, 0}, {3, 0}, false, {}},   // collinear
+        {{0, 0}, {2, 2}, {0, 2}, {2, 0}, true, {1, 1}}, {{0, 0}, {2, 0}, {0, 1}, {2, 1}, false, {}},  // parallel
+        {{0, 0}, {2, 0}, {1, 0}, {3, 0}, false, {}},                                                  // collinear
         {{0, 0}, {1, 1}, {1, 1}, {2, 0}, true, {1, 1}},  // meeting at an end
-        {{0, 0}, {1, 0}, {2, -1}, {2, 1}, false, {}},  // the lines cross beyond the first segment
+        {{0, 0}, {1, 0}, {2, -1}, {2, 1}, false, {}},    // the lines cross beyond the first segment
     };
     for (const SegmentCase& c : segments) {
         Vector2D at(-7, -7);
@@ -217,16 +218,16 @@ TEST(MathH, TwoDimensionalTests)
         bool hit;
         Vector2D contact;
     } circles[] = {
-        {5, 5, 1, true, {5, 5}},     // centre inside
-        {12, 5, 3, true, {10, 5}},   // right of the rectangle
-        {13, 5, 3, false, {}},       // touching only
-        {12, 12, 3, true, {10, 10}}, // near a corner
-        {12, 12, 2.8f, false, {}},
-        {-1, 3, 2, true, {0, 3}},
+        {5, 5, 1, true, {5, 5}},      // centre inside
+        {12, 5, 3, true, {10, 5}},    // right of the rectangle
+        {13, 5, 3, false, {}},        // touching only
+        {12, 12, 3, true, {10, 10}},  // near a corner
+        {12, 12, 2.8f, false, {}},   {-1, 3, 2, true, {0, 3}},
     };
     for (const CircleCase& c : circles) {
         Vector2D contact(-1, -1);
-        EXPECT_EQ(MathH::circleIntersectsRect(&contact, 0, 0, 10, 10, c.cx, c.cy, c.radius), c.hit) << c.cx << "," << c.cy;
+        EXPECT_EQ(MathH::circleIntersectsRect(&contact, 0, 0, 10, 10, c.cx, c.cy, c.radius), c.hit)
+            << c.cx << "," << c.cy;
         EXPECT_TRUE(contact == (c.hit ? c.contact : Vector2D(-1, -1)));
         EXPECT_EQ(MathH::circleIntersectsRect(nullptr, 0, 0, 10, 10, c.cx, c.cy, c.radius), c.hit);
     }
@@ -236,7 +237,7 @@ TEST(MathH, TwoDimensionalTests)
         float x, y, w, h;
         bool overlap;
     } rects[] = {
-        {5, 5, 10, 10, true}, {10, 0, 5, 5, false}, {0, 10, 5, 5, false}, {-5, -5, 5, 5, false},
+        {5, 5, 10, 10, true}, {10, 0, 5, 5, false},   {0, 10, 5, 5, false},  {-5, -5, 5, 5, false},
         {2, 2, 1, 1, true},   {-5, -5, 30, 30, true}, {20, 20, 1, 1, false}, {9.5f, 9.5f, 1, 1, true},
     };
     for (const RectCase& c : rects) {

@@ -212,8 +212,8 @@ TEST(Matrix4, InverseOfRandomMatricesAndTheSingularCase)
     for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10})
         EXPECT_NEAR(rotationOnly.m[i], full.m[i], 1e-6f);
     expectNear(Vector3D(rotationOnly.m[12], rotationOnly.m[13], rotationOnly.m[14]), 0, 0, 0, 0);
-    expectNear(Vector3D(translationOnly.m[12], translationOnly.m[13], translationOnly.m[14]), full.m[12],
-               full.m[13], full.m[14], 1e-5f);
+    expectNear(Vector3D(translationOnly.m[12], translationOnly.m[13], translationOnly.m[14]), full.m[12], full.m[13],
+               full.m[14], 1e-5f);
     EXPECT_EQ(translationOnly.m[0], 1.0f);
     EXPECT_EQ(translationOnly.m[2], 0.0f);
 }

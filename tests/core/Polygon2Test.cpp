@@ -30,7 +30,7 @@ TEST(Polygon2, EvenOddPointTest)
     } cases[] = {
         {{0.5f, 0.5f}, true}, {{0, 0.5f}, true},   // the smaller-x edge is inside
         {{1, 0.5f}, false},   {{2, 0.5f}, false},  // the larger-x edge is outside
-        {{0.5f, 0}, true},    {{0.5f, 1}, false},  {{-0.1f, 0.5f}, false},
+        {{0.5f, 0}, true},    {{0.5f, 1}, false}, {{-0.1f, 0.5f}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(square.contains(c.p), c.inside) << c.p.x << "," << c.p.y;
@@ -118,12 +118,11 @@ TEST(Polygon2, BoundsAndRectangles)
         CQuadRect rect;
         bool overlaps;
     } cases[] = {
-        {{0.5f, 0.5f, 2, 2}, true},      // one corner inside
-        {{-1, -1, 3, 3}, true},          // only the centre inside
-        {{2, 2, 1, 1}, false},
-        {{-1, 0.25f, 3, 0.5f}, true},    // a band through the middle: its centre is inside
-        {{-3, 0.25f, 3, 0.5f}, true},    // its right corners on the left edge count as inside
-        {{1, 0.25f, 3, 0.5f}, false},    // its left corners on the right edge count as outside
+        {{0.5f, 0.5f, 2, 2}, true},                                  // one corner inside
+        {{-1, -1, 3, 3}, true},                                      // only the centre inside
+        {{2, 2, 1, 1}, false},        {{-1, 0.25f, 3, 0.5f}, true},  // a band through the middle: its centre is inside
+        {{-3, 0.25f, 3, 0.5f}, true},  // its right corners on the left edge count as inside
+        {{1, 0.25f, 3, 0.5f}, false},  // its left corners on the right edge count as outside
     };
     for (const Case& c : cases)
         EXPECT_EQ(square.overlapsRect(c.rect), c.overlaps) << c.rect.x << "," << c.rect.y;
@@ -137,12 +136,11 @@ TEST(MathH, SegmentAgainstRectangleEdges)
         Vector2D p1, p2;
         bool hit;
     } cases[] = {
-        {{-1, 2}, {11, 2}, true},   // across the left and right edges
-        {{5, -1}, {5, 1}, true},    // through the top
-        {{2, 2}, {3, 3}, false},    // wholly inside: no edge met
-        {{11, 0}, {11, 5}, false},
-        {{-1, 6}, {11, 6}, false},  // below the bottom edge
-        {{10, 5}, {12, 7}, true},   // from the bottom right corner
+        {{-1, 2}, {11, 2}, true},                              // across the left and right edges
+        {{5, -1}, {5, 1}, true},                               // through the top
+        {{2, 2}, {3, 3}, false},                               // wholly inside: no edge met
+        {{11, 0}, {11, 5}, false}, {{-1, 6}, {11, 6}, false},  // below the bottom edge
+        {{10, 5}, {12, 7}, true},                              // from the bottom right corner
     };
     for (const Case& c : cases)
         EXPECT_EQ(MathH::segmentIntersectsRect(c.p1, c.p2, rect), c.hit) << c.p1.x << "," << c.p1.y;

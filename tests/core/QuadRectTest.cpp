@@ -8,10 +8,15 @@
 
 namespace {
 
-TEST(QuadRect, ContainsIncludesEdges) {
+TEST(QuadRect, ContainsIncludesEdges)
+{
     const CQuadRect r(10.0f, 20.0f, 100.0f, 50.0f);
-    struct Case { float x, y; bool inside; } cases[] = {
-        {110.0f, 70.0f, true}, {10.0f, 20.0f, true}, {60.0f, 45.0f, true},
+    struct Case
+    {
+        float x, y;
+        bool inside;
+    } cases[] = {
+        {110.0f, 70.0f, true},  {10.0f, 20.0f, true}, {60.0f, 45.0f, true},
         {110.5f, 70.0f, false}, {9.9f, 30.0f, false}, {50.0f, 70.1f, false},
     };
     for (const Case& c : cases) {
@@ -20,16 +25,21 @@ TEST(QuadRect, ContainsIncludesEdges) {
     }
 }
 
-TEST(QuadRect, IntersectsCountsTouchingEdges) {
+TEST(QuadRect, IntersectsCountsTouchingEdges)
+{
     const CQuadRect r(0.0f, 0.0f, 10.0f, 10.0f);
-    struct Case { CQuadRect other; bool hit; } cases[] = {
-        {CQuadRect(10.0f, 0.0f, 5.0f, 5.0f), true},    // shares the right edge
-        {CQuadRect(0.0f, -5.0f, 5.0f, 5.0f), true},    // shares the top edge
-        {CQuadRect(5.0f, 5.0f, 10.0f, 10.0f), true},   // overlaps
-        {CQuadRect(10.5f, 0.0f, 5.0f, 5.0f), false},   // right of it
-        {CQuadRect(-6.0f, 0.0f, 5.0f, 5.0f), false},   // left of it
-        {CQuadRect(0.0f, 11.0f, 5.0f, 5.0f), false},   // below
-        {CQuadRect(0.0f, -6.0f, 5.0f, 5.0f), false},   // above
+    struct Case
+    {
+        CQuadRect other;
+        bool hit;
+    } cases[] = {
+        {CQuadRect(10.0f, 0.0f, 5.0f, 5.0f), true},   // shares the right edge
+        {CQuadRect(0.0f, -5.0f, 5.0f, 5.0f), true},   // shares the top edge
+        {CQuadRect(5.0f, 5.0f, 10.0f, 10.0f), true},  // overlaps
+        {CQuadRect(10.5f, 0.0f, 5.0f, 5.0f), false},  // right of it
+        {CQuadRect(-6.0f, 0.0f, 5.0f, 5.0f), false},  // left of it
+        {CQuadRect(0.0f, 11.0f, 5.0f, 5.0f), false},  // below
+        {CQuadRect(0.0f, -6.0f, 5.0f, 5.0f), false},  // above
     };
     for (const Case& c : cases) {
         EXPECT_EQ(r.intersects(c.other), c.hit) << c.other.x << "," << c.other.y;
@@ -38,7 +48,8 @@ TEST(QuadRect, IntersectsCountsTouchingEdges) {
     }
 }
 
-TEST(QuadRect, ChangeTracking) {
+TEST(QuadRect, ChangeTracking)
+{
     CQuadRect r(1.0f, 2.0f, 3.0f, 4.0f);
     EXPECT_TRUE(r.changed());
     r.remember();
@@ -55,7 +66,8 @@ TEST(QuadRect, ChangeTracking) {
     EXPECT_FALSE(r.sizeChanged());
 }
 
-TEST(QuadRect, CopiesTakeTheRectangleButNotTheQuad) {
+TEST(QuadRect, CopiesTakeTheRectangleButNotTheQuad)
+{
     CQuadRect source(1.0f, 2.0f, 3.0f, 4.0f);
     source.vbo = std::make_shared<VBO>();  // no renderer: only the data is built
     source.vbo->setQuad(3, 4);
@@ -79,7 +91,8 @@ TEST(QuadRect, CopiesTakeTheRectangleButNotTheQuad) {
     EXPECT_EQ(p.y, 2.0f);
 }
 
-TEST(Vbo, SetQuadWritesCornersAndTextureCoordinates) {
+TEST(Vbo, SetQuadWritesCornersAndTextureCoordinates)
+{
     VBO vbo;
     vbo.setQuad(0.0f, 0.0f, 64.0f, 32.0f, 0.25f, 0.5f, 0.25f, 0.25f);
     ASSERT_NE(vbo.data, nullptr);
@@ -87,11 +100,14 @@ TEST(Vbo, SetQuadWritesCornersAndTextureCoordinates) {
     EXPECT_EQ(vbo.byteSize, 80);
     const float positions[12] = {0, 0, 0, 64, 0, 0, 64, 32, 0, 0, 32, 0};
     const float texCoords[8] = {0.25f, 0.5f, 0.5f, 0.5f, 0.5f, 0.75f, 0.25f, 0.75f};
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(vbo.data[i], positions[i]) << i;
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(vbo.data[12 + i], texCoords[i]) << i;
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(vbo.data[i], positions[i]) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(vbo.data[12 + i], texCoords[i]) << i;
 }
 
-TEST(Vbo, TriangleFillsFollowTheSharedIndexOrder) {
+TEST(Vbo, TriangleFillsFollowTheSharedIndexOrder)
+{
     float quad[12], tri[18], quadTex[8], triTex[12];
     VBO::fillQuadPositions(quad, 1.0f, 2.0f, 3.0f, 4.0f);
     VBO::fillTrianglePositions(tri, 1.0f, 2.0f, 3.0f, 4.0f);
@@ -99,12 +115,15 @@ TEST(Vbo, TriangleFillsFollowTheSharedIndexOrder) {
     VBO::fillTriangleTexCoords(triTex, 0.1f, 0.2f, 0.3f, 0.4f);
     const int order[6] = {0, 1, 3, 1, 2, 3};
     for (int v = 0; v < 6; ++v) {
-        for (int k = 0; k < 3; ++k) EXPECT_EQ(tri[v * 3 + k], quad[order[v] * 3 + k]) << v;
-        for (int k = 0; k < 2; ++k) EXPECT_EQ(triTex[v * 2 + k], quadTex[order[v] * 2 + k]) << v;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(tri[v * 3 + k], quad[order[v] * 3 + k]) << v;
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(triTex[v * 2 + k], quadTex[order[v] * 2 + k]) << v;
     }
 }
 
-TEST(Vbo, DestroyedAfterTheRendererOnlyWarns) {
+TEST(Vbo, DestroyedAfterTheRendererOnlyWarns)
+{
     ASSERT_EQ(renderer, nullptr);
     CVertexBuffer orphan;  // stands for a buffer whose renderer is gone
     StderrCapture capture;

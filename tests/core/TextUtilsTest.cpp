@@ -141,7 +141,7 @@ TEST(TextToNumbers, IntegersListsAndArrays)
         {"", {}},
         {",1", {}},
         {"0x10,-1,7,", {16, -1, 7}},
-        {"4294967297", {1}},  // the low 32 bits
+        {"4294967297", {1}},                                 // the low 32 bits
         {"12345678901234567890123456789012345,5", {-1, 5}},  // cut to 31 digits, saturated
     };
     for (const ListCase& c : lists)
@@ -168,7 +168,11 @@ TEST(NumbersToText, IntegersFloatsAndReversal)
         unsigned long long value;
         int minDigits;
         const char* text;
-    } ints[] = {{7, 3, "007"}, {0, 0, ""}, {0, 1, "0"}, {1234, 2, "1234"}, {18446744073709551615ull, 0, "18446744073709551615"}};
+    } ints[] = {{7, 3, "007"},
+                {0, 0, ""},
+                {0, 1, "0"},
+                {1234, 2, "1234"},
+                {18446744073709551615ull, 0, "18446744073709551615"}};
     for (const IntCase& c : ints) {
         char buffer[32];
         std::memset(buffer, 'x', sizeof buffer);
@@ -182,7 +186,8 @@ TEST(NumbersToText, IntegersFloatsAndReversal)
         int decimals;
         const char* text;
         int last;
-    } floats[] = {{3.25f, 2, "3.25", 2}, {0.5f, 1, ".5", 1}, {12.0f, 0, "12", 2}, {-7.5f, 1, "-7.5", 1}, {2.05f, 3, "2.049", 3}};
+    } floats[] = {
+        {3.25f, 2, "3.25", 2}, {0.5f, 1, ".5", 1}, {12.0f, 0, "12", 2}, {-7.5f, 1, "-7.5", 1}, {2.05f, 3, "2.049", 3}};
     for (const FloatCase& c : floats) {
         char buffer[64];
         EXPECT_EQ(floatToText(c.value, buffer, c.decimals), c.last) << c.text;
@@ -221,7 +226,7 @@ TEST(Strings, ReplacingRemovingComparing)
         const char* result;
     } cases[] = {
         {"#ff#", "#", "0x", "0xff0x"}, {"aaa", "a", "aa", "aaaaaa"}, {"abc", "", "x", "abc"},
-        {"abc", "", "", "abc"},       {"abcabc", "bc", "", "aa"},    {"", "a", "b", ""},
+        {"abc", "", "", "abc"},        {"abcabc", "bc", "", "aa"},   {"", "a", "b", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(replaceAll(c.text, c.search, c.replacement), c.result) << c.text << " / " << c.search;
@@ -264,7 +269,9 @@ TEST(Strings, Utf8Decoding)
         std::string text;
         std::u32string decoded;
     } cases[] = {
-        {"\xEF\xBB\xBF" "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", U"A\u00E9\u20AC\U0001F600"},
+        {"\xEF\xBB\xBF"
+         "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+         U"A\u00E9\u20AC\U0001F600"},
         {"plain", U"plain"},
         {"", U""},
         {"a\xC3", U"a\uFFFD"},                    // cut short
@@ -291,7 +298,7 @@ TEST(Booleans, ParseAndFormat)
     {
         const char* text;
         bool value;
-    } cases[] = {{"true", true}, {"TRUE", true}, {"TrUe", true}, {"1", true},     {"yes", false},
+    } cases[] = {{"true", true}, {"TRUE", true}, {"TrUe", true},   {"1", true},      {"yes", false},
                  {"0", false},   {"", false},    {" true", false}, {"true ", false}, {"10", false}};
     for (const Case& c : cases) {
         EXPECT_EQ(parseBool(c.text), c.value) << c.text;

@@ -27,7 +27,9 @@ TEST(Vectors, LengthsAndNormalisation)
         Vector2D normalised;
         float length;
     } cases[] = {
-        {{0, 0}, {0, 0}, 0}, {{3, 4}, {0.6f, 0.8f}, 5}, {{-2, 0}, {-1, 0}, 2},
+        {{0, 0}, {0, 0}, 0},
+        {{3, 4}, {0.6f, 0.8f}, 5},
+        {{-2, 0}, {-1, 0}, 2},
     };
     for (const Case& c : cases) {
         Vector2D v(c.in);

@@ -208,7 +208,8 @@ TEST(XmlWriter, PlainTextByteForByte)
     ASSERT_TRUE(CXmlDocument::saveAndFree(writer, folder / "score.xml"));
     EXPECT_EQ(readFileBytes(folder / "score.xml"),
               "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
-              "<score highScore=\"1200\" lastScore=\"-5\" name='a&lt;b &amp; &quot;c&quot;' big=\"-9000000000\" after=\"1\">\n"
+              "<score highScore=\"1200\" lastScore=\"-5\" name='a&lt;b &amp; &quot;c&quot;' big=\"-9000000000\" "
+              "after=\"1\">\n"
               "    <ball x=\"0.500000\" y=\"-12.000000\" stuck=\"true\" />\n"
               "</score>\n");
 
@@ -223,7 +224,8 @@ TEST(XmlWriter, PlainTextByteForByte)
 
 TEST(XmlWriter, BothDeclarationSpellingsRead)
 {
-    for (const char* declaration : {"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>", "<?xml version=\"1.0\" encoding=\"UTF - 8\" ?>"}) {
+    for (const char* declaration :
+         {"<?xml version=\"1.0\" encoding=\"UTF-8\" ?>", "<?xml version=\"1.0\" encoding=\"UTF - 8\" ?>"}) {
         Document doc((std::string(declaration) + "<score highScore=\"1200\"/>").c_str());
         EXPECT_EQ(CXmlElement::getInt64(doc.root(), "highScore", 0), 1200) << declaration;
     }
@@ -262,7 +264,8 @@ TEST(XmlWriter, PackedSavestateRoundTrips)
               "<ball index=\"2\" stuck=\"false\" /></paddle><level currentState=\"5\" /></savestate>");
     delete[] data;
 
-    for (TiXmlDocument* doc : {CXmlDocument::loadPacked(path), CXmlDocument::loadPackedFromMemory(image.data(), image.size())}) {
+    for (TiXmlDocument* doc :
+         {CXmlDocument::loadPacked(path), CXmlDocument::loadPackedFromMemory(image.data(), image.size())}) {
         TiXmlElement* root = CXmlDocument::rootElement(doc);
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(CXmlNode::value(root), "savestate");

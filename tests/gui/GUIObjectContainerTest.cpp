@@ -17,42 +17,58 @@ namespace {
 const Color white(1.0f, 1.0f, 1.0f, 1.0f);
 
 // Buttons over nodes made in code: "gfx/button" is 200 x 50, "gfx/glow" 220 x 70.
-class GUIObjectContainerTest : public ::testing::Test {
+class GUIObjectContainerTest : public ::testing::Test
+{
 protected:
     LayoutTestFolder data;
     CGUIObjectContainer gui{&data.activity};
     std::vector<CLayoutObj*> nodes;
     std::vector<std::unique_ptr<CScreenButton>> buttons;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         data.picture("gfx/button", 200, 50);
         data.picture("gfx/glow", 220, 70);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         for (CLayoutObj* n : nodes) {
             n->listener = nullptr;
             delete n;
         }
     }
     CTexture* texture(const std::string& name) { return data.activity.resourceManager->acquireTexture(name); }
-    CLayoutObj* node(float x, float y, const std::string& text = "") {
+    CLayoutObj* node(float x, float y, const std::string& text = "")
+    {
         CLayoutObj* n = new CLayoutObj(&data.activity);
         nodes.push_back(n);
         n->setPosition(Vector2D(x, y));
-        if (text.empty()) n->setImage(texture("gfx/button"));
-        else n->text = text;
+        if (text.empty())
+            n->setImage(texture("gfx/button"));
+        else
+            n->text = text;
         return n;
     }
-    CScreenButton* button(CLayoutObj* n, CTexture* highlight = nullptr, const Vector2D* offset = nullptr) {
+    CScreenButton* button(CLayoutObj* n, CTexture* highlight = nullptr, const Vector2D* offset = nullptr)
+    {
         buttons.push_back(std::make_unique<CScreenButton>(n, highlight, offset, static_cast<int32_t>(buttons.size())));
         gui.addObject(buttons.back().get());
         return buttons.back().get();
     }
-    static void below(CScreenButton* upper, CScreenButton* lower) { upper->down = lower; lower->up = upper; }
-    static void rightOf(CScreenButton* left, CScreenButton* right) { left->right = right; right->left = left; }
+    static void below(CScreenButton* upper, CScreenButton* lower)
+    {
+        upper->down = lower;
+        lower->up = upper;
+    }
+    static void rightOf(CScreenButton* left, CScreenButton* right)
+    {
+        left->right = right;
+        right->left = left;
+    }
 };
 
-TEST_F(GUIObjectContainerTest, FocusMovesAlongTheLinksPastHiddenButtons) {
+TEST_F(GUIObjectContainerTest, FocusMovesAlongTheLinksPastHiddenButtons)
+{
     CScreenButton* a = button(node(100, 100));
     CScreenButton* b = button(node(100, 200));
     CScreenButton* c = button(node(100, 300));
@@ -63,33 +79,47 @@ TEST_F(GUIObjectContainerTest, FocusMovesAlongTheLinksPastHiddenButtons) {
     EXPECT_EQ(gui.first, a);
     EXPECT_EQ(gui.focused, a);
 
-    enum Direction { down, up, right, left };
-    struct Case { CScreenButton* from; Direction direction; std::vector<CScreenButton*> hidden; CScreenButton* to; bool moved; };
+    enum Direction
+    {
+        down,
+        up,
+        right,
+        left
+    };
+    struct Case
+    {
+        CScreenButton* from;
+        Direction direction;
+        std::vector<CScreenButton*> hidden;
+        CScreenButton* to;
+        bool moved;
+    };
     const Case cases[] = {
-        {a, down, {}, b, true},
-        {c, down, {}, c, false},        // the end of the column
-        {a, down, {b}, c, true},        // a hidden button is skipped
-        {a, down, {b, c}, a, false},    // only hidden ones below
-        {c, up, {}, b, true},
-        {a, right, {}, d, true},
-        {d, left, {}, a, true},
-        {a, left, {}, a, false},
-        {a, right, {d}, a, false},
+        {a, down, {}, b, true},      {c, down, {}, c, false},  // the end of the column
+        {a, down, {b}, c, true},                               // a hidden button is skipped
+        {a, down, {b, c}, a, false},                           // only hidden ones below
+        {c, up, {}, b, true},        {a, right, {}, d, true},   {d, left, {}, a, true},
+        {a, left, {}, a, false},     {a, right, {d}, a, false},
     };
     int i = 0;
     for (const Case& k : cases) {
-        for (CScreenButton* o : {a, b, c, d}) o->layoutNode->visible = true;
-        for (CScreenButton* o : k.hidden) o->layoutNode->visible = false;
+        for (CScreenButton* o : {a, b, c, d})
+            o->layoutNode->visible = true;
+        for (CScreenButton* o : k.hidden)
+            o->layoutNode->visible = false;
         gui.setFocus(k.from);
-        bool moved = k.direction == down ? gui.focusDown() : k.direction == up ? gui.focusUp()
-                   : k.direction == right ? gui.focusRight() : gui.focusLeft();
+        bool moved = k.direction == down ? gui.focusDown()
+            : k.direction == up          ? gui.focusUp()
+            : k.direction == right       ? gui.focusRight()
+                                         : gui.focusLeft();
         EXPECT_EQ(moved, k.moved) << "case " << i;
         EXPECT_EQ(gui.focused, k.to) << "case " << i;
         ++i;
     }
 
     // A column whose links run in a circle ends its walk where it began.
-    for (CScreenButton* o : {b, c}) o->layoutNode->visible = false;
+    for (CScreenButton* o : {b, c})
+        o->layoutNode->visible = false;
     below(c, a);
     gui.setFocus(a);
     EXPECT_FALSE(gui.focusDown());
@@ -100,7 +130,8 @@ TEST_F(GUIObjectContainerTest, FocusMovesAlongTheLinksPastHiddenButtons) {
     EXPECT_FALSE(empty.focusDown());
 }
 
-TEST_F(GUIObjectContainerTest, TheHighlightIsDrawnAfterTheFocusedNodeOnly) {
+TEST_F(GUIObjectContainerTest, TheHighlightIsDrawnAfterTheFocusedNodeOnly)
+{
     const Vector2D offset(-10, -10);
     CLayoutObj* top = node(100, 100);
     CLayoutObj* bottom = node(100, 200);
@@ -111,19 +142,27 @@ TEST_F(GUIObjectContainerTest, TheHighlightIsDrawnAfterTheFocusedNodeOnly) {
     below(a, b);
     EXPECT_EQ(top->listener, gui.asListener());
 
-    struct Case { bool off, hideFocused; bool moveDown; size_t queued; float highlightY; };
+    struct Case
+    {
+        bool off, hideFocused;
+        bool moveDown;
+        size_t queued;
+        float highlightY;
+    };
     const Case cases[] = {
-        {false, false, false, 3, 90},   // the two buttons and the highlight of the first
-        {false, false, true, 3, 190},   // the highlight follows the focus
-        {true, false, false, 2, 0},     // highlight off
-        {false, true, false, 1, 0},     // the focused button hidden
+        {false, false, false, 3, 90},  // the two buttons and the highlight of the first
+        {false, false, true, 3, 190},  // the highlight follows the focus
+        {true, false, false, 2, 0},    // highlight off
+        {false, true, false, 1, 0},    // the focused button hidden
     };
     for (const Case& k : cases) {
         top->visible = bottom->visible = true;
         gui.setFocus(a);
-        if (k.moveDown) gui.focusDown();
+        if (k.moveDown)
+            gui.focusDown();
         gui.highlightOff = k.off;
-        if (k.hideFocused) gui.focused->layoutNode->visible = false;
+        if (k.hideFocused)
+            gui.focused->layoutNode->visible = false;
         top->draw(Color(1, 1, 1, 0.5f));
         std::vector<Sprite*> q = data.queued();
         ASSERT_EQ(q.size(), k.queued);
@@ -138,7 +177,8 @@ TEST_F(GUIObjectContainerTest, TheHighlightIsDrawnAfterTheFocusedNodeOnly) {
     }
 }
 
-TEST_F(GUIObjectContainerTest, WithoutHighlightPictureTheNodeIsAddedOverItself) {
+TEST_F(GUIObjectContainerTest, WithoutHighlightPictureTheNodeIsAddedOverItself)
+{
     CLayoutObj* n = node(100, 100);
     button(n);
     n->draw(white);
@@ -149,11 +189,13 @@ TEST_F(GUIObjectContainerTest, WithoutHighlightPictureTheNodeIsAddedOverItself) 
     EXPECT_EQ(q[0]->blendMode, 2);
     EXPECT_EQ(data.spy.count(DrawingSpyRenderer::Call::elements), 2);
     bool additive = false;
-    for (const auto& e : data.spy.events) additive |= e.kind == DrawingSpyRenderer::Call::blendMode && e.a == 1;
+    for (const auto& e : data.spy.events)
+        additive |= e.kind == DrawingSpyRenderer::Call::blendMode && e.a == 1;
     EXPECT_TRUE(additive);
 }
 
-TEST_F(GUIObjectContainerTest, SettersReachTheNodeAndIgnoreMissingOnes) {
+TEST_F(GUIObjectContainerTest, SettersReachTheNodeAndIgnoreMissingOnes)
+{
     CScreenButton* a = button(node(0, 0, "x"));
     gui.setNumber(a, 1234);
     EXPECT_EQ(gui.getText(a), "1234");
@@ -183,7 +225,8 @@ TEST_F(GUIObjectContainerTest, SettersReachTheNodeAndIgnoreMissingOnes) {
     }
 }
 
-TEST_F(GUIObjectContainerTest, RemovingAButtonClosesTheGapInItsColumn) {
+TEST_F(GUIObjectContainerTest, RemovingAButtonClosesTheGapInItsColumn)
+{
     // Each lower button has a label: the text node just before it.
     CLayoutObj* top = node(100, 100);
     CLayoutObj* middleLabel = node(50, 200, "mode");
@@ -191,7 +234,10 @@ TEST_F(GUIObjectContainerTest, RemovingAButtonClosesTheGapInItsColumn) {
     CLayoutObj* bottomLabel = node(50, 300, "quit");
     CLayoutObj* bottom = node(100, 300);
     CLayoutObj* chain[] = {top, middleLabel, middle, bottomLabel, bottom};
-    for (int i = 1; i < 5; ++i) { chain[i - 1]->next = chain[i]; chain[i]->prev = chain[i - 1]; }
+    for (int i = 1; i < 5; ++i) {
+        chain[i - 1]->next = chain[i];
+        chain[i]->prev = chain[i - 1];
+    }
     CScreenButton* a = button(top);
     CScreenButton* b = button(middle);
     CScreenButton* c = button(bottom);

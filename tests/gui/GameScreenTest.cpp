@@ -17,20 +17,30 @@
 namespace {
 
 // A screen that writes down its callbacks, and can show another screen when it has closed.
-class RecordingScreen : public CGameScreen {
+class RecordingScreen : public CGameScreen
+{
 public:
     RecordingScreen(GameActivity* activity, const std::string& layout, int kind = 0, int height = 1080,
                     std::vector<std::string>* journal = nullptr, const std::string& label = "")
-        : CGameScreen(activity, layout, nullptr, kind, 1920, height), journal(journal), label(label) {}
-    ~RecordingScreen() override { if (journal) journal->push_back("deleted " + label); }
-
-    void update(float dt) override {
-        CGameScreen::update(dt);
-        if (journal) journal->push_back("update " + label);
+        : CGameScreen(activity, layout, nullptr, kind, 1920, height), journal(journal), label(label)
+    {}
+    ~RecordingScreen() override
+    {
+        if (journal)
+            journal->push_back("deleted " + label);
     }
-    void onClosed() override {
+
+    void update(float dt) override
+    {
+        CGameScreen::update(dt);
+        if (journal)
+            journal->push_back("update " + label);
+    }
+    void onClosed() override
+    {
         ++closedCount;
-        if (showWhenClosed) showWhenClosed->show();
+        if (showWhenClosed)
+            showWhenClosed->show();
     }
     void onSelect(CScreenButton* o) override { selected.push_back(o); }
     void onFocusChanged(CScreenButton* o) override { focusChanges.push_back(o); }
@@ -42,26 +52,30 @@ public:
     std::vector<CScreenButton*> selected, focusChanges;
 };
 
-class GameScreenTest : public ::testing::Test {
+class GameScreenTest : public ::testing::Test
+{
 protected:
     LayoutTestFolder data;
     GameActivity& activity = data.activity;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         data.picture("gfx/button", 200, 50);
         screenTransition = false;
         controllerInUse = false;
         visibleAreaTopOffset = 0;
         handler = nullptr;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         screenTransition = false;
         controllerInUse = false;
         visibleAreaTopOffset = 0;
     }
 };
 
-TEST_F(GameScreenTest, FadesInAndOutAtItsFadeSpeed) {
+TEST_F(GameScreenTest, FadesInAndOutAtItsFadeSpeed)
+{
     RecordingScreen screen(&activity, "layouts/menu");
     EXPECT_FALSE(screen.active);
     EXPECT_EQ(screen.fadeColour.a, 0.0f);
@@ -69,7 +83,13 @@ TEST_F(GameScreenTest, FadesInAndOutAtItsFadeSpeed) {
     screen.show();
     EXPECT_TRUE(screen.active);
     EXPECT_TRUE(screenTransition);
-    struct Step { float dt; float alpha; bool shown, active; int closed; };
+    struct Step
+    {
+        float dt;
+        float alpha;
+        bool shown, active;
+        int closed;
+    };
     const Step fadeIn[] = {{0.125f, 0.5f, false, true, 0}, {0.125f, 1.0f, true, true, 0}, {0.5f, 1.0f, true, true, 0}};
     for (const Step& s : fadeIn) {
         screen.update(s.dt);
@@ -98,7 +118,8 @@ TEST_F(GameScreenTest, FadesInAndOutAtItsFadeSpeed) {
     EXPECT_FALSE(screen.active);
 }
 
-TEST_F(GameScreenTest, ClosingAScreenNeverShownEndsAtOnce) {
+TEST_F(GameScreenTest, ClosingAScreenNeverShownEndsAtOnce)
+{
     RecordingScreen screen(&activity, "layouts/menu");
     screen.close();
     EXPECT_EQ(screen.closedCount, 1);
@@ -106,7 +127,8 @@ TEST_F(GameScreenTest, ClosingAScreenNeverShownEndsAtOnce) {
     EXPECT_FALSE(screen.fading);
 }
 
-TEST_F(GameScreenTest, AMissingLayoutLeavesAScreenThatStillFades) {
+TEST_F(GameScreenTest, AMissingLayoutLeavesAScreenThatStillFades)
+{
     RecordingScreen screen(&activity, "layouts/absent");
     EXPECT_EQ(screen.root, nullptr);
     screen.show();
@@ -117,21 +139,28 @@ TEST_F(GameScreenTest, AMissingLayoutLeavesAScreenThatStillFades) {
     EXPECT_TRUE(data.queued().empty());
 }
 
-TEST_F(GameScreenTest, DrawsItsTreeWithTheFadeColour) {
+TEST_F(GameScreenTest, DrawsItsTreeWithTheFadeColour)
+{
     RecordingScreen screen(&activity, "layouts/menu");
     screen.show();
     screen.update(0.125f);
     screen.draw();
     std::vector<Sprite*> q = data.queued();
     ASSERT_GE(q.size(), 4u);  // four buttons and a label
-    for (Sprite* s : q) EXPECT_EQ(s->colour->a, 0.5f);
+    for (Sprite* s : q)
+        EXPECT_EQ(s->colour->a, 0.5f);
     EXPECT_EQ(q[0]->x, 100.0f);  // images by their top-left corner
     EXPECT_EQ(q[0]->pivotX, 0.0f);
 }
 
-TEST_F(GameScreenTest, PlacementFollowsTheVisibleAreaAndTheKind) {
+TEST_F(GameScreenTest, PlacementFollowsTheVisibleAreaAndTheKind)
+{
     visibleAreaTopOffset = 40;
-    struct Case { int kind, height; float offset; };
+    struct Case
+    {
+        int kind, height;
+        float offset;
+    };
     const Case cases[] = {{0, 1080, 40}, {1, 1080, 0}, {1, 880, 100}, {2, 1080, 0}};
     for (const Case& c : cases) {
         RecordingScreen screen(&activity, "layouts/menu", c.kind, c.height);
@@ -147,7 +176,8 @@ TEST_F(GameScreenTest, PlacementFollowsTheVisibleAreaAndTheKind) {
     EXPECT_EQ(screen.root->findChild("play")->getY(), 100.0f);
 }
 
-TEST_F(GameScreenTest, GamepadHintsShowOnlyWhileAGamepadIsInUse) {
+TEST_F(GameScreenTest, GamepadHintsShowOnlyWhileAGamepadIsInUse)
+{
     RecordingScreen screen(&activity, "layouts/menu");
     CLayoutObj* a = screen.root->findChild("controllerA");
     CLayoutObj* b = screen.root->findChild("controllerB");
@@ -165,7 +195,8 @@ TEST_F(GameScreenTest, GamepadHintsShowOnlyWhileAGamepadIsInUse) {
     EXPECT_TRUE(plain.root->findChild("panel")->visible);
 }
 
-TEST_F(GameScreenTest, LayerChangesTakeEffectBetweenFrameSteps) {
+TEST_F(GameScreenTest, LayerChangesTakeEffectBetweenFrameSteps)
+{
     std::vector<std::string> journal;
     auto* a = new RecordingScreen(&activity, "layouts/menu", 0, 1080, &journal, "a");
     auto* b = new RecordingScreen(&activity, "layouts/menu", 0, 1080, &journal, "b");
@@ -184,7 +215,10 @@ TEST_F(GameScreenTest, LayerChangesTakeEffectBetweenFrameSteps) {
     // A screen that shows another while the layers are updated ends the walk for this step.
     journal.clear();
     auto* d = new RecordingScreen(&activity, "layouts/menu", 0, 1080, &journal, "d");
-    for (RecordingScreen* s : {c, a, d}) { s->show(); s->update(1.0f); }
+    for (RecordingScreen* s : {c, a, d}) {
+        s->show();
+        s->update(1.0f);
+    }
     journal.clear();
     screenTransition = false;
     a->close();
@@ -203,13 +237,15 @@ TEST_F(GameScreenTest, LayerChangesTakeEffectBetweenFrameSteps) {
     EXPECT_TRUE(activity.layers.empty());
 }
 
-class ScreenButtonsTest : public GameScreenTest {
+class ScreenButtonsTest : public GameScreenTest
+{
 protected:
     std::unique_ptr<RecordingScreen> screen;
     std::vector<std::unique_ptr<CScreenButton>> buttons;
     CScreenButton *play = nullptr, *mode = nullptr, *quit = nullptr, *side = nullptr;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         GameScreenTest::SetUp();
         screen = std::make_unique<RecordingScreen>(&activity, "layouts/menu");
         CScreenButton* previous = nullptr;
@@ -226,11 +262,13 @@ protected:
         screen->addGuiObjectBelow(&nodeless, last, nullptr);  // refused: no node
         EXPECT_EQ(last, quit);
     }
-    CScreenButton* make(const char* name) {
+    CScreenButton* make(const char* name)
+    {
         buttons.push_back(std::make_unique<CScreenButton>(screen->root->findChild(name), nullptr, nullptr, 0));
         return buttons.back().get();
     }
-    void pointer(float x, float y, bool downNow, bool downBefore) {
+    void pointer(float x, float y, bool downNow, bool downBefore)
+    {
         activity.pointerState->positions[0].set(x, y);
         activity.pointerState->buttons[0] = downNow;
         activity.previousPointerState->buttons[0] = downBefore;
@@ -238,7 +276,8 @@ protected:
     }
 };
 
-TEST_F(ScreenButtonsTest, ColumnsAndRowsAreLinked) {
+TEST_F(ScreenButtonsTest, ColumnsAndRowsAreLinked)
+{
     EXPECT_EQ(play->down, mode);
     EXPECT_EQ(mode->up, play);
     EXPECT_EQ(quit->up, mode);
@@ -248,7 +287,8 @@ TEST_F(ScreenButtonsTest, ColumnsAndRowsAreLinked) {
     EXPECT_EQ(screen->gui.focused, play);
 }
 
-TEST_F(ScreenButtonsTest, NavigationMovesTheFocusAndSelects) {
+TEST_F(ScreenButtonsTest, NavigationMovesTheFocusAndSelects)
+{
     CControllerState state;
     state.stick[1] = 1.0f;
     screen->handleNavigation(&state);
@@ -264,17 +304,18 @@ TEST_F(ScreenButtonsTest, NavigationMovesTheFocusAndSelects) {
     screen->handleNavigation(nullptr);
 }
 
-TEST_F(ScreenButtonsTest, APointerSelectsWithPressAndReleaseOnTheSameButton) {
+TEST_F(ScreenButtonsTest, APointerSelectsWithPressAndReleaseOnTheSameButton)
+{
     screen->gui.highlightOff = true;
-    pointer(150, 120, true, false);   // press on play
+    pointer(150, 120, true, false);  // press on play
     EXPECT_FALSE(screen->gui.highlightOff);
-    pointer(150, 220, false, true);   // release on mode
+    pointer(150, 220, false, true);  // release on mode
     EXPECT_TRUE(screen->selected.empty());
     EXPECT_EQ(screen->gui.focused, mode);
     EXPECT_EQ(screen->focusChanges, std::vector<CScreenButton*>{mode});
 
     pointer(150, 220, true, false);
-    pointer(150, 220, true, true);    // held
+    pointer(150, 220, true, true);  // held
     pointer(150, 220, false, true);
     EXPECT_EQ(screen->selected, std::vector<CScreenButton*>{mode});
     pointer(150, 220, false, false);

@@ -17,17 +17,21 @@ namespace {
 const Color white(1.0f, 1.0f, 1.0f, 1.0f);
 
 // Nodes built in code over the test folder: "gfx/pic" is a 64 x 32 picture.
-class LayoutNodeTest : public ::testing::Test {
+class LayoutNodeTest : public ::testing::Test
+{
 protected:
     LayoutTestFolder data;
     std::vector<CLayoutObj*> roots;
 
     void SetUp() override { data.picture("gfx/pic", 64, 32); }
-    void TearDown() override {
-        for (CLayoutObj* r : roots) CLayoutObj::destroyChain(r);
+    void TearDown() override
+    {
+        for (CLayoutObj* r : roots)
+            CLayoutObj::destroyChain(r);
     }
 
-    CLayoutObj* make(const std::string& name, float x, float y, float w = 0.0f, float h = 0.0f) {
+    CLayoutObj* make(const std::string& name, float x, float y, float w = 0.0f, float h = 0.0f)
+    {
         CLayoutObj* n = new CLayoutObj(&data.activity);
         n->name = name;
         n->setPosition(Vector2D(x, y));
@@ -35,33 +39,47 @@ protected:
         n->height = h;
         return n;
     }
-    CLayoutObj* root(CLayoutObj* n) { roots.push_back(n); return n; }
+    CLayoutObj* root(CLayoutObj* n)
+    {
+        roots.push_back(n);
+        return n;
+    }
     CTexture* pic() { return data.activity.resourceManager->acquireTexture("gfx/pic"); }
     // children linked below parent in order
-    void adopt(CLayoutObj* parent, std::vector<CLayoutObj*> children) {
+    void adopt(CLayoutObj* parent, std::vector<CLayoutObj*> children)
+    {
         CLayoutObj* previous = nullptr;
         for (CLayoutObj* c : children) {
             c->parent = parent;
-            if (previous) { previous->next = c; c->prev = previous; } else parent->firstChild = c;
+            if (previous) {
+                previous->next = c;
+                c->prev = previous;
+            } else
+                parent->firstChild = c;
             previous = c;
         }
     }
 };
 
-TEST_F(LayoutNodeTest, HitTestsUseTheScrolledRectangleAndStrictOverlap) {
+TEST_F(LayoutNodeTest, HitTestsUseTheScrolledRectangleAndStrictOverlap)
+{
     CLayoutObj* n = root(make("n", 100, 50, 40, 20));
-    struct Case { float x, y; bool inside; };
+    struct Case
+    {
+        float x, y;
+        bool inside;
+    };
     const Case points[] = {
-        {100, 50, true}, {99.5f, 49.5f, true},   // the left and top edges and up to a unit before them
-        {99, 50, false}, {140, 60, false},       // a unit left, and the right edge
-        {139.5f, 69.5f, true}, {120, 70, false}, // the bottom edge
+        {100, 50, true},       {99.5f, 49.5f, true},  // the left and top edges and up to a unit before them
+        {99, 50, false},       {140, 60, false},      // a unit left, and the right edge
+        {139.5f, 69.5f, true}, {120, 70, false},      // the bottom edge
     };
     for (const Case& c : points) {
         EXPECT_EQ(n->contains(Vector2D(c.x, c.y)), c.inside) << c.x << "," << c.y;
         EXPECT_EQ(n->containsPoint(c.x, c.y), c.inside) << c.x << "," << c.y;
     }
-    EXPECT_FALSE(n->overlapsRect(140, 50, 10, 10));   // touching on the right
-    EXPECT_FALSE(n->overlapsRect(90, 50, 11, 10));    // the width counts one less: only touching
+    EXPECT_FALSE(n->overlapsRect(140, 50, 10, 10));  // touching on the right
+    EXPECT_FALSE(n->overlapsRect(90, 50, 11, 10));   // the width counts one less: only touching
     EXPECT_TRUE(n->overlapsRect(90, 50, 12, 10));
     EXPECT_TRUE(n->overlapsQuad(CQuadRect(139, 69, 5, 5)));
 
@@ -79,7 +97,8 @@ TEST_F(LayoutNodeTest, HitTestsUseTheScrolledRectangleAndStrictOverlap) {
     EXPECT_FALSE(n->overlaps(other));
 }
 
-TEST_F(LayoutNodeTest, ScrollOffsetsFollowEachNodesSpeed) {
+TEST_F(LayoutNodeTest, ScrollOffsetsFollowEachNodesSpeed)
+{
     CLayoutObj* top = root(make("top", 0, 0));
     CLayoutObj* slow = make("slow", 0, 0);
     slow->speedX = slow->speedY = 0.5f;
@@ -94,8 +113,13 @@ TEST_F(LayoutNodeTest, ScrollOffsetsFollowEachNodesSpeed) {
     top->next = sibling;
     sibling->prev = top;
 
-    struct Offsets { float top, slow, fast, grandchild, sibling; };
-    auto xs = [&] { return Offsets{top->scrollX, slow->scrollX, fast->scrollX, grandchild->scrollX, sibling->scrollX}; };
+    struct Offsets
+    {
+        float top, slow, fast, grandchild, sibling;
+    };
+    auto xs = [&] {
+        return Offsets{top->scrollX, slow->scrollX, fast->scrollX, grandchild->scrollX, sibling->scrollX};
+    };
     auto expectX = [&](Offsets want, const char* what) {
         Offsets got = xs();
         EXPECT_EQ(got.top, want.top) << what;
@@ -125,16 +149,19 @@ TEST_F(LayoutNodeTest, ScrollOffsetsFollowEachNodesSpeed) {
     expectX({6, 12, 28, 16, -24}, "setScrollXWithSiblings");
 }
 
-TEST_F(LayoutNodeTest, DrawingQueuesVisibleContentInsideTheWidenedCanvas) {
-    struct Case { const char* name; float x, y; bool drawn; };
+TEST_F(LayoutNodeTest, DrawingQueuesVisibleContentInsideTheWidenedCanvas)
+{
+    struct Case
+    {
+        const char* name;
+        float x, y;
+        bool drawn;
+    };
     const Case cases[] = {
-        {"inside", 10, 20, true},
-        {"nearLeft", -300, 0, true},       // its right edge reaches -236
-        {"farLeft", -330, 0, false},       // its right edge stops at -266
-        {"nearBottom", 0, 1335, true},
-        {"farBottom", 0, 1336, false},
-        {"farRight", 2176, 0, false},
-        {"farTop", 0, -288, false},
+        {"inside", 10, 20, true},      {"nearLeft", -300, 0, true},  // its right edge reaches -236
+        {"farLeft", -330, 0, false},                                 // its right edge stops at -266
+        {"nearBottom", 0, 1335, true}, {"farBottom", 0, 1336, false},
+        {"farRight", 2176, 0, false},  {"farTop", 0, -288, false},
     };
     CLayoutObj* first = nullptr;
     CLayoutObj* previous = nullptr;
@@ -142,18 +169,26 @@ TEST_F(LayoutNodeTest, DrawingQueuesVisibleContentInsideTheWidenedCanvas) {
         CLayoutObj* n = make(c.name, c.x, c.y);
         n->dontscaleorigin = true;
         n->setImage(pic());
-        if (previous) { previous->next = n; n->prev = previous; } else first = root(n);
+        if (previous) {
+            previous->next = n;
+            n->prev = previous;
+        } else
+            first = root(n);
         previous = n;
     }
     first->draw(white);
     std::vector<float> drawnX;
-    for (Sprite* s : data.queued()) drawnX.push_back(s->x);
+    for (Sprite* s : data.queued())
+        drawnX.push_back(s->x);
     std::vector<float> want;
-    for (const Case& c : cases) if (c.drawn) want.push_back(c.x);
+    for (const Case& c : cases)
+        if (c.drawn)
+            want.push_back(c.x);
     EXPECT_EQ(drawnX, want);
 }
 
-TEST_F(LayoutNodeTest, ADrawnImageTakesAlphaColourOriginAndScroll) {
+TEST_F(LayoutNodeTest, ADrawnImageTakesAlphaColourOriginAndScroll)
+{
     CLayoutObj* n = root(make("n", 100, 50));
     n->setImage(pic());
     n->alpha = 0.5f;
@@ -165,7 +200,7 @@ TEST_F(LayoutNodeTest, ADrawnImageTakesAlphaColourOriginAndScroll) {
     EXPECT_EQ(q[0]->x, 105.0f);
     EXPECT_EQ(q[0]->y, 57.0f);
     EXPECT_EQ(*q[0]->colour, Color(0.2f, 1.0f, 1.0f, 0.5f));  // the smaller of each component
-    EXPECT_EQ(q[0]->pivotX, 32.0f);  // turns about its centre
+    EXPECT_EQ(q[0]->pivotX, 32.0f);                           // turns about its centre
     EXPECT_EQ(q[0]->pivotY, 16.0f);
     EXPECT_FLOAT_EQ(q[0]->rotation, 57.29578f);
 
@@ -176,12 +211,13 @@ TEST_F(LayoutNodeTest, ADrawnImageTakesAlphaColourOriginAndScroll) {
     n->draw(white);
     q = data.queued();
     ASSERT_EQ(q.size(), 1u);
-    EXPECT_EQ(q[0]->pivotX, 0.0f);  // placed by its top-left corner
+    EXPECT_EQ(q[0]->pivotX, 0.0f);        // placed by its top-left corner
     EXPECT_EQ(q[0]->regionWidth, 16.0f);  // the source width in texels
     EXPECT_EQ(q[0]->regionHeight, 16.0f);
 }
 
-TEST_F(LayoutNodeTest, AnAdditiveNodeIsDrawnBetweenFlushesAndStateEntries) {
+TEST_F(LayoutNodeTest, AnAdditiveNodeIsDrawnBetweenFlushesAndStateEntries)
+{
     CLayoutObj* n = root(make("n", 0, 0));
     n->setImage(pic());
     n->blendMode = 1;
@@ -199,11 +235,14 @@ TEST_F(LayoutNodeTest, AnAdditiveNodeIsDrawnBetweenFlushesAndStateEntries) {
     EXPECT_EQ(q[1]->kind, Sprite::kindQuad);
     EXPECT_EQ(data.spy.count(DrawingSpyRenderer::Call::elements), 1);
     std::vector<int> modes;
-    for (const auto& e : data.spy.events) if (e.kind == DrawingSpyRenderer::Call::blendMode) modes.push_back(e.a);
+    for (const auto& e : data.spy.events)
+        if (e.kind == DrawingSpyRenderer::Call::blendMode)
+            modes.push_back(e.a);
     EXPECT_EQ(modes.back(), 1);
 }
 
-TEST_F(LayoutNodeTest, HiddenNodesHideTheirChildrenButNotTheirSiblings) {
+TEST_F(LayoutNodeTest, HiddenNodesHideTheirChildrenButNotTheirSiblings)
+{
     RecordingLayoutListener listener;
     CLayoutObj* hidden = root(make("hidden", 0, 0));
     hidden->visible = false;
@@ -224,8 +263,8 @@ TEST_F(LayoutNodeTest, HiddenNodesHideTheirChildrenButNotTheirSiblings) {
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0]->x, 2.0f);
     // The listener hears of the hidden node too, but not of its children.
-    EXPECT_EQ(listener.events, (std::vector<std::string>{"before:hidden", "after:hidden", "before:sibling",
-                                                         "after:sibling"}));
+    EXPECT_EQ(listener.events,
+              (std::vector<std::string>{"before:hidden", "after:hidden", "before:sibling", "after:sibling"}));
 
     // drawNode draws the children before telling the listener, and the text without scroll.
     listener.events.clear();
@@ -245,16 +284,21 @@ TEST_F(LayoutNodeTest, HiddenNodesHideTheirChildrenButNotTheirSiblings) {
     roots.clear();
 }
 
-TEST_F(LayoutNodeTest, TextsAreCulledWithoutMarginAcross) {
+TEST_F(LayoutNodeTest, TextsAreCulledWithoutMarginAcross)
+{
     CFont* font = data.activity.resourceManager->acquireFont("fonts/small");
     ASSERT_NE(font, nullptr);
-    struct Case { float x; bool drawn; };
+    struct Case
+    {
+        float x;
+        bool drawn;
+    };
     const Case cases[] = {{1919, true}, {1920, false}, {-19, true}, {-20, false}};
     for (const Case& c : cases) {
         CLayoutObj* n = root(make("t", c.x, 0));
         n->font = font;
         data.activity.resourceManager->acquireFont("fonts/small");  // each node holds the font once
-        n->setText("AB", 1.0f);  // 20 wide
+        n->setText("AB", 1.0f);                                     // 20 wide
         n->draw(white);
         EXPECT_EQ(data.queued().size(), c.drawn ? 1u : 0u) << c.x;
         spriteBatch->drawAll();
@@ -262,7 +306,8 @@ TEST_F(LayoutNodeTest, TextsAreCulledWithoutMarginAcross) {
     data.activity.resourceManager->releaseFont(font);
 }
 
-TEST_F(LayoutNodeTest, FrameAnimationsDrawTheCurrentFrameAndAdvanceWithTheTree) {
+TEST_F(LayoutNodeTest, FrameAnimationsDrawTheCurrentFrameAndAdvanceWithTheTree)
+{
     data.picture("anim/1", 10, 10);
     data.picture("anim/2", 20, 20);
     data.file("anim/files.txt", "1.png\n2.png\n");
@@ -281,7 +326,8 @@ TEST_F(LayoutNodeTest, FrameAnimationsDrawTheCurrentFrameAndAdvanceWithTheTree) 
     EXPECT_EQ(q[0]->regionWidth, 20.0f);
 }
 
-TEST_F(LayoutNodeTest, TreeEditsKeepTheLinksWhole) {
+TEST_F(LayoutNodeTest, TreeEditsKeepTheLinksWhole)
+{
     CLayoutObj* top = root(make("top", 0, 0));
     CLayoutObj* a = make("a", 0, 0);
     CLayoutObj* b = make("b", 0, 0);
@@ -313,7 +359,8 @@ TEST_F(LayoutNodeTest, TreeEditsKeepTheLinksWhole) {
     EXPECT_EQ(listener.events, (std::vector<std::string>{"destroyed:top", "destroyed:b"}));
 }
 
-TEST_F(LayoutNodeTest, ScaleAndAlphaReachTheWholeTree) {
+TEST_F(LayoutNodeTest, ScaleAndAlphaReachTheWholeTree)
+{
     CLayoutObj* top = root(make("top", 100, 40, 200, 100));
     CLayoutObj* child = make("child", 10, 20);
     child->setImage(pic());

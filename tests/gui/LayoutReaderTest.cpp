@@ -14,45 +14,51 @@
 
 namespace {
 
-class LayoutReaderTest : public ::testing::Test {
+class LayoutReaderTest : public ::testing::Test
+{
 protected:
     LayoutTestFolder data;
     CLayoutObj* root = nullptr;
 
     void TearDown() override { CLayoutObj::destroyTree(root); }
 
-    CLayoutObj* load(const std::string& name, bool dontScaleOrigin = false) {
+    CLayoutObj* load(const std::string& name, bool dontScaleOrigin = false)
+    {
         root = CLayoutObj::load(&data.activity, name, 0, 0, dontScaleOrigin, 1.0f, 1.0f);
         return root;
     }
-    CLayoutObj* node(const std::string& name) {
+    CLayoutObj* node(const std::string& name)
+    {
         CLayoutObj* n = root ? root->findChild(name) : nullptr;
         EXPECT_NE(n, nullptr) << name;
         return n;
     }
 };
 
-TEST_F(LayoutReaderTest, PlacesAndAlignsNodesOnTheCanvas) {
+TEST_F(LayoutReaderTest, PlacesAndAlignsNodesOnTheCanvas)
+{
     ASSERT_NE(load("layouts/placement"), nullptr);  // found in its ".xml" form
     EXPECT_EQ(root->width, 1920.0f);
     EXPECT_EQ(root->height, 1080.0f);
     EXPECT_TRUE(root->widthFixed && root->heightFixed);
 
-    struct Case { const char* name; float x, y; };
+    struct Case
+    {
+        const char* name;
+        float x, y;
+    };
     const Case cases[] = {
-        {"panel", 100, 50},
-        {"right", 390, 50},         // left -10 from the right edge of a 400 wide parent at 100
-        {"centre", 250, 175},
-        {"bottom", 100, 325},       // top -5 from the bottom edge of the parent
-        {"capital", 100, 50},       // "Center" is not "center"
-        {"plain", 107, 53},
-        {"paged", 1034, 0},         // one page at speed 0.5: 1024 units
-        {"pagedChild", 2058, 0},    // inherits the speed, adds its own page to the parent's x
-        {"pagedY", 0, 1025},        // yspeed after speed: 2 pages at 0.25
+        {"panel", 100, 50},      {"right", 390, 50},    // left -10 from the right edge of a 400 wide parent at 100
+        {"centre", 250, 175},    {"bottom", 100, 325},  // top -5 from the bottom edge of the parent
+        {"capital", 100, 50},                           // "Center" is not "center"
+        {"plain", 107, 53},      {"paged", 1034, 0},    // one page at speed 0.5: 1024 units
+        {"pagedChild", 2058, 0},                        // inherits the speed, adds its own page to the parent's x
+        {"pagedY", 0, 1025},                            // yspeed after speed: 2 pages at 0.25
     };
     for (const Case& c : cases) {
         CLayoutObj* n = node(c.name);
-        if (!n) continue;
+        if (!n)
+            continue;
         EXPECT_EQ(n->x, c.x) << c.name;
         EXPECT_EQ(n->y, c.y) << c.name;
         EXPECT_EQ(n->position->x, n->x) << c.name;
@@ -66,7 +72,8 @@ TEST_F(LayoutReaderTest, PlacesAndAlignsNodesOnTheCanvas) {
     EXPECT_EQ(node("pagedY")->speedY, 0.25f);
 }
 
-TEST_F(LayoutReaderTest, ReadsVisibilityStyleAndTreeOrder) {
+TEST_F(LayoutReaderTest, ReadsVisibilityStyleAndTreeOrder)
+{
     ASSERT_NE(load("layouts/placement"), nullptr);
     EXPECT_FALSE(node("hidden")->visible);
     EXPECT_TRUE(node("underHidden")->visible);
@@ -96,7 +103,8 @@ TEST_F(LayoutReaderTest, ReadsVisibilityStyleAndTreeOrder) {
     EXPECT_EQ(right->initialWidth, 100.0f);
 }
 
-TEST_F(LayoutReaderTest, PicturesTextsAndFramesGiveNodesTheirSize) {
+TEST_F(LayoutReaderTest, PicturesTextsAndFramesGiveNodesTheirSize)
+{
     data.picture("gfx/pic", 64, 32);
     data.picture("anim/spin/1", 40, 30);
     data.picture("anim/spin/2", 40, 30);
@@ -142,9 +150,11 @@ TEST_F(LayoutReaderTest, PicturesTextsAndFramesGiveNodesTheirSize) {
     EXPECT_EQ(node("withFont")->firstChild, nullptr);  // an include with a font includes nothing
 }
 
-TEST_F(LayoutReaderTest, FontSizeReplacesTheSharedFontsLineHeight) {
-    data.file("layouts/sized.xml", "<s><a name='a' font='fonts/small' text='A'/>"
-                                   "<b name='b' font='fonts/small' fontsize='20' text='A'/></s>");
+TEST_F(LayoutReaderTest, FontSizeReplacesTheSharedFontsLineHeight)
+{
+    data.file("layouts/sized.xml",
+              "<s><a name='a' font='fonts/small' text='A'/>"
+              "<b name='b' font='fonts/small' fontsize='20' text='A'/></s>");
     ASSERT_NE(load("layouts/sized.xml"), nullptr);
     EXPECT_EQ(node("a")->height, 11.0f);  // measured before the size changed
     EXPECT_EQ(node("b")->height, 17.0f);
@@ -152,7 +162,8 @@ TEST_F(LayoutReaderTest, FontSizeReplacesTheSharedFontsLineHeight) {
     EXPECT_EQ(node("a")->font->lineHeight, 20);
 }
 
-TEST_F(LayoutReaderTest, IncludedFilesStartAtTheCanvasOrigin) {
+TEST_F(LayoutReaderTest, IncludedFilesStartAtTheCanvasOrigin)
+{
     StderrCapture log;
     ASSERT_NE(load("layouts/includer", true), nullptr);
     EXPECT_TRUE(root->dontscaleorigin);
@@ -193,7 +204,8 @@ TEST_F(LayoutReaderTest, IncludedFilesStartAtTheCanvasOrigin) {
     EXPECT_NE(node("last"), nullptr);
 }
 
-TEST_F(LayoutReaderTest, AFileThatCannotBeReadGivesNoTreeAndALogLine) {
+TEST_F(LayoutReaderTest, AFileThatCannotBeReadGivesNoTreeAndALogLine)
+{
     for (const char* name : {"layouts/absent", "layouts/broken", "layouts/noroot"}) {
         StderrCapture log;
         EXPECT_EQ(CLayoutObj::load(&data.activity, name, 0, 0, false, 1.0f, 1.0f), nullptr) << name;
@@ -203,7 +215,8 @@ TEST_F(LayoutReaderTest, AFileThatCannotBeReadGivesNoTreeAndALogLine) {
     EXPECT_FALSE(node.include("layouts/absent", 0, 0, 1.0f, 1.0f));
 }
 
-TEST_F(LayoutReaderTest, AFileIsTakenFromTheDiskFirstAndAnIncludeFromTheArchiveFirst) {
+TEST_F(LayoutReaderTest, AFileIsTakenFromTheDiskFirstAndAnIncludeFromTheArchiveFirst)
+{
     TempFolder content;
     writeFileBytes(content / "layouts/packed.xml", "<p name='packed'><include name='inc' source='layouts/both'/></p>");
     writeFileBytes(content / "layouts/both.xml", "<a name='fromArchive'/>");
@@ -224,7 +237,8 @@ TEST_F(LayoutReaderTest, AFileIsTakenFromTheDiskFirstAndAnIncludeFromTheArchiveF
     CAssetArchive::close(archive);
 }
 
-TEST_F(LayoutReaderTest, TheOwnersListenerMakesAndHearsOfEveryNode) {
+TEST_F(LayoutReaderTest, TheOwnersListenerMakesAndHearsOfEveryNode)
+{
     RecordingLayoutListener recorder;
     data.file("layouts/small.xml", "<s name='s'><a name='a'><b name='b'/></a><c name='c'/></s>");
     CLayoutObj owner(&data.activity);
@@ -235,8 +249,8 @@ TEST_F(LayoutReaderTest, TheOwnersListenerMakesAndHearsOfEveryNode) {
     EXPECT_EQ(recorder.made, 3);
     CLayoutObj::finishLayout(&owner);
     // Only the owner has the listener, so only it hears that the layout is done.
-    EXPECT_EQ(recorder.events, (std::vector<std::string>{"created:s:s", "created:a:a", "created:b:b", "created:c:c",
-                                                         "done:s"}));
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"created:s:s", "created:a:a", "created:b:b", "created:c:c", "done:s"}));
     CLayoutObj::destroyChain(owner.firstChild);
     owner.firstChild = nullptr;
     owner.listener = nullptr;

@@ -4,7 +4,8 @@
 
 namespace {
 
-TEST(ScreenButton, KeepsNodeHighlightAndOffset) {
+TEST(ScreenButton, KeepsNodeHighlightAndOffset)
+{
     auto* node = reinterpret_cast<CLayoutObj*>(0x1000);
     // A pointer above 4 GiB: the highlight must not be cut to 32 bits.
     auto* highlight = reinterpret_cast<CTexture*>(uintptr_t(0x7f12345678f0ull));

@@ -12,35 +12,48 @@
 namespace {
 
 // Frame textures that are never drawn: only their identity matters.
-class SpriteAnimationTest : public ::testing::Test {
+class SpriteAnimationTest : public ::testing::Test
+{
 protected:
     DrawingTestActivity activity;
     std::vector<CTexture*> textures;
 
-    void SetUp() override {
-        for (int i = 0; i < 4; ++i) textures.push_back(new CTexture(&activity));
+    void SetUp() override
+    {
+        for (int i = 0; i < 4; ++i)
+            textures.push_back(new CTexture(&activity));
     }
-    void TearDown() override {
-        for (CTexture* t : textures) delete t;
+    void TearDown() override
+    {
+        for (CTexture* t : textures)
+            delete t;
     }
-    int frameIndex(const CSpriteAnimation& a) const {
+    int frameIndex(const CSpriteAnimation& a) const
+    {
         CTexture* frame = a.currentFrame();
         for (size_t i = 0; i < textures.size(); ++i)
-            if (textures[i] == frame) return static_cast<int>(i);
+            if (textures[i] == frame)
+                return static_cast<int>(i);
         return -1;
     }
 };
 
 // 4 frames at 8 frames per second (0.125 s each, exact in binary), two cycles.
-TEST_F(SpriteAnimationTest, AFixedRateAnimationCyclesItsLoopCountAndHoldsTheLastFrame) {
+TEST_F(SpriteAnimationTest, AFixedRateAnimationCyclesItsLoopCountAndHoldsTheLastFrame)
+{
     CSpriteAnimation a(&activity);
     a.setFrames(textures.data(), 4, 8, 2);
     EXPECT_EQ(a.totalDuration, 0.5f);
-    struct Step { float dt; int frame; bool cycled, finished; };
+    struct Step
+    {
+        float dt;
+        int frame;
+        bool cycled, finished;
+    };
     const Step steps[] = {
         {0.125f, 1, false, false}, {0.125f, 2, false, false}, {0.25f, 0, false, false},  // 0.5 s: restarts
-        {0.375f, 3, false, false}, {0.125f, 3, true, true},   // the last loop ends on the last frame
-        {0.125f, 3, true, true}, {1.0f, 3, true, true},       // and stays there, cycled every update
+        {0.375f, 3, false, false}, {0.125f, 3, true, true},  // the last loop ends on the last frame
+        {0.125f, 3, true, true},   {1.0f, 3, true, true},    // and stays there, cycled every update
     };
     int i = 0;
     for (const Step& s : steps) {
@@ -57,7 +70,8 @@ TEST_F(SpriteAnimationTest, AFixedRateAnimationCyclesItsLoopCountAndHoldsTheLast
     EXPECT_EQ(frameIndex(a), 2);
 }
 
-TEST_F(SpriteAnimationTest, EndlessAndStoppedAnimations) {
+TEST_F(SpriteAnimationTest, EndlessAndStoppedAnimations)
+{
     CSpriteAnimation endless(&activity);
     endless.setFrames(textures.data(), 4, 8, -1);
     endless.update(0.375f);
@@ -94,7 +108,8 @@ TEST_F(SpriteAnimationTest, EndlessAndStoppedAnimations) {
     empty.update(1.0f);
 }
 
-TEST_F(SpriteAnimationTest, ATimelineNeverShowsItsLastEntry) {
+TEST_F(SpriteAnimationTest, ATimelineNeverShowsItsLastEntry)
+{
     const CSpriteAnimation::TimelineStep steps[] = {{2.0f, 0.5f}, {0.0f, 0.25f}, {3.0f, 1.0f}};
     CSpriteAnimation looping(&activity), once(&activity);
     looping.setTimeline(steps, 3, textures.data(), true);
@@ -105,10 +120,15 @@ TEST_F(SpriteAnimationTest, ATimelineNeverShowsItsLastEntry) {
     EXPECT_EQ(once.loopCount, 0);
 
     // Without loop the step before the last one repeats, and cycles, each time it ends.
-    struct Step { float dt; int loopingFrame, onceFrame; bool loopingCycled, onceCycled; };
+    struct Step
+    {
+        float dt;
+        int loopingFrame, onceFrame;
+        bool loopingCycled, onceCycled;
+    };
     const Step sequence[] = {
         {0.25f, 2, 2, false, false}, {0.25f, 0, 0, false, false}, {0.25f, 2, 0, true, true},
-        {0.5f, 0, 0, false, true}, {0.25f, 2, 0, true, true},
+        {0.5f, 0, 0, false, true},   {0.25f, 2, 0, true, true},
     };
     int i = 0;
     for (const Step& s : sequence) {
@@ -128,38 +148,46 @@ TEST_F(SpriteAnimationTest, ATimelineNeverShowsItsLastEntry) {
     EXPECT_EQ(frameIndex(looping), 2);
 }
 
-struct FolderCase {
+struct FolderCase
+{
     const char* list;  // null: no files.txt
     std::vector<std::string> frames;
     float frameDuration;
 };
 
-TEST(SpriteAnimationFolder, FramesAndRateComeFromTheFolderList) {
+TEST(SpriteAnimationFolder, FramesAndRateComeFromTheFolderList)
+{
     const FolderCase cases[] = {
         {nullptr, {"anim/1.png"}, 0.1f},
         {"", {"anim/1.png"}, 0.1f},
-        {"fps 12\na.png\nb.png\nc.png\nd.png\n", {"anim/a.png", "anim/b.png", "anim/c.png", "anim/d.png"}, 1.0f / 12.0f},
+        {"fps 12\na.png\nb.png\nc.png\nd.png\n",
+         {"anim/a.png", "anim/b.png", "anim/c.png", "anim/d.png"},
+         1.0f / 12.0f},
         {"fps: none\na.png\n", {"anim/fps: none", "anim/a.png"}, 0.1f},  // no digit: a frame like any other
         {"a.png\r\nb.png\r\n", {"anim/a.png", "anim/b.png"}, 0.1f},
         {"fps 25\n", {"anim/1.png"}, 0.04f},  // a rate but no frame: the folder's first picture
     };
     for (const FolderCase& c : cases) {
         LayoutTestFolder data;
-        if (c.list) data.file("anim/files.txt", c.list);
+        if (c.list)
+            data.file("anim/files.txt", c.list);
         for (const std::string& frame : c.frames)
-            data.file(frame.find('.') != std::string::npos ? frame : frame + ".png", encodePlainPng(2, 2, 0, 0, 0, 255));
+            data.file(frame.find('.') != std::string::npos ? frame : frame + ".png",
+                      encodePlainPng(2, 2, 0, 0, 0, 255));
         CSpriteAnimation a(&data.activity, "anim", 10, 3);
         ASSERT_EQ(a.frameCount, static_cast<int>(c.frames.size())) << (c.list ? c.list : "none");
         const auto& entries = data.activity.resourceManager->textureEntries();
         std::vector<std::string> names;
-        for (const auto& entry : entries) names.push_back(entry.name);
+        for (const auto& entry : entries)
+            names.push_back(entry.name);
         EXPECT_EQ(names, c.frames) << (c.list ? c.list : "none");
         EXPECT_FLOAT_EQ(static_cast<float>(a.frameDuration), c.frameDuration);
         EXPECT_EQ(a.loopCount, 3);
     }
 }
 
-TEST(SpriteAnimationFolder, ACopySharesTheFramesAndCountsThemAgain) {
+TEST(SpriteAnimationFolder, ACopySharesTheFramesAndCountsThemAgain)
+{
     LayoutTestFolder data;
     data.picture("anim/a", 8, 8);
     data.picture("anim/b", 8, 8);
@@ -171,7 +199,8 @@ TEST(SpriteAnimationFolder, ACopySharesTheFramesAndCountsThemAgain) {
     EXPECT_NE(copy->frames, original->frames);
     EXPECT_EQ(copy->time, 0.0f);
     EXPECT_EQ(copy->loopCount, -1);
-    for (const auto& entry : data.activity.resourceManager->textureEntries()) EXPECT_EQ(entry.count, 2) << entry.name;
+    for (const auto& entry : data.activity.resourceManager->textureEntries())
+        EXPECT_EQ(entry.count, 2) << entry.name;
     EXPECT_EQ(CSpriteAnimation::destroy(original), nullptr);
     ASSERT_NE(copy->frames[0], nullptr);
     EXPECT_EQ(copy->frames[0]->width, 8);  // the textures outlive the first animation

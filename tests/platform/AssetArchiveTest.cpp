@@ -70,12 +70,9 @@ protected:
     void SetUp() override
     {
         files = {
-            {"gfx/a.png", patterned(1234, 1)},
-            {"gfx/sub/deep.txt", "deep\n"},
-            {"level/level1.tmx", "<map width=\"10\"/>"},
-            {"empty.txt", ""},
-            {"big.bin", patterned(300 * 1024, 2)},
-            {"Case.txt", "upper"},
+            {"gfx/a.png", patterned(1234, 1)},           {"gfx/sub/deep.txt", "deep\n"},
+            {"level/level1.tmx", "<map width=\"10\"/>"}, {"empty.txt", ""},
+            {"big.bin", patterned(300 * 1024, 2)},       {"Case.txt", "upper"},
         };
         for (const auto& file : files)
             writeFileBytes(content / file.first, file.second);
@@ -175,8 +172,9 @@ TEST_F(AssetArchive, IndexHoldsSizeAndDirectoryPositionOfEveryEntry)
         char name[256] = {};
         unzGetCurrentFileInfo64(zip, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0);
         EXPECT_EQ(info.compression_method, std::string(name).back() == '/' ? 0u : unsigned(Z_DEFLATED)) << name;
-        EXPECT_EQ(lines[name], std::string(name) + "|" + std::to_string(info.uncompressed_size) + "|" +
-                                   std::to_string(unzGetOffset64(zip)));
+        EXPECT_EQ(lines[name],
+                  std::string(name) + "|" + std::to_string(info.uncompressed_size) + "|" +
+                      std::to_string(unzGetOffset64(zip)));
     }
     unzClose(zip);
 }
@@ -270,9 +268,11 @@ TEST_F(AssetArchive, NextNameSkipsFoldersAndEmptyFiles)
     std::remove((archivePath + ".cnt").c_str());
     CAssetArchive* archive = CAssetArchive::open(archivePath, nullptr);
     std::vector<std::string> names;
-    for (const char* name = CAssetArchive::nextName(archive, true); name; name = CAssetArchive::nextName(archive, false))
+    for (const char* name = CAssetArchive::nextName(archive, true); name;
+         name = CAssetArchive::nextName(archive, false))
         names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Case.txt", "big.bin", "gfx/a.png", "gfx/sub/deep.txt", "level/level1.tmx"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Case.txt", "big.bin", "gfx/a.png", "gfx/sub/deep.txt", "level/level1.tmx"}));
     CAssetArchive::close(archive);
     EXPECT_EQ(CAssetArchive::nextName(nullptr, true), nullptr);
 }

@@ -30,7 +30,7 @@ protected:
     FakeHostDisplay host;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(DisplayTest, WindowModeSizesAndCentresTheWindowOnTheDesktop)
 {
@@ -38,18 +38,19 @@ TEST_F(DisplayTest, WindowModeSizesAndCentresTheWindowOnTheDesktop)
     {
         bool hasDesktop;
         int desktopWidth, desktopHeight;
-        int width, height;             // asked for
+        int width, height;  // asked for
         int tooltypeWidth, tooltypeHeight;
         int openedWidth, openedHeight, left, top;
     } cases[] = {
         {true, 1024, 768, 1280, 720, 0, 0, 819, 614, 102, 77},  // too large: 0.8 of the desktop
-        {true, 1280, 1024, 0, 0, 0, 0, 1280, 1024, 0, 0},      // 0 x 0: the desktop itself
+        {true, 1280, 1024, 0, 0, 0, 0, 1280, 1024, 0, 0},       // 0 x 0: the desktop itself
         {true, 1920, 1080, 1280, 720, 0, 0, 1280, 720, 320, 180},
         {true, 1920, 1080, 1280, 720, 800, 0, 800, 720, 560, 180},  // a tooltype width alone
-        {false, 0, 0, 0, 0, 0, 0, 1280, 720, 0, 0},             // no desktop: 1280 x 720
+        {false, 0, 0, 0, 0, 0, 0, 1280, 720, 0, 0},                 // no desktop: 1280 x 720
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.desktopWidth) + " " + std::to_string(c.width) + " " + std::to_string(c.tooltypeWidth));
+        SCOPED_TRACE(std::to_string(c.desktopWidth) + " " + std::to_string(c.width) + " " +
+                     std::to_string(c.tooltypeWidth));
         host.hasDesktop = c.hasDesktop;
         host.desktopWidth = c.desktopWidth;
         host.desktopHeight = c.desktopHeight;
@@ -168,9 +169,10 @@ TEST(SplashPicture, TheBuiltInPictureIsA1920By1080Png)
     ASSERT_GT(splashPictureSize(), 24u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes) + 1, 3), "PNG");
     auto bigEndian = [bytes](int at) {
-        return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) | (uint32_t(bytes[at + 2]) << 8) | bytes[at + 3];
+        return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) | (uint32_t(bytes[at + 2]) << 8) |
+            bytes[at + 3];
     };
     EXPECT_EQ(bigEndian(16), 1920u);  // the header chunk's width and height
     EXPECT_EQ(bigEndian(20), 1080u);
-    EXPECT_EQ(bytes[25], 2);          // colour type: RGB without alpha
+    EXPECT_EQ(bytes[25], 2);  // colour type: RGB without alpha
 }

@@ -153,4 +153,4 @@ TEST_F(EventLoop, ButtonsAndNewSizes)
     EXPECT_EQ(s.recorder->take().front(), "surfaceChanged 1024 768");
 }
 
-} // namespace
+}  // namespace

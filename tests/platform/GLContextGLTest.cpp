@@ -37,7 +37,7 @@ void closeAll()
     skipMesaFlag = 0;
 }
 
-} // namespace
+}  // namespace
 
 TEST(GLContext, BothBackEndsGiveAnES3ContextWithTheirMessagesAndShowTheSplash)
 {

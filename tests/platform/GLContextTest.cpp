@@ -60,7 +60,7 @@ protected:
 
 const std::string tag = "TAG: TalvenordixGameEngine\t";
 
-} // namespace
+}  // namespace
 
 TEST_F(GLContextTest, MesaComesFirstAndTheTooltypeSkipsIt)
 {
@@ -89,8 +89,9 @@ TEST_F(GLContextTest, AFailedMesaMakeCurrentReleasesMesaAndFallsBack)
     EXPECT_EQ(lines[1], tag + "MesaCreateContext res: 0");
     EXPECT_EQ(lines[2], tag + "MesaMakeCurrent res: 5");
     EXPECT_EQ(lines[3], tag + "OGLES 2 Renderer");
-    EXPECT_EQ(host.events, (std::vector<std::string>{"createDrawable", "createContext", "makeCurrent", "releaseCurrent",
-                                                     "deleteContext", "deleteDrawable", "createLibraryContext"}));
+    EXPECT_EQ(host.events,
+              (std::vector<std::string>{"createDrawable", "createContext", "makeCurrent", "releaseCurrent",
+                                        "deleteContext", "deleteDrawable", "createLibraryContext"}));
     EXPECT_FALSE(mesaBackendLive());
 }
 
@@ -144,7 +145,7 @@ TEST_F(GLContextTest, OptionalNamesFollowTheContextVersionNotTheAddress)
         host.contextVersion = c.version;
         ASSERT_TRUE(create());
         EXPECT_EQ(glTexStorage2DMultisample != nullptr, c.multisampleStorage) << c.version;
-        EXPECT_EQ(glGetTexImage, nullptr);   // desktop GL only
+        EXPECT_EQ(glGetTexImage, nullptr);  // desktop GL only
         EXPECT_EQ(glPointSize, nullptr);
         EXPECT_NE(glVertexAttribIPointer, nullptr);
         destroyGLContext();

@@ -149,4 +149,4 @@ TEST(GamepadManager, OffsetsOutsideTheBlockReadNothing)
     EXPECT_EQ(state.values[padAxisY], 0.0f);
 }
 
-} // namespace
+}  // namespace

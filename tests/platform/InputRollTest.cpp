@@ -112,4 +112,4 @@ TEST_F(Roll, AGamepadThatGoesAwayIsIgnored)
     EXPECT_EQ(a.combinedInput->active, 0);
 }
 
-} // namespace
+}  // namespace

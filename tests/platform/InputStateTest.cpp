@@ -118,4 +118,4 @@ TEST(InputCodes, KeyCodesFollowTheRawKeys)
     EXPECT_EQ(key7, '7');
 }
 
-} // namespace
+}  // namespace

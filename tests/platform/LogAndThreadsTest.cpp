@@ -98,7 +98,7 @@ void* countingBody(void* raw)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 TEST(CThread, StartJoinAndDestroy)
 {
@@ -110,7 +110,9 @@ TEST(CThread, StartJoinAndDestroy)
         EXPECT_FALSE(thread.join());  // only once
     }
     EXPECT_EQ(bodyRuns, 1);
-    { CThread neverStarted(countingBody, nullptr); }
+    {
+        CThread neverStarted(countingBody, nullptr);
+    }
     EXPECT_EQ(bodyRuns, 1);
 }
 

@@ -37,4 +37,4 @@ TEST(LogFile, IsANewPrivateFileThatNoLinkRedirects)
     EXPECT_EQ(temporaryPath("Morlune.log"), std::string(std::getenv("TMPDIR")) + "/Morlune.log");
 }
 
-} // namespace
+}  // namespace

@@ -119,7 +119,8 @@ TEST(PackedFile, HostileImagesFailCleanly)
     TempFolder folder;
     for (const Case& c : cases) {
         uint8_t* data = reinterpret_cast<uint8_t*>(&folder);
-        EXPECT_EQ(decodePackedImage(reinterpret_cast<const uint8_t*>(c.image.data()), c.image.size(), &data), 0) << c.what;
+        EXPECT_EQ(decodePackedImage(reinterpret_cast<const uint8_t*>(c.image.data()), c.image.size(), &data), 0)
+            << c.what;
         EXPECT_EQ(data, nullptr) << c.what;
 
         writeFileBytes(folder / "bad", c.image);
@@ -218,7 +219,8 @@ TEST(PackedFile, WriteStoppedHalfWayKeepsThePreviousRecord)
     TempFolder folder;
     const std::string path = folder / "gamestate";
     const std::string before = "<savestate level=\"1\"/>";
-    ASSERT_TRUE(writePackedFile(path, reinterpret_cast<const uint8_t*>(before.data()), static_cast<int32_t>(before.size())));
+    ASSERT_TRUE(
+        writePackedFile(path, reinterpret_cast<const uint8_t*>(before.data()), static_cast<int32_t>(before.size())));
     const std::string after = patterned(1 << 20);  // packs to far more than the limit below
 
     // Killed: the file size limit ends the process with SIGXFSZ in the middle of the write.
@@ -251,7 +253,8 @@ TEST(PackedFile, WriteStoppedHalfWayKeepsThePreviousRecord)
     getrlimit(RLIMIT_FSIZE, &savedLimit);
     struct rlimit limit = {4096, savedLimit.rlim_max};
     setrlimit(RLIMIT_FSIZE, &limit);
-    bool written = writePackedFile(path, reinterpret_cast<const uint8_t*>(after.data()), static_cast<int32_t>(after.size()));
+    bool written =
+        writePackedFile(path, reinterpret_cast<const uint8_t*>(after.data()), static_cast<int32_t>(after.size()));
     setrlimit(RLIMIT_FSIZE, &savedLimit);
     sigaction(SIGXFSZ, &saved, nullptr);
     EXPECT_FALSE(written);

@@ -18,7 +18,8 @@ TEST(PlatformServices, RoundsToTheNearerPowerOfTwo)
     struct Case
     {
         int in, out;
-    } cases[] = {{100, 128}, {90, 64}, {96, 128}, {1, 1}, {2, 2}, {3, 4}, {0, 0}, {-5, -5}, {65536, 65536}, {70000, 70000}};
+    } cases[] = {{100, 128}, {90, 64}, {96, 128}, {1, 1},         {2, 2},
+                 {3, 4},     {0, 0},   {-5, -5},  {65536, 65536}, {70000, 70000}};
     for (const Case& c : cases) {
         int w = c.in, h = 5;
         GameActivity::roundToPowerOfTwo(w, h);
@@ -34,7 +35,7 @@ TEST(PlatformServices, LanguageFromTheLocale)
         const char* locale;
         const char* language;
     } cases[] = {{"de_DE.UTF-8", "de"}, {"ru_RU", "ru"}, {"bel", "ru"}, {"da_DK", "en"},
-                 {"DE_de", "en"}, {"", "en"}, {"C", "en"}};
+                 {"DE_de", "en"},       {"", "en"},      {"C", "en"}};
     for (const Case& c : cases)
         EXPECT_EQ(GameActivity::languageOf(c.locale), c.language) << c.locale;
 
@@ -140,4 +141,4 @@ TEST(PlatformServices, WithoutARendererNoEdgeExceeds256)
     renderer = kept;
 }
 
-} // namespace
+}  // namespace

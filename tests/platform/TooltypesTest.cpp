@@ -43,4 +43,4 @@ TEST(Tooltypes, ArgumentsSetTheStartSettings)
     resetTooltypes();
 }
 
-} // namespace
+}  // namespace

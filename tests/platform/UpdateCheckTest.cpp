@@ -91,4 +91,4 @@ TEST_F(UpdateCheck, OnlyTheFirst255BytesCount)
     EXPECT_EQ(system.started[0].second[2], "Url=" + std::string(251, 'a'));
 }
 
-} // namespace
+}  // namespace

@@ -44,7 +44,7 @@ void expectSame(const Matrix4& a, const Matrix4& b, const char* what)
         EXPECT_NEAR(a.m[i], b.m[i], 1e-5f) << what << " element " << i;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(Camera, WorldPointsLandOnTheDesignCanvas)
 {

@@ -23,22 +23,28 @@ namespace {
 
 constexpr int frameWidth = 960, frameHeight = 540;
 
-struct Rgba { int r, g, b, a; };
+struct Rgba
+{
+    int r, g, b, a;
+};
 
-struct DestroyTexture {
+struct DestroyTexture
+{
     void operator()(CTexture* texture) const { CTexture::destroy(texture); }
 };
 using TexturePtr = std::unique_ptr<CTexture, DestroyTexture>;
 
 // A window of the canvas's size (one canvas unit per pixel) with the GL renderer started on it.
-class DrawingGL : public ::testing::Test {
+class DrawingGL : public ::testing::Test
+{
 protected:
     DrawingTestActivity activity;
     CEGL20Renderer* gl = nullptr;
     std::vector<uint8_t> pixels;  // the last frame read, top row first
     std::string buildFolder;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         buildFolder = std::filesystem::current_path().string();  // tests run in the build folder
         activity.useWindow(frameWidth, frameHeight);
         gl = new CEGL20Renderer(&activity);
@@ -51,30 +57,34 @@ protected:
     // The activity deletes the sprite batch and the renderer.
     void TearDown() override {}
 
-    void clear(float r, float g, float b) {
+    void clear(float r, float g, float b)
+    {
         gl->setClearColor(r, g, b, 1.0f);
         gl->clearScreen();
     }
 
     // Reads the bound framebuffer and writes it to <name>.png in the build folder.
-    void readFrame(const std::string& name) {
+    void readFrame(const std::string& name)
+    {
         std::vector<uint8_t> bottomUp(size_t(frameWidth) * frameHeight * 4);
         ASSERT_TRUE(gl->readScreenPixels(bottomUp.data(), int(bottomUp.size())));
         pixels.resize(bottomUp.size());
         const size_t row = size_t(frameWidth) * 4;
         for (int y = 0; y < frameHeight; ++y)
-            std::copy(bottomUp.begin() + long((frameHeight - 1 - y) * row), bottomUp.begin() + long((frameHeight - y) * row),
-                      pixels.begin() + long(y * row));
+            std::copy(bottomUp.begin() + long((frameHeight - 1 - y) * row),
+                      bottomUp.begin() + long((frameHeight - y) * row), pixels.begin() + long(y * row));
         writePngFile(buildFolder + "/" + name + ".png", frameWidth, frameHeight, pixels.data());
     }
 
-    Rgba at(int x, int y) const {
+    Rgba at(int x, int y) const
+    {
         const uint8_t* p = &pixels[(size_t(y) * frameWidth + x) * 4];
         return {p[0], p[1], p[2], p[3]};
     }
 };
 
-void expectColour(const Rgba& got, int r, int g, int b, const std::string& where) {
+void expectColour(const Rgba& got, int r, int g, int b, const std::string& where)
+{
     EXPECT_NEAR(got.r, r, 3) << where;
     EXPECT_NEAR(got.g, g, 3) << where;
     EXPECT_NEAR(got.b, b, 3) << where;
@@ -82,7 +92,8 @@ void expectColour(const Rgba& got, int r, int g, int b, const std::string& where
 
 // Drawn into a render target when the renderer makes one, else into the window's framebuffer
 // (off-screen as well with SDL's offscreen video driver).
-TEST_F(DrawingGL, TextureCornersLandAtTheirCornersOffscreen) {
+TEST_F(DrawingGL, TextureCornersLandAtTheirCornersOffscreen)
+{
     // Top row red, green; bottom row blue, white.
     const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     const std::string png = encodePng(2, 2, texels);
@@ -90,7 +101,8 @@ TEST_F(DrawingGL, TextureCornersLandAtTheirCornersOffscreen) {
     ASSERT_TRUE(texture->loaded);
 
     CRenderTarget* target = gl->createRenderTarget(frameWidth, frameHeight, 1, false, 0, true);
-    if (target) gl->bindRenderTarget(target);
+    if (target)
+        gl->bindRenderTarget(target);
     clear(0.0f, 0.0f, 0.0f);
     const CQuadRect area(100.0f, 50.0f, 400.0f, 200.0f);
     spriteBatch->addStateReset();
@@ -111,16 +123,18 @@ TEST_F(DrawingGL, TextureCornersLandAtTheirCornersOffscreen) {
     expectColour(at(120, 255), 0, 0, 0, "below the quad");
 }
 
-TEST_F(DrawingGL, PixelReadsTakeTheUploadedSizeAndComeBackBottomRowFirst) {
+TEST_F(DrawingGL, PixelReadsTakeTheUploadedSizeAndComeBackBottomRowFirst)
+{
     // A mipmapped texture's picture is scaled to powers of two: 3 x 5 is uploaded as 4 x 4.
     TempFolder folder;
     CurrentDirectory inFolder(folder.path());
     std::vector<uint8_t> picture(3 * 5 * 4, 0);
     for (int x = 0; x < 3; ++x) {
-        picture[x * 4] = 255;                     // top row red
-        picture[(4 * 3 + x) * 4 + 2] = 255;       // bottom row blue
+        picture[x * 4] = 255;                // top row red
+        picture[(4 * 3 + x) * 4 + 2] = 255;  // bottom row blue
     }
-    for (size_t i = 3; i < picture.size(); i += 4) picture[i] = 255;
+    for (size_t i = 3; i < picture.size(); i += 4)
+        picture[i] = 255;
     writeFileBytes(folder / "textures/odd.png", encodePng(3, 5, picture.data()));
     TexturePtr texture(CTexture::create(&activity, "textures/odd"));
     ASSERT_NE(texture, nullptr);
@@ -138,7 +152,8 @@ TEST_F(DrawingGL, PixelReadsTakeTheUploadedSizeAndComeBackBottomRowFirst) {
     delete[] flipped;
 }
 
-TEST_F(DrawingGL, TextCoversTheColumnsItsMeasureGives) {
+TEST_F(DrawingGL, TextCoversTheColumnsItsMeasureGives)
+{
     CurrentDirectory inProgramFolder(QV_BIN_DIR);
     std::unique_ptr<CFont> font(CFont::create(&activity, activity.resourceManager, "fonts/stdFont"));
     ASSERT_NE(font, nullptr) << "fonts/stdFont in " << QV_BIN_DIR;
@@ -178,7 +193,8 @@ TEST_F(DrawingGL, TextCoversTheColumnsItsMeasureGives) {
     EXPECT_LT(bottomLit, int(y0 + size.y));
 }
 
-TEST_F(DrawingGL, HalfTransparentSpriteBlendsWithTheColourBelow) {
+TEST_F(DrawingGL, HalfTransparentSpriteBlendsWithTheColourBelow)
+{
     const std::string png = encodePlainPng(4, 4, 255, 255, 255, 255);
     TexturePtr texture(CTexture::createFromMemory(&activity, png.data(), int(png.size())));
     ASSERT_TRUE(texture->loaded);

@@ -17,7 +17,8 @@
 
 namespace {
 
-std::string fixtureText(const std::string& name) {
+std::string fixtureText(const std::string& name)
+{
     std::ifstream in(std::string(QV_TEST_FIXTURE_DIR) + "/fonts/" + name);
     std::stringstream text;
     text << in.rdbuf();
@@ -25,20 +26,23 @@ std::string fixtureText(const std::string& name) {
 }
 
 // A program folder holding the fixture descriptions and a 100 x 50 glyph picture.
-class FontTest : public ::testing::Test {
+class FontTest : public ::testing::Test
+{
 protected:
     TempFolder folder;
     CurrentDirectory inFolder{folder.path()};
     DrawingTestActivity activity;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         writeFileBytes(folder / "fonts/small.png", encodePlainPng(100, 50, 255, 255, 255, 255));
         for (const char* name : {"small.xml", "tiny.xml", "empty.xml", "negative.xml"})
             writeFileBytes(folder / (std::string("fonts/") + name), fixtureText(name));
     }
 };
 
-TEST_F(FontTest, GlyphTablesFollowTheDescription) {
+TEST_F(FontTest, GlyphTablesFollowTheDescription)
+{
     DrawingSpyRenderer spy(&activity);
     CFont* font = CFont::create(&activity, activity.resourceManager, "fonts/small");
     ASSERT_NE(font, nullptr);
@@ -54,14 +58,17 @@ TEST_F(FontTest, GlyphTablesFollowTheDescription) {
     // Positions first (18 floats per code), then texture coordinates from float 4608 (byte 18432).
     const float* positions = font->glyphData;
     const float* texCoords = font->glyphData + 256 * 18;
-    ASSERT_EQ(static_cast<const void*>(texCoords), static_cast<const void*>(reinterpret_cast<const char*>(font->glyphData) + 18432));
+    ASSERT_EQ(static_cast<const void*>(texCoords),
+              static_cast<const void*>(reinterpret_cast<const char*>(font->glyphData) + 18432));
 
     // B gives no width: it takes A's 10.
     EXPECT_EQ(font->advance('B'), 10);
     const float bPositions[18] = {0, 0, 0, 10, 0, 0, 0, 14, 0, 10, 0, 0, 10, 14, 0, 0, 14, 0};
-    for (int i = 0; i < 18; ++i) EXPECT_EQ(positions['B' * 18 + i], bPositions[i]) << i;
+    for (int i = 0; i < 18; ++i)
+        EXPECT_EQ(positions['B' * 18 + i], bPositions[i]) << i;
     const float bTex[12] = {0.1f, 0.1f, 0.2f, 0.1f, 0.1f, 0.38f, 0.2f, 0.1f, 0.2f, 0.38f, 0.1f, 0.38f};
-    for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(texCoords['B' * 12 + i], bTex[i]) << i;
+    for (int i = 0; i < 12; ++i)
+        EXPECT_FLOAT_EQ(texCoords['B' * 12 + i], bTex[i]) << i;
 
     // C's x comes from a child whose name only begins with "x"; other children are ignored.
     EXPECT_FLOAT_EQ(texCoords['C' * 12], 0.4f);
@@ -69,22 +76,26 @@ TEST_F(FontTest, GlyphTablesFollowTheDescription) {
     EXPECT_EQ(font->advance(255), 8);
     // Codes the file does not describe have no advance and zeroed vertices.
     EXPECT_EQ(font->advance('D'), 0);
-    for (int i = 0; i < 18; ++i) EXPECT_EQ(positions['D' * 18 + i], 0.0f);
+    for (int i = 0; i < 18; ++i)
+        EXPECT_EQ(positions['D' * 18 + i], 0.0f);
     EXPECT_EQ(font->advance(256), 0);
     delete font;
     EXPECT_TRUE(spy.vertexBuffers.size() == 0u) << "the glyph and quad buffers are released";
 }
 
-TEST_F(FontTest, MeasureText) {
+TEST_F(FontTest, MeasureText)
+{
     CFont* font = CFont::create(&activity, activity.resourceManager, "fonts/small");
     ASSERT_NE(font, nullptr);
-    struct Case { std::string text; float width, height; } cases[] = {
-        {"AC", 16.0f, 14.0f},        // the sum of the advances, one line
-        {"AB\nC", 20.0f, 28.0f},     // the wider line, two lines
-        {"C\nAB", 20.0f, 28.0f},
-        {"AB\n", 20.0f, 14.0f},      // a newline at the end starts no line
-        {"", 0.0f, 0.0f},
-        {"A\xff", 18.0f, 14.0f},     // a byte above 127 is an unsigned code, not a negative one
+    struct Case
+    {
+        std::string text;
+        float width, height;
+    } cases[] = {
+        {"AC", 16.0f, 14.0f},                              // the sum of the advances, one line
+        {"AB\nC", 20.0f, 28.0f},                           // the wider line, two lines
+        {"C\nAB", 20.0f, 28.0f}, {"AB\n", 20.0f, 14.0f},   // a newline at the end starts no line
+        {"", 0.0f, 0.0f},        {"A\xff", 18.0f, 14.0f},  // a byte above 127 is an unsigned code, not a negative one
     };
     for (const Case& c : cases) {
         const Vector2D* size = font->measureText(c.text);
@@ -102,7 +113,8 @@ TEST_F(FontTest, MeasureText) {
     delete tiny;
 }
 
-TEST_F(FontTest, SharedThroughTheResourceManager) {
+TEST_F(FontTest, SharedThroughTheResourceManager)
+{
     CResourceManager& manager = *activity.resourceManager;
     CFont* font = manager.acquireFont("fonts/small");
     ASSERT_NE(font, nullptr);
@@ -118,7 +130,8 @@ TEST_F(FontTest, SharedThroughTheResourceManager) {
     EXPECT_EQ(manager.slot(slot).texture, nullptr);
 }
 
-TEST_F(FontTest, UnusableDescriptionsGiveNoFont) {
+TEST_F(FontTest, UnusableDescriptionsGiveNoFont)
+{
     StderrCapture capture;
     for (const char* name : {"fonts/missing", "fonts/empty", "fonts/negative"})
         EXPECT_EQ(CFont::create(&activity, activity.resourceManager, name), nullptr) << name;

@@ -120,10 +120,9 @@ protected:
     {
         ShaderLocations& loc = program->loc;
         int next = 1;
-        for (int32_t* location :
-             {&loc.lightPos, &loc.lightPosFrag, &loc.lightProp, &loc.lightCount, &loc.enableLight, &loc.ambienteColor,
-              &loc.enableFog, &loc.fogStart, &loc.fogEnd, &loc.fogColor, &loc.depthBiasMatrix, &loc.depthBiasMatrix2,
-              &loc.depthBiasMatrix3})
+        for (int32_t* location : {&loc.lightPos, &loc.lightPosFrag, &loc.lightProp, &loc.lightCount, &loc.enableLight,
+                                  &loc.ambienteColor, &loc.enableFog, &loc.fogStart, &loc.fogEnd, &loc.fogColor,
+                                  &loc.depthBiasMatrix, &loc.depthBiasMatrix2, &loc.depthBiasMatrix3})
             *location = next++;
     }
 
@@ -139,8 +138,19 @@ protected:
 // Uniform locations that giveLightUniforms hands out.
 enum : GLint
 {
-    lightPosAt = 1, lightPosFragAt, lightPropAt, lightCountAt, enableLightAt, ambientAt,
-    enableFogAt, fogStartAt, fogEndAt, fogColorAt, shadowMatrixAt, shadowMatrix2At, shadowMatrix3At
+    lightPosAt = 1,
+    lightPosFragAt,
+    lightPropAt,
+    lightCountAt,
+    enableLightAt,
+    ambientAt,
+    enableFogAt,
+    fogStartAt,
+    fogEndAt,
+    fogColorAt,
+    shadowMatrixAt,
+    shadowMatrix2At,
+    shadowMatrix3At
 };
 
 Light* directionalLight(float size = 512.0f)
@@ -157,14 +167,14 @@ void expectMatrix(const Matrix4& actual, const float (&expected)[16], const char
         EXPECT_NEAR(actual.m[i], expected[i], 1e-6f) << what << " element " << i;
 }
 
-} // namespace
+}  // namespace
 
 TEST(LightBlock, ANewLightHasTheDocumentedBlock)
 {
     Light light(0.25f, 0.5f, 0.75f);
     static_assert(sizeof(float) * Light::parameterCount == 96, "the block is 96 bytes");
-    const float expected[Light::parameterCount] = {0, 0, 0, 1, 0.25f, 0.5f, 0.75f, 0, 1, 0, 1, 0,
-                                                   0, 0, 0, 0, 1,     0.0005f, 0, 0, 0, 0, 0, 0};
+    const float expected[Light::parameterCount] = {0, 0, 0, 1, 0.25f, 0.5f,    0.75f, 0, 1, 0, 1, 0,
+                                                   0, 0, 0, 0, 1,     0.0005f, 0,     0, 0, 0, 0, 0};
     for (int i = 0; i < Light::parameterCount; ++i)
         EXPECT_FLOAT_EQ(light.parameterBlock()[i], expected[i]) << "float " << i;
     EXPECT_FALSE(light.isDirectional());
@@ -188,16 +198,34 @@ TEST(LightBlock, SettersWriteTheirFloatsAndRaiseTheFlagUnlessTheyOnlyTouchTheSha
         bool raisesFlag;
     } cases[] = {
         {"position", [](Light& l) { l.setPosition(1, 2, 3); }, {{0, 1}, {1, 2}, {2, 3}}, true},
-        {"move twice", [](Light& l) { l.move(1, 2, 3); l.move(Vector3D(1, 1, 1)); }, {{0, 2}, {1, 3}, {2, 4}}, true},
+        {"move twice",
+         [](Light& l) {
+             l.move(1, 2, 3);
+             l.move(Vector3D(1, 1, 1));
+         },
+         {{0, 2}, {1, 3}, {2, 4}},
+         true},
         {"directional", [](Light& l) { l.setPositional(false); }, {{3, 0}, {10, 0}}, true},
-        {"positional again", [](Light& l) { l.setPositional(false); l.setPositional(true); }, {{3, 1}, {10, 1}}, true},
-        {"colour", [](Light& l) { l.setColor(Vector3D(0.1f, 0.2f, 0.3f)); }, {{4, 0.1f}, {5, 0.2f}, {6, 0.3f}, {7, 0}}, true},
+        {"positional again",
+         [](Light& l) {
+             l.setPositional(false);
+             l.setPositional(true);
+         },
+         {{3, 1}, {10, 1}},
+         true},
+        {"colour",
+         [](Light& l) { l.setColor(Vector3D(0.1f, 0.2f, 0.3f)); },
+         {{4, 0.1f}, {5, 0.2f}, {6, 0.3f}, {7, 0}},
+         true},
         {"intensity", [](Light& l) { l.setIntensity(2.5f); }, {{8, 2.5f}}, true},
         {"scale", [](Light& l) { l.setScale(0.01f); }, {{9, 0.01f}}, true},
         {"cone angle 60", [](Light& l) { l.setAngle(60); }, {{23, 30}}, true},
         {"direction normalised", [](Light& l) { l.setDirection(0, 3, -4); }, {{20, 0}, {21, 0.6f}, {22, -0.8f}}, true},
         {"zero direction", [](Light& l) { l.setDirection(0, 0, 0); }, {{20, 0}, {21, 0}, {22, 0}}, true},
-        {"shadow colour", [](Light& l) { l.setShadowColor(0.1f, 0.2f, 0.3f); }, {{12, 0.1f}, {13, 0.2f}, {14, 0.3f}}, true},
+        {"shadow colour",
+         [](Light& l) { l.setShadowColor(0.1f, 0.2f, 0.3f); },
+         {{12, 0.1f}, {13, 0.2f}, {14, 0.3f}},
+         true},
         {"shadow intensity", [](Light& l) { l.setShadowIntensity(0.4f); }, {{16, 0.4f}}, true},
         {"shadow bias", [](Light& l) { l.setShadowBias(0.01f); }, {{17, 0.01f}}, false},
         {"shadow map size", [](Light& l) { l.setShadowMapSize(512, 0.5f); }, {}, false},
@@ -325,8 +353,9 @@ TEST_F(Lights, TheUploadSendsTheEnabledLightsInListOrder)
     r->setLightingEnabled(false);
     gl.clear();
     r->uploadLightUniforms();
-    EXPECT_EQ(gl.callsOf("glUniform1i"), (std::vector<std::string>{"glUniform1i " + std::to_string(enableFogAt) + " 0",
-                                                                    "glUniform1i " + std::to_string(enableLightAt) + " 0"}));
+    EXPECT_EQ(gl.callsOf("glUniform1i"),
+              (std::vector<std::string>{"glUniform1i " + std::to_string(enableFogAt) + " 0",
+                                        "glUniform1i " + std::to_string(enableLightAt) + " 0"}));
     EXPECT_EQ(gl.count("glUniform4fv"), 0);
 }
 
@@ -343,7 +372,11 @@ TEST_F(Lights, FogReachesEveryProgramAtItsBind)
     } cases[] = {
         {"no fog", [&] { r->setFog(nullptr); }, {"glUniform1i 7 0"}},
         {"fog on", [&] { r->setFog(&fog); }, {"glUniform1i 7 1", "glUniform1f 8 12", "glUniform1f 9 70"}},
-        {"fog switched off", [&] { r->setFog(&fog); r->enableFog(false); },
+        {"fog switched off",
+         [&] {
+             r->setFog(&fog);
+             r->enableFog(false);
+         },
          {"glUniform1i 7 0", "glUniform1f 8 12", "glUniform1f 9 70"}},
     };
     for (const Case& c : cases) {
@@ -357,8 +390,10 @@ TEST_F(Lights, FogReachesEveryProgramAtItsBind)
         for (const std::string& line : gl.callsOf("glUniform1f"))
             calls.push_back(line);
         calls.erase(std::remove_if(calls.begin(), calls.end(),
-                                   [](const std::string& line) { return line.rfind("glUniform1i 7 ", 0) != 0 &&
-                                                                        line.rfind("glUniform1f ", 0) != 0; }),
+                                   [](const std::string& line) {
+                                       return line.rfind("glUniform1i 7 ", 0) != 0 &&
+                                           line.rfind("glUniform1f ", 0) != 0;
+                                   }),
                     calls.end());
         EXPECT_EQ(calls, c.fogCalls);
         if (c.fogCalls.size() > 1)
@@ -543,9 +578,10 @@ TEST_F(Lights, ShadowSlotsFollowThePlaceAmongTheEnabledLights)
     gl.clear();
     ASSERT_TRUE(r->useProgram(program3D));
     auto textureOf = [&](Light* light) { return r->getRenderTargetDepthTexture(light->getShadowMap())->glId; };
-    const std::vector<std::string> expectedBinds = {
-        "glActiveTexture " + std::to_string(GL_TEXTURE0 + 8), "glBindTexture 3553 " + std::to_string(textureOf(first)),
-        "glActiveTexture " + std::to_string(GL_TEXTURE0 + 10), "glBindTexture 3553 " + std::to_string(textureOf(second))};
+    const std::vector<std::string> expectedBinds = {"glActiveTexture " + std::to_string(GL_TEXTURE0 + 8),
+                                                    "glBindTexture 3553 " + std::to_string(textureOf(first)),
+                                                    "glActiveTexture " + std::to_string(GL_TEXTURE0 + 10),
+                                                    "glBindTexture 3553 " + std::to_string(textureOf(second))};
     std::vector<std::string> binds;
     for (const std::string& line : gl.calls)
         if (line.rfind("glActiveTexture", 0) == 0 || line.rfind("glBindTexture", 0) == 0)

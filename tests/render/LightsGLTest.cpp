@@ -137,7 +137,7 @@ protected:
     std::vector<uint8_t> pixels;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LightsOnMesa, ADirectionalLightAndFogColourTheSquare)
 {

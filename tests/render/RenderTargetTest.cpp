@@ -24,7 +24,7 @@ std::string number(long long value)
 std::string texImage(GLenum internalFormat, int width, int height, GLenum format, GLenum type)
 {
     return "glTexImage2D 3553 0 " + number(internalFormat) + " " + number(width) + " " + number(height) + " 0 " +
-           number(format) + " " + number(type) + " 0";
+        number(format) + " " + number(type) + " 0";
 }
 
 std::string texParameter(GLenum name, GLint value)
@@ -56,7 +56,7 @@ protected:
     std::unique_ptr<HeadlessRenderer> headless;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(RenderTargets, OnMesaTheColourAndDepthFormatsAndDrawBuffersFollowTheRequest)
 {
@@ -134,7 +134,7 @@ TEST_F(RenderTargets, TheOpenGLESLibraryGetsOneColourTextureNoSamplesAndNoDrawBu
     EXPECT_TRUE(target->depthIsRenderbuffer);
     EXPECT_TRUE(gl().has("glRenderbufferStorage 36161 33190 320 180"));
     EXPECT_TRUE(gl().has("glFramebufferRenderbuffer 36160 36096 36161 " + number(target->depthId)));
-    EXPECT_EQ(gl().count("glTexImage2D"), 1);  // the colour texture only
+    EXPECT_EQ(gl().count("glTexImage2D"), 1);                   // the colour texture only
     EXPECT_EQ(r.getRenderTargetDepthTexture(target), nullptr);  // nothing to sample
     CRenderTarget* other = r.createRenderTarget(320, 180, 1, true, 0, true);
     gl().clear();
@@ -156,8 +156,8 @@ TEST_F(RenderTargets, ShadowTargetsCompareInHardwareOnlyWhereComparisonSamplersE
         std::vector<std::string> absent;
     } cases[] = {
         {false,
-         {texParameter(GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE), texParameter(GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL),
-          "glDrawBuffers 1 p 0"},
+         {texParameter(GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE),
+          texParameter(GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL), "glDrawBuffers 1 p 0"},
          {texParameter(GL_TEXTURE_MIN_FILTER, GL_NEAREST)}},
         {true,
          {texParameter(GL_TEXTURE_COMPARE_MODE, GL_NONE), texParameter(GL_TEXTURE_MIN_FILTER, GL_NEAREST)},
@@ -196,8 +196,8 @@ TEST_F(RenderTargets, MultisampledTargetsResolveIntoPlainTexturesOrFallBackToPla
 {
     CEGL20Renderer& r = start();
     // Multisampled textures come with OpenGL ES 3.1, which the recorded context is not.
-    GLFunctionTable::glTexStorage2DMultisample = reinterpret_cast<GLFunctionTable::glTexStorage2DMultisampleFunction>(
-        gl().address("glTexStorage2DMultisample"));
+    GLFunctionTable::glTexStorage2DMultisample =
+        reinterpret_cast<GLFunctionTable::glTexStorage2DMultisampleFunction>(gl().address("glTexStorage2DMultisample"));
     CRenderTarget* target = r.createRenderTarget(64, 32, 2, true, 4, false);
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->samples, 4);
@@ -292,7 +292,8 @@ TEST_F(RenderTargets, AnIncompleteFramebufferIsReportedAndItsTargetFreed)
         EXPECT_EQ(r.createRenderTarget(1280, 720, 1, true, 0, true), nullptr);
         ASSERT_EQ(requester.calls.size(), 2u);
         EXPECT_EQ(requester.calls[0].title, engineTag);
-        EXPECT_EQ(requester.calls[0].text, "could not create framebuffer size: 1280 720 width Colorbuffer width Depthbuffer");
+        EXPECT_EQ(requester.calls[0].text,
+                  "could not create framebuffer size: 1280 720 width Colorbuffer width Depthbuffer");
         EXPECT_EQ(requester.calls[1].text, c.text);
         EXPECT_TRUE(r.renderTargetEntry(0)->isFree);
         EXPECT_EQ(gl().count("glDeleteTextures"), 2);

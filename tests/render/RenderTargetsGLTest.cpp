@@ -51,7 +51,7 @@ protected:
     TempFolder folder;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TargetsOnMesa, EveryKindOfTargetIsCompleteAndReadsBackWhatWasDrawn)
 {
@@ -79,8 +79,7 @@ TEST_F(TargetsOnMesa, EveryKindOfTargetIsCompleteAndReadsBackWhatWasDrawn)
         SCOPED_TRACE(c.what);
         CEGL20Renderer& r = start(c.library);
         ASSERT_NE(r.getSurface(), nullptr) << log;
-        CRenderTarget* target =
-            c.shadow ? r.createShadowRenderTarget(64, 32)
+        CRenderTarget* target = c.shadow ? r.createShadowRenderTarget(64, 32)
             : c.floatColour ? r.createFloatRenderTarget(64, 32, c.colours, c.depth, c.samples, c.depthAsTexture)
                             : r.createRenderTarget(64, 32, c.colours, c.depth, c.samples, c.depthAsTexture);
         ASSERT_NE(target, nullptr);
@@ -184,8 +183,8 @@ TEST_F(TargetsOnMesa, BloomBrightensAroundABrightSpotAndLeavesTheDarkFarAway)
     std::vector<uint8_t> picture = pixels(shown);
     savePicture("test-bloom-spot.png", shown, picture);
     const uint8_t background = at(picture, size, 4, 4)[0];
-    EXPECT_NEAR(background, 26, 2);                      // far from the spot: unchanged
-    EXPECT_EQ(at(picture, size, 64, 64)[0], 255);        // the spot itself
+    EXPECT_NEAR(background, 26, 2);                            // far from the spot: unchanged
+    EXPECT_EQ(at(picture, size, 64, 64)[0], 255);              // the spot itself
     EXPECT_GT(at(picture, size, 57, 64)[0], background + 20);  // three pixels beside it: brighter
     EXPECT_GT(at(picture, size, 64, 70)[1], background + 20);
     r.deletePostProcessor(processor);
@@ -234,8 +233,7 @@ TEST_F(TargetsOnMesa, DepthOfFieldBlursAnEdgeOnlyOutOfFocus)
         EXPECT_EQ(at(picture, width, width - 10, height / 2)[0], 255);
         if (c.blurred) {
             EXPECT_GT(besideEdge, 20);
-        }
-        else
+        } else
             EXPECT_LT(besideEdge, 3);
     }
     r.deletePostProcessor(processor);

@@ -18,7 +18,7 @@ RendererConfig configFrom(const char* text, bool windowedTooltype = true)
     return config;
 }
 
-} // namespace
+}  // namespace
 
 TEST(RendererConfig, VsyncIsModeTwoOrABooleanThatDefaultsToOn)
 {
@@ -27,8 +27,12 @@ TEST(RendererConfig, VsyncIsModeTwoOrABooleanThatDefaultsToOn)
         const char* text;
         int mode;
     } cases[] = {
-        {"<config vsync=\"2\"/>", 2},   {"<config vsync=\"TRUE\"/>", 1}, {"<config vsync=\"1\"/>", 1},
-        {"<config vsync=\"3\"/>", 0},   {"<config vsync=\"off\"/>", 0},  {"<config/>", 1},
+        {"<config vsync=\"2\"/>", 2},
+        {"<config vsync=\"TRUE\"/>", 1},
+        {"<config vsync=\"1\"/>", 1},
+        {"<config vsync=\"3\"/>", 0},
+        {"<config vsync=\"off\"/>", 0},
+        {"<config/>", 1},
         {nullptr, 1},
     };
     for (const Case& c : cases)
@@ -47,10 +51,12 @@ TEST(RendererConfig, TheWindowSizeRuleRunsWithTheFilesFullScreenFlag)
         {"no file", nullptr, 1, 1280, 720},
         {"a window", "<config fullscreen=\"false\" windowWidth=\"800\" windowHeight=\"600\"/>", 0, 800, 600},
         {"the window size wins over the screen size",
-         "<config fullscreen=\"0\" windowWidth=\"800\" windowHeight=\"600\" screenWidth=\"1024\" screenHeight=\"768\"/>",
+         "<config fullscreen=\"0\" windowWidth=\"800\" windowHeight=\"600\" screenWidth=\"1024\" "
+         "screenHeight=\"768\"/>",
          0, 800, 600},
         {"full screen in the file: the screen size",
-         "<config fullscreen=\"true\" windowWidth=\"800\" windowHeight=\"600\" screenWidth=\"1024\" screenHeight=\"768\"/>",
+         "<config fullscreen=\"true\" windowWidth=\"800\" windowHeight=\"600\" screenWidth=\"1024\" "
+         "screenHeight=\"768\"/>",
          1, 1024, 768},
         {"one screen edge is not a size", "<config fullscreen=\"1\" screenWidth=\"1024\"/>", 1, 0, 0},
         {"an empty file: window size 0, the display's own", "<config fullscreen=\"false\"/>", 0, 0, 0},

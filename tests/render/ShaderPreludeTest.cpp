@@ -5,27 +5,25 @@
 namespace {
 
 // The fixed head of every fragment prelude with 8 lights.
-const std::string fragmentHead =
-    "#version 300 es\n"
-    "#ifdef GL_FRAGMENT_PRECISION_HIGH   \n"
-    "precision highp float;              \n"
-    "precision lowp samplerCubeShadow;   \n"
-    "precision lowp sampler2DShadow;     \n"
-    "precision lowp sampler2DArrayShadow;\n"
-    "#else                               \n"
-    "precision mediump float;            \n"
-    "precision lowp samplerCubeShadow;   \n"
-    "precision lowp sampler2DShadow;     \n"
-    "precision lowp sampler2DArrayShadow;\n"
-    "#endif                              \n"
-    "#define MAXLIGHTS 8 \n"
-    "#define ARRAYSIZE 5\n";
+const std::string fragmentHead = "#version 300 es\n"
+                                 "#ifdef GL_FRAGMENT_PRECISION_HIGH   \n"
+                                 "precision highp float;              \n"
+                                 "precision lowp samplerCubeShadow;   \n"
+                                 "precision lowp sampler2DShadow;     \n"
+                                 "precision lowp sampler2DArrayShadow;\n"
+                                 "#else                               \n"
+                                 "precision mediump float;            \n"
+                                 "precision lowp samplerCubeShadow;   \n"
+                                 "precision lowp sampler2DShadow;     \n"
+                                 "precision lowp sampler2DArrayShadow;\n"
+                                 "#endif                              \n"
+                                 "#define MAXLIGHTS 8 \n"
+                                 "#define ARRAYSIZE 5\n";
 
-const std::string startParameters =
-    "#define BRIGHTFACTOR 0.500000\n"
-    "#define DOFFOCALDEPTH float(0.940000)\n"
-    "#define DOFRANGE float(60.000000)\n"
-    "#define DOFFOCUS vec2(float(0.500000), float(0.500000))\n";
+const std::string startParameters = "#define BRIGHTFACTOR 0.500000\n"
+                                    "#define DOFFOCALDEPTH float(0.940000)\n"
+                                    "#define DOFRANGE float(60.000000)\n"
+                                    "#define DOFFOCUS vec2(float(0.500000), float(0.500000))\n";
 
 // The OpenGL ES library keeps shadow support 1; Mesa raises it to 2.
 ShaderPreludeInputs branch(bool mesaBranch, int32_t quality)
@@ -37,10 +35,16 @@ ShaderPreludeInputs branch(bool mesaBranch, int32_t quality)
     return in;
 }
 
-ShaderPreludeInputs oglesLibrary(int32_t quality) { return branch(false, quality); }
-ShaderPreludeInputs mesa(int32_t quality) { return branch(true, quality); }
+ShaderPreludeInputs oglesLibrary(int32_t quality)
+{
+    return branch(false, quality);
+}
+ShaderPreludeInputs mesa(int32_t quality)
+{
+    return branch(true, quality);
+}
 
-} // namespace
+}  // namespace
 
 TEST(ShaderPrelude, VertexPrelude)
 {
@@ -98,12 +102,13 @@ TEST(ShaderPrelude, BloomAndDepthOfFieldSwitches)
     ShaderPreludeInputs bloom = oglesLibrary(0);
     bloom.linearBrightness = true;
     bloom.brightFactor = 0.75f;
-    EXPECT_EQ(buildFragmentPrelude(bloom), fragmentHead +
-                                               "#define LINEARBRIGHTNESS\n"
-                                               "#define BRIGHTFACTOR 0.750000\n"
-                                               "#define DOFFOCALDEPTH float(0.940000)\n"
-                                               "#define DOFRANGE float(60.000000)\n"
-                                               "#define DOFFOCUS vec2(float(0.500000), float(0.500000))\n");
+    EXPECT_EQ(buildFragmentPrelude(bloom),
+              fragmentHead +
+                  "#define LINEARBRIGHTNESS\n"
+                  "#define BRIGHTFACTOR 0.750000\n"
+                  "#define DOFFOCALDEPTH float(0.940000)\n"
+                  "#define DOFRANGE float(60.000000)\n"
+                  "#define DOFFOCUS vec2(float(0.500000), float(0.500000))\n");
 
     ShaderPreludeInputs dof = oglesLibrary(0);
     dof.dofAutoFocus = true;
@@ -111,12 +116,13 @@ TEST(ShaderPrelude, BloomAndDepthOfFieldSwitches)
     dof.dofFocusY = 0.8f;
     dof.dofFocalDepth = 0.5f;
     dof.dofRange = 120.0f;
-    EXPECT_EQ(buildFragmentPrelude(dof), fragmentHead +
-                                             "#define BRIGHTFACTOR 0.500000\n"
-                                             "#define DOFAUTOFOCUS\n"
-                                             "#define DOFFOCALDEPTH float(0.500000)\n"
-                                             "#define DOFRANGE float(120.000000)\n"
-                                             "#define DOFFOCUS vec2(float(0.250000), float(0.800000))\n");
+    EXPECT_EQ(buildFragmentPrelude(dof),
+              fragmentHead +
+                  "#define BRIGHTFACTOR 0.500000\n"
+                  "#define DOFAUTOFOCUS\n"
+                  "#define DOFFOCALDEPTH float(0.500000)\n"
+                  "#define DOFRANGE float(120.000000)\n"
+                  "#define DOFFOCUS vec2(float(0.250000), float(0.800000))\n");
 }
 
 TEST(ShaderPrelude, EverySwitchOnKeepsTheLineOrder)
@@ -129,16 +135,17 @@ TEST(ShaderPrelude, EverySwitchOnKeepsTheLineOrder)
     in.dofAutoFocus = true;
     std::string head = fragmentHead;
     head.replace(head.find("MAXLIGHTS 8"), 11, "MAXLIGHTS 4");
-    EXPECT_EQ(buildFragmentPrelude(in), head +
-                                            "#define SHADOW\n"
-                                            "#define SHADOWSAMPLER\n"
-                                            "#define SHADOWQUALITY 1\n"
-                                            "#define SPECULARTEXTURE\n"
-                                            "#define BUMPMAPPING\n"
-                                            "#define LINEARBRIGHTNESS\n"
-                                            "#define BRIGHTFACTOR 0.500000\n"
-                                            "#define DOFAUTOFOCUS\n"
-                                            "#define DOFFOCALDEPTH float(0.940000)\n"
-                                            "#define DOFRANGE float(60.000000)\n"
-                                            "#define DOFFOCUS vec2(float(0.500000), float(0.500000))\n");
+    EXPECT_EQ(buildFragmentPrelude(in),
+              head +
+                  "#define SHADOW\n"
+                  "#define SHADOWSAMPLER\n"
+                  "#define SHADOWQUALITY 1\n"
+                  "#define SPECULARTEXTURE\n"
+                  "#define BUMPMAPPING\n"
+                  "#define LINEARBRIGHTNESS\n"
+                  "#define BRIGHTFACTOR 0.500000\n"
+                  "#define DOFAUTOFOCUS\n"
+                  "#define DOFFOCALDEPTH float(0.940000)\n"
+                  "#define DOFRANGE float(60.000000)\n"
+                  "#define DOFFOCUS vec2(float(0.500000), float(0.500000))\n");
 }

@@ -21,22 +21,28 @@ namespace {
 
 const Color white(1.0f, 1.0f, 1.0f, 1.0f);
 
-struct Point { float x, y; };
+struct Point
+{
+    float x, y;
+};
 
-Point apply(const Matrix4& m, float x, float y) {
+Point apply(const Matrix4& m, float x, float y)
+{
     Vector3D v(x, y, 0.0f);
     m.transform(v);
     return {v.x, v.y};
 }
 
-class SpriteBatchTest : public ::testing::Test {
+class SpriteBatchTest : public ::testing::Test
+{
 protected:
     DrawingTestActivity activity;
     DrawingSpyRenderer spy{&activity};
     CSpriteBatch batch;
     CTexture texture{&activity};  // 64 x 32, as an upload leaves it
 
-    void SetUp() override {
+    void SetUp() override
+    {
         batch.init(&activity);
         texture.width = texture.sourceWidth = 64;
         texture.height = texture.sourceHeight = 32;
@@ -46,7 +52,8 @@ protected:
     }
 
     // A font of A (10 wide), B (12 wide) and C (8 wide), 20 high, codes up to 'C'.
-    CFont* makeFont() {
+    CFont* makeFont()
+    {
         CFont* font = new CFont(&activity);
         font->texture = new CTexture(&activity);
         font->texture->width = font->texture->height = 64;
@@ -62,8 +69,10 @@ protected:
     }
 };
 
-TEST_F(SpriteBatchTest, TheQuadAfterAFullQueueFlushesItFirst) {
-    for (int i = 0; i < CSpriteBatch::defaultCapacity; ++i) batch.addImage(&texture, Vector2D(float(i), 0.0f), white);
+TEST_F(SpriteBatchTest, TheQuadAfterAFullQueueFlushesItFirst)
+{
+    for (int i = 0; i < CSpriteBatch::defaultCapacity; ++i)
+        batch.addImage(&texture, Vector2D(float(i), 0.0f), white);
     EXPECT_EQ(batch.queuedCount(), 5000);
     EXPECT_EQ(spy.count(DrawingSpyRenderer::Call::elements), 0);
 
@@ -75,11 +84,13 @@ TEST_F(SpriteBatchTest, TheQuadAfterAFullQueueFlushesItFirst) {
     EXPECT_EQ(spy.events.back().a, 5000 * 6);
 }
 
-TEST_F(SpriteBatchTest, AStateEntryIntoAFullQueueIsDroppedButItsProjectionApplies) {
+TEST_F(SpriteBatchTest, AStateEntryIntoAFullQueueIsDroppedButItsProjectionApplies)
+{
     Matrix4 projection;
     projection.setOrtho(0.0f, 100.0f, 50.0f, 0.0f, 0.0f, 1.0f);
     batch.addStateReset();
-    for (int i = 1; i < CSpriteBatch::defaultCapacity; ++i) batch.addImage(&texture, Vector2D(0.0f, 0.0f), white);
+    for (int i = 1; i < CSpriteBatch::defaultCapacity; ++i)
+        batch.addImage(&texture, Vector2D(0.0f, 0.0f), white);
     batch.addModelMatrix(nullptr, &projection);  // the queue is full
     EXPECT_EQ(batch.queuedCount(), 5000);
     EXPECT_EQ(batch.pendingProjection, &projection);
@@ -87,7 +98,8 @@ TEST_F(SpriteBatchTest, AStateEntryIntoAFullQueueIsDroppedButItsProjectionApplie
     spy.drawingMode = 0;
     batch.flush();
     // The state entry queued first applied the dropped entry's projection.
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(activity.projectionMatrix.m[i], projection.m[i]) << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(activity.projectionMatrix.m[i], projection.m[i]) << i;
     EXPECT_EQ(batch.pendingProjection, nullptr);
     EXPECT_EQ(spy.drawingMode, -1);  // the next begin2D applies the default matrices again
     EXPECT_EQ(batch.queuedCount(), 0);
@@ -99,16 +111,25 @@ TEST_F(SpriteBatchTest, AStateEntryIntoAFullQueueIsDroppedButItsProjectionApplie
     EXPECT_EQ(batch.entry(0)->blendMode, 1);
 }
 
-TEST_F(SpriteBatchTest, TextPenPositions) {
+TEST_F(SpriteBatchTest, TextPenPositions)
+{
     CFont* font = makeFont();
     // A code above the font's highest is skipped without moving the pen.
-    batch.addText(font, std::string("A\xc8" "B\nC"), Vector2D(100.0f, 200.0f), white);
+    batch.addText(font,
+                  std::string("A\xc8"
+                              "B\nC"),
+                  Vector2D(100.0f, 200.0f), white);
     batch.flush();
 
-    struct Glyph { int code; float x, y; } expected[] = {{'A', 100, 200}, {'B', 110, 200}, {'C', 100, 220}};
+    struct Glyph
+    {
+        int code;
+        float x, y;
+    } expected[] = {{'A', 100, 200}, {'B', 110, 200}, {'C', 100, 220}};
     std::vector<DrawingSpyRenderer::Call> draws;
     for (const auto& c : spy.events)
-        if (c.kind == DrawingSpyRenderer::Call::triangles) draws.push_back(c);
+        if (c.kind == DrawingSpyRenderer::Call::triangles)
+            draws.push_back(c);
     ASSERT_EQ(draws.size(), 3u);
     ASSERT_EQ(spy.models.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
@@ -120,14 +141,17 @@ TEST_F(SpriteBatchTest, TextPenPositions) {
         EXPECT_FLOAT_EQ(origin.y, expected[i].y) << i;
     }
     // The text's matrix does not outlive the text.
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(activity.modelMatrix.m[i], Matrix4().m[i]);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(activity.modelMatrix.m[i], Matrix4().m[i]);
     delete font;
 }
 
 // Where the corners of a 64 x 32 texture quad at (0, 0) land, drawn alone (its own matrix) and
 // in a run of quads (corners transformed into the run's vertex buffer): both must agree.
-TEST_F(SpriteBatchTest, FlipAndTransformTable) {
-    struct Case {
+TEST_F(SpriteBatchTest, FlipAndTransformTable)
+{
+    struct Case
+    {
         const char* what;
         int flip;
         float rotation, scale;
@@ -170,7 +194,8 @@ TEST_F(SpriteBatchTest, FlipAndTransformTable) {
     }
 }
 
-TEST_F(SpriteBatchTest, RegionQuadIsReusedUntilItsRegionChanges) {
+TEST_F(SpriteBatchTest, RegionQuadIsReusedUntilItsRegionChanges)
+{
     CQuadRect region(16.0f, 8.0f, 32.0f, 16.0f);
     batch.addImageRegion(&texture, Vector2D(0.0f, 0.0f), &region, white, 0.0f, Vector2D(0.0f, 0.0f), 1.0f, 0);
     ASSERT_NE(region.vbo, nullptr);
@@ -178,9 +203,10 @@ TEST_F(SpriteBatchTest, RegionQuadIsReusedUntilItsRegionChanges) {
     EXPECT_EQ(batch.entry(0)->ownQuadBuffer, first);
     EXPECT_EQ(batch.entry(0)->regionWidth, 32.0f);
     // Sized to the region, texture coordinates measured against the source size.
-    const float expected[20] = {0, 0, 0, 32, 0, 0, 32, 16, 0, 0, 16, 0,
-                                0.25f, 0.25f, 0.75f, 0.25f, 0.75f, 0.75f, 0.25f, 0.75f};
-    for (int i = 0; i < 20; ++i) EXPECT_FLOAT_EQ(region.vbo->data[i], expected[i]) << i;
+    const float expected[20] = {0,  0, 0,     32,    0,     0,     32,    16,    0,     0,
+                                16, 0, 0.25f, 0.25f, 0.75f, 0.25f, 0.75f, 0.75f, 0.25f, 0.75f};
+    for (int i = 0; i < 20; ++i)
+        EXPECT_FLOAT_EQ(region.vbo->data[i], expected[i]) << i;
 
     const size_t buffers = spy.vertexBuffers.size();
     batch.addImageRegion(&texture, Vector2D(5.0f, 0.0f), &region, white, 0.0f, Vector2D(0.0f, 0.0f), 1.0f, 0);
@@ -195,7 +221,8 @@ TEST_F(SpriteBatchTest, RegionQuadIsReusedUntilItsRegionChanges) {
     EXPECT_FLOAT_EQ(region.vbo->data[12], 0.0f);
 }
 
-TEST_F(SpriteBatchTest, TransformedQuadRebuildsOnlyWhenItsSizeOrRegionChanges) {
+TEST_F(SpriteBatchTest, TransformedQuadRebuildsOnlyWhenItsSizeOrRegionChanges)
+{
     CQuadRect quad(100.0f, 50.0f, 128.0f, 64.0f);
     batch.addImageTransformed(&texture, &quad, nullptr, white, 0.0f, Vector2D(0.0f, 0.0f), 0);
     ASSERT_NE(quad.vbo, nullptr);
@@ -216,7 +243,8 @@ TEST_F(SpriteBatchTest, TransformedQuadRebuildsOnlyWhenItsSizeOrRegionChanges) {
     EXPECT_EQ(batch.queuedCount(), 3);
 }
 
-TEST_F(SpriteBatchTest, TexturesThatCannotDrawAreNotQueued) {
+TEST_F(SpriteBatchTest, TexturesThatCannotDrawAreNotQueued)
+{
     CTexture neverUploaded(&activity);  // GL id -9999 and no name to load by
     CFont* font = makeFont();
     CFont noTexture(&activity);
@@ -235,7 +263,8 @@ TEST_F(SpriteBatchTest, TexturesThatCannotDrawAreNotQueued) {
     batch.setLayer(0);
 }
 
-TEST_F(SpriteBatchTest, UnloadedTexturesLoadAgainWhenQueued) {
+TEST_F(SpriteBatchTest, UnloadedTexturesLoadAgainWhenQueued)
+{
     TempFolder folder;
     CurrentDirectory inFolder(folder.path());
     writeFileBytes(folder / "gfx/button.png", encodePlainPng(4, 4, 255, 0, 0, 255));
@@ -258,7 +287,8 @@ TEST_F(SpriteBatchTest, UnloadedTexturesLoadAgainWhenQueued) {
     CTexture::destroy(texture);
 }
 
-TEST_F(SpriteBatchTest, StateEntriesSetCullingModelAndBlending) {
+TEST_F(SpriteBatchTest, StateEntriesSetCullingModelAndBlending)
+{
     Matrix4 model;
     model.translate(5.0f, 6.0f, 0.0f);
     batch.addState(3, &model, nullptr);
@@ -272,11 +302,21 @@ TEST_F(SpriteBatchTest, StateEntriesSetCullingModelAndBlending) {
 }
 
 // Where a state entry takes its projection and viewport from: the first match wins.
-TEST_F(SpriteBatchTest, StateEntryProjectionAndViewportTable) {
+TEST_F(SpriteBatchTest, StateEntryProjectionAndViewportTable)
+{
     Matrix4 pending;
     pending.translate(1.0f, 2.0f, 3.0f);
-    enum Setup { noBatch, noBatchSplit, renderTargetMode, pendingProjection, keepProjection, plain };
-    struct Case {
+    enum Setup
+    {
+        noBatch,
+        noBatchSplit,
+        renderTargetMode,
+        pendingProjection,
+        keepProjection,
+        plain
+    };
+    struct Case
+    {
         const char* what;
         Setup setup;
         Matrix4* projection;  // the activity's last projection source afterwards
@@ -304,15 +344,19 @@ TEST_F(SpriteBatchTest, StateEntryProjectionAndViewportTable) {
         } else {
             batch.setRenderTargetMode(c.setup == renderTargetMode);
             spy.drawingMode = -1;
-            if (c.setup == pendingProjection) batch.addModelMatrix(nullptr, &pending);
-            else if (c.setup == keepProjection) batch.addBlendModeKeepProjection(true, 2);
-            else batch.addStateReset();
+            if (c.setup == pendingProjection)
+                batch.addModelMatrix(nullptr, &pending);
+            else if (c.setup == keepProjection)
+                batch.addBlendModeKeepProjection(true, 2);
+            else
+                batch.addStateReset();
             batch.flush();
             batch.setRenderTargetMode(false);
         }
         splitView = false;
         EXPECT_EQ(activity.lastProjectionSource, c.projection);
-        int viewports = spy.count(DrawingSpyRenderer::Call::viewport) + spy.count(DrawingSpyRenderer::Call::restoreViewport);
+        int viewports =
+            spy.count(DrawingSpyRenderer::Call::viewport) + spy.count(DrawingSpyRenderer::Call::restoreViewport);
         if (c.viewport == DrawingSpyRenderer::Call::matrices) {
             EXPECT_EQ(viewports, 0) << "the viewport stays";
         } else {
@@ -327,7 +371,8 @@ TEST_F(SpriteBatchTest, StateEntryProjectionAndViewportTable) {
     }
 }
 
-TEST_F(SpriteBatchTest, EveryStateEntryOfAQueueAppliesTheLastProjectionGiven) {
+TEST_F(SpriteBatchTest, EveryStateEntryOfAQueueAppliesTheLastProjectionGiven)
+{
     Matrix4 first, second;
     first.translate(1.0f, 0.0f, 0.0f);
     second.translate(2.0f, 0.0f, 0.0f);

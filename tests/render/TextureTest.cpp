@@ -11,16 +11,26 @@
 
 namespace {
 
-TEST(Texture, MipLevels) {
-    struct Case { int width, height, levels; } cases[] = {
+TEST(Texture, MipLevels)
+{
+    struct Case
+    {
+        int width, height, levels;
+    } cases[] = {
         {1024, 512, 11}, {100, 60, 7}, {60, 100, 7}, {1, 1, 1}, {0, 0, 1}, {2, 1, 2}, {1023, 1, 10},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CTexture::mipLevelsFor(c.width, c.height), c.levels) << c.width << "x" << c.height;
 }
 
-TEST(Texture, KindsByName) {
-    struct Case { const char* name; int filter, wrap; float square; } cases[] = {
+TEST(Texture, KindsByName)
+{
+    struct Case
+    {
+        const char* name;
+        int filter, wrap;
+        float square;
+    } cases[] = {
         {"textures/starfield", 3, 0, 1.0f},
         {"level/textures/stone.png", 3, 0, 1.0f},
         {"gfx/buttonNormal", 1, 1, 0.0f},
@@ -37,22 +47,26 @@ TEST(Texture, KindsByName) {
 }
 
 // Pictures of different sizes in a program folder tell which file a name loaded.
-class TextureFiles : public ::testing::Test {
+class TextureFiles : public ::testing::Test
+{
 protected:
     TempFolder folder;
     CurrentDirectory inFolder{folder.path()};
     DrawingTestActivity activity;
 
-    void png(const std::string& name, int size) {
+    void png(const std::string& name, int size)
+    {
         writeFileBytes(folder / name, encodePlainPng(size, size, 10, 20, 30, 255));
     }
-    void jpg(const std::string& name, int size) {
+    void jpg(const std::string& name, int size)
+    {
         std::vector<uint8_t> pixels(static_cast<size_t>(size) * size * 4, 200);
         writeFileBytes(folder / name, encodeJpg(size, size, pixels.data()));
     }
 };
 
-TEST_F(TextureFiles, LookupOrder) {
+TEST_F(TextureFiles, LookupOrder)
+{
     png("gfx/black.png", 2);
     jpg("gfx/black.jpg", 4);
     jpg("gfx/onlyJpg.jpg", 3);
@@ -61,11 +75,15 @@ TEST_F(TextureFiles, LookupOrder) {
     png("gfx/v1.2.png", 7);
     png("textures/stone.png", 8);
 
-    struct Case { const char* name; int width; } cases[] = {
-        {"gfx/black", 2},     // ".png" before ".jpg"
-        {"gfx/onlyJpg", 3},   // then ".jpg"
-        {"gfx/pic.jpg", 5},   // a name with a "." is tried unchanged first
-        {"gfx/v1.2", 7},      // and when that fails, with the extensions
+    struct Case
+    {
+        const char* name;
+        int width;
+    } cases[] = {
+        {"gfx/black", 2},    // ".png" before ".jpg"
+        {"gfx/onlyJpg", 3},  // then ".jpg"
+        {"gfx/pic.jpg", 5},  // a name with a "." is tried unchanged first
+        {"gfx/v1.2", 7},     // and when that fails, with the extensions
         {"textures/stone", 8},
     };
     for (const Case& c : cases) {
@@ -78,7 +96,8 @@ TEST_F(TextureFiles, LookupOrder) {
     }
 }
 
-TEST_F(TextureFiles, MissingPictureLogsTheNameAndGivesNull) {
+TEST_F(TextureFiles, MissingPictureLogsTheNameAndGivesNull)
+{
     StderrCapture capture;
     EXPECT_EQ(CTexture::create(&activity, "gfx/none"), nullptr);
     const std::string log = capture.text();
@@ -86,7 +105,8 @@ TEST_F(TextureFiles, MissingPictureLogsTheNameAndGivesNull) {
     EXPECT_EQ(log.find("gfx/none.png"), std::string::npos) << "logged without an added extension";
 }
 
-TEST_F(TextureFiles, UnloadForgetsTheGlNameAndLoadsAgainByName) {
+TEST_F(TextureFiles, UnloadForgetsTheGlNameAndLoadsAgainByName)
+{
     DrawingSpyRenderer spy(&activity);
     png("gfx/button.png", 4);
     CTexture* texture = CTexture::create(&activity, "gfx/button");
@@ -111,7 +131,8 @@ TEST_F(TextureFiles, UnloadForgetsTheGlNameAndLoadsAgainByName) {
     EXPECT_TRUE(spy.vertexBuffers.empty());
 }
 
-TEST_F(TextureFiles, FromMemoryHasNoNameToReloadBy) {
+TEST_F(TextureFiles, FromMemoryHasNoNameToReloadBy)
+{
     const std::string bytes = encodePlainPng(3, 2, 1, 2, 3, 255);
     CTexture* texture = CTexture::createFromMemory(&activity, bytes.data(), static_cast<int>(bytes.size()));
     ASSERT_NE(texture, nullptr);

@@ -22,13 +22,15 @@ struct DrawnScene
     SceneSpyRenderer spy{&activity};
     CShaderProgram programs[7];
     CShaderProgram* saved[7];
-    CShaderProgram** const globals[7] = {&program3D, &program3DNoTexCoords, &program3DBones, &program3DNoTexCoordsBones,
-                                         &programSolidColor, &programDepth, &programDepthBones};
+    CShaderProgram** const globals[7] = {
+        &program3D,         &program3DNoTexCoords, &program3DBones,   &program3DNoTexCoordsBones,
+        &programSolidColor, &programDepth,         &programDepthBones};
     CScene* scene = new CScene();
 
     DrawnScene()
     {
-        const char* names[7] = {"3D", "3DNoTexCoords", "3DBones", "3DNoTexCoordsBones", "SolidColor", "Depth", "DepthBones"};
+        const char* names[7] = {"3D",         "3DNoTexCoords", "3DBones",   "3DNoTexCoordsBones",
+                                "SolidColor", "Depth",         "DepthBones"};
         for (int i = 0; i < 7; ++i) {
             saved[i] = *globals[i];
             *globals[i] = &programs[i];
@@ -86,8 +88,10 @@ TEST(SceneDraw, ProgramFollowsTextureCoordinatesAndBones)
         bool coordinates, bones;
         const char* program;
     };
-    const Case cases[] = {{true, true, "useProgram 3DBones"}, {true, false, "useProgram 3D"},
-                          {false, true, "useProgram 3DNoTexCoordsBones"}, {false, false, "useProgram 3DNoTexCoords"}};
+    const Case cases[] = {{true, true, "useProgram 3DBones"},
+                          {true, false, "useProgram 3D"},
+                          {false, true, "useProgram 3DNoTexCoordsBones"},
+                          {false, false, "useProgram 3DNoTexCoords"}};
     for (const Case& c : cases) {
         DrawnScene d;
         CSceneNode* node = d.addNode(false, {3});
@@ -109,12 +113,23 @@ TEST(SceneDraw, PartWithoutMaterialUsesTheDefaults)
     d.addNode(false, {6, 3});
     d.scene->alpha = 0.5f;
     d.scene->draw();
-    const Calls expected = {"useProgram 3D", "bindVertexBuffer v0",
-                            "setReservedUniformFlag 0", "setLightingEnabled 1", "setBlendMode 2",
-                            "bindTextureUnit none 0 3", "bindTextureUnit none 1 0", "bindTextureUnit none 2 0",
-                            "bindTextureUnit none 3 0", "bindSpecularMap none", "setShininess 0",
-                            "bindNormalMap none", "bindEmissionMap none", "setColor 0 0 0 0.5",
-                            "bindIndexBuffer i0", "uploadMatrices", "drawElements 6"};
+    const Calls expected = {"useProgram 3D",
+                            "bindVertexBuffer v0",
+                            "setReservedUniformFlag 0",
+                            "setLightingEnabled 1",
+                            "setBlendMode 2",
+                            "bindTextureUnit none 0 3",
+                            "bindTextureUnit none 1 0",
+                            "bindTextureUnit none 2 0",
+                            "bindTextureUnit none 3 0",
+                            "bindSpecularMap none",
+                            "setShininess 0",
+                            "bindNormalMap none",
+                            "bindEmissionMap none",
+                            "setColor 0 0 0 0.5",
+                            "bindIndexBuffer i0",
+                            "uploadMatrices",
+                            "drawElements 6"};
     ASSERT_GE(d.spy.calls.size(), expected.size());
     EXPECT_EQ(Calls(d.spy.calls.begin(), d.spy.calls.begin() + long(expected.size())), expected);
     EXPECT_EQ(d.spy.callsStartingWith("drawElements"), (Calls{"drawElements 6", "drawElements 3"}));
@@ -144,7 +159,8 @@ TEST(SceneDraw, BlendModesSetLightingAndBlending)
         d.scene->draw();
         Calls state;
         for (const std::string& call : d.spy.calls)
-            if (call.rfind("setLighting", 0) == 0 || call.rfind("setReserved", 0) == 0 || call.rfind("setBlend", 0) == 0)
+            if (call.rfind("setLighting", 0) == 0 || call.rfind("setReserved", 0) == 0 ||
+                call.rfind("setBlend", 0) == 0)
                 state.push_back(call);
         EXPECT_EQ(state, c.state) << "blend mode " << c.mode;
         EXPECT_EQ(d.spy.callsStartingWith("setColor"), Calls{"setColor 0.25 0.5 1 0.5"});
@@ -171,7 +187,8 @@ TEST(SceneDraw, MaterialTexturesGoToTheirUnits)
     d.addNode(false, {3}, material);
     d.scene->draw();
     // The scene gives its textures back through the resource manager, which has none here.
-    material->texture0 = material->texture2 = material->normalMap = material->emissionMap = material->specularMap = nullptr;
+    material->texture0 = material->texture2 = material->normalMap = material->emissionMap = material->specularMap =
+        nullptr;
 
     EXPECT_EQ(d.spy.callsStartingWith("bindTextureUnit"),
               (Calls{"bindTextureUnit base 0 3", "bindTextureUnit none 1 0", "bindTextureUnit detail 2 1",
@@ -294,8 +311,9 @@ TEST(SceneDraw, ShadowPassBindsDepthProgramsAndTheFirstTextureOnly)
     d.spy.useProgram(&d.programs[5]);  // the light's pass binds the depth program
     d.spy.calls.clear();
     d.scene->draw();
-    EXPECT_EQ(d.spy.calls, (Calls{"setBoneBuffer b0", "useProgram DepthBones", "setBoneBuffer b0", "bindVertexBuffer v0",
-                                  "bindTextureUnit none 0 3", "bindIndexBuffer i0", "uploadMatrices", "drawElements 3"}));
+    EXPECT_EQ(d.spy.calls,
+              (Calls{"setBoneBuffer b0", "useProgram DepthBones", "setBoneBuffer b0", "bindVertexBuffer v0",
+                     "bindTextureUnit none 0 3", "bindIndexBuffer i0", "uploadMatrices", "drawElements 3"}));
 
     // Another program stays bound.
     d.spy.useProgram(&d.programs[4]);

@@ -142,7 +142,7 @@ TEST_F(SceneFromFiles, SkinnedCloneAnimatesAndDrawsOnItsOwn)
     scene->update(0.75f);
     const CSceneBone& tip = (*scene->bones)[size_t(scene->boneIndex.at("Tip"))];
     const CSceneBone& tipCopy = (*copy->bones)[size_t(copy->boneIndex.at("Tip"))];
-    EXPECT_NEAR(tipCopy.globalMatrix.m[13], 1.375f, 1e-4f);  // lifted three quarters of the way
+    EXPECT_NEAR(tipCopy.globalMatrix.m[13], 1.375f, 1e-4f);       // lifted three quarters of the way
     EXPECT_NE(tip.globalMatrix.m[0], tipCopy.globalMatrix.m[0]);  // the source bends instead
 
     spy.calls.clear();

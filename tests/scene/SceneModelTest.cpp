@@ -56,7 +56,11 @@ TEST(SceneModel, DefaultMaterialAndTransparency)
     EXPECT_EQ(defaultMaterial.emissive, Color(0.0f, 0.0f, 0.0f, 1.0f));
     EXPECT_EQ(defaultMaterial.texture0, nullptr);
 
-    const struct { int mode; bool transparent; } cases[] = {{1, true}, {5, true}, {2, false}, {3, false}, {4, false}, {0, false}};
+    const struct
+    {
+        int mode;
+        bool transparent;
+    } cases[] = {{1, true}, {5, true}, {2, false}, {3, false}, {4, false}, {0, false}};
     for (const auto& c : cases) {
         CMaterial material;
         material.blendMode = c.mode;

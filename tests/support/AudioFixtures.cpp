@@ -214,8 +214,9 @@ bool writeZip(const std::string& path, const std::vector<std::pair<std::string, 
     bool ok = true;
     for (const auto& file : files) {
         zip_fileinfo info{};
-        ok = ok && zipOpenNewFileInZip(zip, file.first.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                       Z_DEFAULT_COMPRESSION) == ZIP_OK;
+        ok = ok &&
+            zipOpenNewFileInZip(zip, file.first.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION) == ZIP_OK;
         ok = ok && zipWriteInFileInZip(zip, file.second.data(), static_cast<unsigned>(file.second.size())) == ZIP_OK;
         ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
     }

@@ -9,7 +9,7 @@
 
 struct WavChunk
 {
-    std::string id;            // four characters
+    std::string id;  // four characters
     std::vector<uint8_t> body;
     uint32_t declaredSize = 0xFFFFFFFFu;  // the size field; all ones means the body's own size
 };

@@ -5,7 +5,8 @@
 
 // An activity for the 2D drawing tests: the game's hooks do nothing; it has a resource manager
 // but no renderer, sprite batch or display of its own.
-class DrawingTestActivity : public GameActivity {
+class DrawingTestActivity : public GameActivity
+{
 public:
     DrawingTestActivity() { resourceManager = new CResourceManager(this); }
     void update(float) override {}
@@ -15,7 +16,8 @@ public:
     void onStart(CResourceManager*) override {}
 
     // A window of width x height pixels and a canvas of the same size (one unit per pixel).
-    void useWindow(int width, int height) {
+    void useWindow(int width, int height)
+    {
         fullscreen = 0;
         windowWidth = width;
         windowHeight = height;

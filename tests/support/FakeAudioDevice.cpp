@@ -5,9 +5,7 @@
 #include <cstring>
 #include <thread>
 
-FakeAudioDevice::FakeAudioDevice(bool opens, std::chrono::milliseconds period)
-    : opens(opens)
-    , period(period)
+FakeAudioDevice::FakeAudioDevice(bool opens, std::chrono::milliseconds period) : opens(opens), period(period)
 {
     setHostAudioDevice(this);
 }

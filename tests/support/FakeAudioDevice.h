@@ -23,14 +23,14 @@ public:
     void start() override;
     void close() override;
 
-    std::function<void()> onOpen;     // runs on the player thread inside open
+    std::function<void()> onOpen;  // runs on the player thread inside open
 
     std::vector<int16_t> recorded();  // every queued sample so far
     size_t queuedRequests();          // how many queue calls so far
     bool waitForRequests(size_t count, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
     int openRate();
     int closeCount();
-    bool startedAfterPriming();       // start came after exactly two queued requests
+    bool startedAfterPriming();  // start came after exactly two queued requests
 
 private:
     bool opens;

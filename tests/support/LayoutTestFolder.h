@@ -42,7 +42,11 @@ public:
     std::vector<std::string> events;
     int made = 0;
 
-    CLayoutObj* createObject(GameActivity* activity) override { ++made; return new CLayoutObj(activity); }
+    CLayoutObj* createObject(GameActivity* activity) override
+    {
+        ++made;
+        return new CLayoutObj(activity);
+    }
     void onObjectCreated(const std::string& element, CLayoutObj* node, TiXmlElement*) override
     {
         events.push_back("created:" + element + ":" + node->name);

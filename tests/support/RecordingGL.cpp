@@ -10,8 +10,7 @@ RecordingGL* RecordingGL::current = nullptr;
 
 namespace {
 
-template <typename T>
-void appendArgument(std::string& line, T value)
+template <typename T> void appendArgument(std::string& line, T value)
 {
     char text[48];
     if constexpr (std::is_pointer_v<T>) {
@@ -26,11 +25,9 @@ void appendArgument(std::string& line, T value)
     line += text;
 }
 
-template <typename Tag, typename Function>
-struct Recorder;
+template <typename Tag, typename Function> struct Recorder;
 
-template <typename Tag, typename Result, typename... Arguments>
-struct Recorder<Tag, Result(GL_APIENTRY*)(Arguments...)>
+template <typename Tag, typename Result, typename... Arguments> struct Recorder<Tag, Result(GL_APIENTRY*)(Arguments...)>
 {
     static Result GL_APIENTRY call(Arguments... arguments)
     {
@@ -55,10 +52,10 @@ struct Saved
 };
 Saved saved;
 
-#define QV_TAG(required, function, result, parameters) \
-    struct function##Tag                               \
-    {                                                  \
-        static constexpr const char* text = #function; \
+#define QV_TAG(required, function, result, parameters)                                                                 \
+    struct function##Tag                                                                                               \
+    {                                                                                                                  \
+        static constexpr const char* text = #function;                                                                 \
     };
 QV_GL_FUNCTIONS(QV_TAG)
 #undef QV_TAG
@@ -84,8 +81,7 @@ void GL_APIENTRY genNames(const char* function, GLsizei count, GLuint* names)
         names[i] = RecordingGL::current->nextName++;
 }
 
-template <typename Tag>
-void GL_APIENTRY genRecorded(GLsizei count, GLuint* names)
+template <typename Tag> void GL_APIENTRY genRecorded(GLsizei count, GLuint* names)
 {
     genNames(Tag::text, count, names);
 }
@@ -108,9 +104,8 @@ const GLubyte* GL_APIENTRY getString(GLenum name)
 {
     Recorder<glGetStringTag, glGetStringFunction>::call(name);
     auto found = RecordingGL::current->strings.find(name);
-    return found == RecordingGL::current->strings.end()
-               ? nullptr
-               : reinterpret_cast<const GLubyte*>(found->second.c_str());
+    return found == RecordingGL::current->strings.end() ? nullptr
+                                                        : reinterpret_cast<const GLubyte*>(found->second.c_str());
 }
 
 GLenum GL_APIENTRY getError()
@@ -199,7 +194,7 @@ const std::vector<Entry>& recorders()
 {
     static const std::vector<Entry> table = [] {
         std::vector<Entry> entries;
-#define QV_ENTRY(required, name, result, parameters) \
+#define QV_ENTRY(required, name, result, parameters)                                                                   \
     entries.push_back({#name, reinterpret_cast<void*>(&Recorder<name##Tag, name##Function>::call)});
         QV_GL_FUNCTIONS(QV_ENTRY)
 #undef QV_ENTRY
@@ -232,7 +227,7 @@ const std::vector<Entry>& recorders()
     return table;
 }
 
-} // namespace
+}  // namespace
 
 RecordingGL::RecordingGL()
 {
@@ -263,8 +258,8 @@ void* RecordingGL::address(const char* name) const
 
 void RecordingGL::remove(const char* name)
 {
-#define QV_REMOVE(required, function, result, parameters) \
-    if (std::strcmp(name, #function) == 0)                \
+#define QV_REMOVE(required, function, result, parameters)                                                              \
+    if (std::strcmp(name, #function) == 0)                                                                             \
         function = nullptr;
     QV_GL_FUNCTIONS(QV_REMOVE)
 #undef QV_REMOVE

@@ -24,10 +24,10 @@ public:
     bool countOnly = false;  // keep no lines, only count the calls (for benchmarks)
     long callCount = 0;      // every call, counted also while lines are kept
 
-    int count(const std::string& name) const;        // calls of that function
+    int count(const std::string& name) const;  // calls of that function
     std::vector<std::string> callsOf(const std::string& name) const;
     void clear() { calls.clear(); }
-    bool has(const std::string& line) const;           // a call line exactly so
+    bool has(const std::string& line) const;  // a call line exactly so
 
     // The recorder's address for a name (null for a name the table does not have).
     void* address(const char* name) const;

@@ -13,8 +13,7 @@
 class RecordingRenderer : public CStateRenderer
 {
 public:
-    RecordingRenderer(GameActivity* activity, int width, int height, bool withSurface = true)
-        : CStateRenderer(activity)
+    RecordingRenderer(GameActivity* activity, int width, int height, bool withSurface = true) : CStateRenderer(activity)
     {
         if (withSurface) {
             surface = new RenderSurface();
@@ -106,8 +105,8 @@ public:
     void clearDepthBuffer() override {}
     void setViewport(int x, int y, int width, int height) override
     {
-        calls.push_back("setViewport " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
-                        std::to_string(height));
+        calls.push_back("setViewport " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) +
+                        " " + std::to_string(height));
     }
     void restoreViewport() override {}
     void setMaterialParameter(uint32_t) override {}

@@ -80,7 +80,8 @@ struct FramedScene
         mesh->positions = new float[3]();
         mesh->frames = new std::vector<float*>{new float[3]{0, 0, 0}, new float[3]{3, 0, 0}, new float[3]{6, 0, 0}};
         mesh->frameCount = 3;
-        mesh->bufferA = mesh->updateBuffer = mesh->drawBuffer = spy.createDynamicVertexBufferFromTags(0, nullptr, nullptr);
+        mesh->bufferA = mesh->updateBuffer = mesh->drawBuffer =
+            spy.createDynamicVertexBufferFromTags(0, nullptr, nullptr);
         mesh->bufferB = spy.createDynamicVertexBufferFromTags(0, nullptr, nullptr);
         scene->meshes.push_back(mesh);
         node->copyMesh(mesh);

@@ -40,9 +40,9 @@ public:
 
     // Names the programs that calls show; unnamed ones show as "?".
     std::map<const CShaderProgram*, std::string> programNames;
-    std::vector<Matrix4> models, views;   // of every uploadMatrices
-    std::vector<float> vertexUpload;      // data of the last updateVertexBuffer
-    std::vector<float> boneUpload;        // data of the last updateBoneBuffer
+    std::vector<Matrix4> models, views;  // of every uploadMatrices
+    std::vector<float> vertexUpload;     // data of the last updateVertexBuffer
+    std::vector<float> boneUpload;       // data of the last updateBoneBuffer
     std::vector<CVertexBuffer*> vertexBuffers;
     std::vector<CIndexBuffer*> indexBuffers;
     std::vector<CBoneBuffer*> boneBufferList;
@@ -105,10 +105,14 @@ public:
         lightingFlag = on;
         calls.push_back(std::string("setLightingEnabled ") + (on ? "1" : "0"));
     }
-    void setReservedUniformFlag(int flag) override { calls.push_back("setReservedUniformFlag " + std::to_string(flag)); }
+    void setReservedUniformFlag(int flag) override
+    {
+        calls.push_back("setReservedUniformFlag " + std::to_string(flag));
+    }
     void bindTextureUnit(CTexture* texture, int unit, int combine) override
     {
-        calls.push_back("bindTextureUnit " + idOf(texture) + " " + std::to_string(unit) + " " + std::to_string(combine));
+        calls.push_back("bindTextureUnit " + idOf(texture) + " " + std::to_string(unit) + " " +
+                        std::to_string(combine));
     }
     void bindNormalMap(CTexture* texture) override { calls.push_back("bindNormalMap " + idOf(texture)); }
     void bindEmissionMap(CTexture* texture) override { calls.push_back("bindEmissionMap " + idOf(texture)); }
@@ -212,8 +216,7 @@ private:
         return buffer;
     }
     // Buffers are freed with the renderer, so that their names stay stable; a deletion is noted.
-    template <typename T>
-    void erase(std::vector<T*>& list, T* b)
+    template <typename T> void erase(std::vector<T*>& list, T* b)
     {
         if (std::find(list.begin(), list.end(), b) != list.end())
             deleted.push_back(b);

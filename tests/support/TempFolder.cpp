@@ -24,8 +24,7 @@ TempFolder::~TempFolder()
     fs::remove_all(folder, ignored);
 }
 
-CurrentDirectory::CurrentDirectory(const std::string& folder)
-    : previous(fs::current_path().string())
+CurrentDirectory::CurrentDirectory(const std::string& folder) : previous(fs::current_path().string())
 {
     fs::current_path(folder);
 }
@@ -36,8 +35,7 @@ CurrentDirectory::~CurrentDirectory()
     fs::current_path(previous, ignored);
 }
 
-ScopedEnv::ScopedEnv(const std::string& name, const char* value)
-    : name(name)
+ScopedEnv::ScopedEnv(const std::string& name, const char* value) : name(name)
 {
     const char* current = std::getenv(name.c_str());
     had = current != nullptr;

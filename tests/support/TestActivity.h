@@ -56,8 +56,7 @@ public:
 // (onCreate, onResume) with the given gamepads: the first frame step after it runs with dt = 0.
 struct StartedActivity
 {
-    explicit StartedActivity(int width = 1280, int height = 720,
-                             std::vector<FakeJoysticks::Device> pads = {})
+    explicit StartedActivity(int width = 1280, int height = 720, std::vector<FakeJoysticks::Device> pads = {})
     {
         joysticks.devices = std::move(pads);  // found at the platform start only
         activity = new TestActivity();

@@ -19,7 +19,7 @@ void append(void* context, void* data, int size)
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     out->insert(out->end(), bytes, bytes + size);
 }
-} // namespace
+}  // namespace
 
 std::vector<uint8_t> makeTestPng(int width, int height)
 {

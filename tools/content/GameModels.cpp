@@ -28,8 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using ModelScenes::setList;
 
@@ -135,7 +134,8 @@ aiScene* sceneOf(const std::string& name, const std::vector<Part>& parts)
     for (size_t i = 0; i < parts.size(); ++i) {
         const Part& part = parts[i];
         std::string partName = i == 0 ? name : name + "_part" + std::to_string(i);
-        aiMaterial* material = ModelScenes::newMaterial(partName.c_str(), aiColor3D(part.colour.r, part.colour.g, part.colour.b));
+        aiMaterial* material =
+            ModelScenes::newMaterial(partName.c_str(), aiColor3D(part.colour.r, part.colour.g, part.colour.b));
         aiColor3D specular(0.3f, 0.3f, 0.3f);
         material->AddProperty(&specular, 1, AI_MATKEY_COLOR_SPECULAR);
         float shininess = 24.0f;
@@ -203,10 +203,14 @@ aiScene* armourDamage(const std::string& name, int hits)
 
 float paddleLength(const std::string& size)
 {
-    if (size == "tiny") return 2.0f;
-    if (size == "small") return 3.0f;
-    if (size == "big") return 5.5f;
-    if (size == "huge") return 7.0f;
+    if (size == "tiny")
+        return 2.0f;
+    if (size == "small")
+        return 3.0f;
+    if (size == "big")
+        return 5.5f;
+    if (size == "huge")
+        return 7.0f;
     return 4.0f;
 }
 
@@ -242,13 +246,13 @@ struct BonusLook
     const char* label;
 };
 const BonusLook bonusLooks[] = {
-    {"itemSpeedPlus", {1.0f, 0.3f, 0.3f}, "+"},  {"itemSpeedMinus", {0.3f, 0.6f, 1.0f}, "-"},
-    {"itemGlowBall", {1.0f, 0.6f, 0.1f}, "G"},   {"itemBallSplit", {0.9f, 0.9f, 0.3f}, "S"},
-    {"itemWeapon", {0.6f, 0.6f, 0.7f}, "W"},     {"itemGlue", {0.3f, 1.0f, 0.4f}, "C"},
-    {"itemPaddleAdd", {0.3f, 0.9f, 0.9f}, "L"},  {"itemPaddleSub", {0.8f, 0.4f, 0.9f}, "T"},
-    {"itemBlockWall", {0.7f, 0.5f, 0.3f}, "B"},  {"bonus10k", {1.0f, 0.85f, 0.2f}, "10K"},
-    {"bonus25k", {1.0f, 0.7f, 0.1f}, "25K"},     {"bonusNextLevel", {0.4f, 1.0f, 0.6f}, "N"},
-    {"bonusTime", {0.6f, 0.8f, 1.0f}, "T"},      {"bonusBall", {1.0f, 1.0f, 1.0f}, "1UP"},
+    {"itemSpeedPlus", {1.0f, 0.3f, 0.3f}, "+"}, {"itemSpeedMinus", {0.3f, 0.6f, 1.0f}, "-"},
+    {"itemGlowBall", {1.0f, 0.6f, 0.1f}, "G"},  {"itemBallSplit", {0.9f, 0.9f, 0.3f}, "S"},
+    {"itemWeapon", {0.6f, 0.6f, 0.7f}, "W"},    {"itemGlue", {0.3f, 1.0f, 0.4f}, "C"},
+    {"itemPaddleAdd", {0.3f, 0.9f, 0.9f}, "L"}, {"itemPaddleSub", {0.8f, 0.4f, 0.9f}, "T"},
+    {"itemBlockWall", {0.7f, 0.5f, 0.3f}, "B"}, {"bonus10k", {1.0f, 0.85f, 0.2f}, "10K"},
+    {"bonus25k", {1.0f, 0.7f, 0.1f}, "25K"},    {"bonusNextLevel", {0.4f, 1.0f, 0.6f}, "N"},
+    {"bonusTime", {0.6f, 0.8f, 1.0f}, "T"},     {"bonusBall", {1.0f, 1.0f, 1.0f}, "1UP"},
 };
 
 // Items tumble about their centre: a capsule of boxes around the origin with its letter on it.
@@ -262,8 +266,7 @@ aiScene* bonus(const std::string& name, const BonusLook& look, bool shadow)
     Mesh label;
     float pixel = std::strlen(look.label) > 1 ? 0.07f : 0.12f;
     label.text(look.label, 0.0f, 0.0f, 0.45f, pixel);
-    return sceneOf(name, {Part{shell, look.colour, "textures/item.png"},
-                          Part{label, {1, 1, 1}, nullptr}});
+    return sceneOf(name, {Part{shell, look.colour, "textures/item.png"}, Part{label, {1, 1, 1}, nullptr}});
 }
 
 // Seven-segment digits; each glyph's box spans x 0.6 to 1.4, so that its centre (the advance)
@@ -274,14 +277,22 @@ aiScene* digit(const std::string& name, int d)
     const float l = 0.6f, r = 1.4f, t = 0.16f, h = 1.4f, z0 = 0.0f, z1 = 0.3f;
     Mesh m;
     unsigned s = segments[d];
-    if (s & 0x01) m.box(l, h - t, z0, r, h, z1);              // a: top
-    if (s & 0x02) m.box(r - t, h / 2, z0, r, h, z1);          // b: upper right
-    if (s & 0x04) m.box(r - t, 0, z0, r, h / 2, z1);          // c: lower right
-    if (s & 0x08) m.box(l, 0, z0, r, t, z1);                  // d: bottom
-    if (s & 0x10) m.box(l, 0, z0, l + t, h / 2, z1);          // e: lower left
-    if (s & 0x20) m.box(l, h / 2, z0, l + t, h, z1);          // f: upper left
-    if (s & 0x40) m.box(l, h / 2 - t / 2, z0, r, h / 2 + t / 2, z1);  // g: middle
-    if (d == 1) m.box(l, 0, z0, l + 0.01f, 0.01f, z1);        // keeps the glyph box as wide as the others
+    if (s & 0x01)
+        m.box(l, h - t, z0, r, h, z1);  // a: top
+    if (s & 0x02)
+        m.box(r - t, h / 2, z0, r, h, z1);  // b: upper right
+    if (s & 0x04)
+        m.box(r - t, 0, z0, r, h / 2, z1);  // c: lower right
+    if (s & 0x08)
+        m.box(l, 0, z0, r, t, z1);  // d: bottom
+    if (s & 0x10)
+        m.box(l, 0, z0, l + t, h / 2, z1);  // e: lower left
+    if (s & 0x20)
+        m.box(l, h / 2, z0, l + t, h, z1);  // f: upper left
+    if (s & 0x40)
+        m.box(l, h / 2 - t / 2, z0, r, h / 2 + t / 2, z1);  // g: middle
+    if (d == 1)
+        m.box(l, 0, z0, l + 0.01f, 0.01f, z1);  // keeps the glyph box as wide as the others
     return single(name, m, {1.0f, 0.9f, 0.4f}, nullptr);
 }
 
@@ -292,11 +303,16 @@ struct TextLook
     Colour colour;
 };
 const TextLook texts[] = {
-    {"textNextStage", "NEXT STAGE", {0.4f, 1.0f, 0.6f}}, {"text10k", "10000", {1.0f, 0.85f, 0.2f}},
-    {"text25k", "25000", {1.0f, 0.7f, 0.1f}},            {"textBonusTime", "BONUS TIME", {0.6f, 0.8f, 1.0f}},
-    {"textBall+", "EXTRA BALL", {1.0f, 1.0f, 1.0f}},     {"textSpeedUp", "SPEED UP", {1.0f, 0.4f, 0.3f}},
-    {"textSpeedDown", "SPEED DOWN", {0.4f, 0.6f, 1.0f}}, {"textWelcome", "GET READY", {0.9f, 0.9f, 0.3f}},
-    {"textQuorvantix", "QUORVANTIX", {0.3f, 0.8f, 1.0f}}, {"textPause", "PAUSE", {0.9f, 0.9f, 0.9f}},
+    {"textNextStage", "NEXT STAGE", {0.4f, 1.0f, 0.6f}},
+    {"text10k", "10000", {1.0f, 0.85f, 0.2f}},
+    {"text25k", "25000", {1.0f, 0.7f, 0.1f}},
+    {"textBonusTime", "BONUS TIME", {0.6f, 0.8f, 1.0f}},
+    {"textBall+", "EXTRA BALL", {1.0f, 1.0f, 1.0f}},
+    {"textSpeedUp", "SPEED UP", {1.0f, 0.4f, 0.3f}},
+    {"textSpeedDown", "SPEED DOWN", {0.4f, 0.6f, 1.0f}},
+    {"textWelcome", "GET READY", {0.9f, 0.9f, 0.3f}},
+    {"textQuorvantix", "QUORVANTIX", {0.3f, 0.8f, 1.0f}},
+    {"textPause", "PAUSE", {0.9f, 0.9f, 0.9f}},
     {"textGameOver", "GAME OVER", {1.0f, 0.3f, 0.3f}},
 };
 
@@ -320,8 +336,9 @@ aiScene* playfield(const std::string& name, bool shadow)
     rails.box(40.9f + fx, -26.0f + fy, -0.6f, 41.6f + fx, 0.0f + fy, 0.6f);
     if (shadow)
         return sceneOf(name, {Part{floor, {0.2f, 0.2f, 0.3f}, nullptr}, Part{rails, {0.5f, 0.5f, 0.6f}, nullptr}});
-    return sceneOf(name, {Part{floor, {0.35f, 0.38f, 0.5f}, "textures/playfield.png"},
-                          Part{rails, {0.55f, 0.6f, 0.75f}, "textures/paddle.png"}});
+    return sceneOf(name,
+                   {Part{floor, {0.35f, 0.38f, 0.5f}, "textures/playfield.png"},
+                    Part{rails, {0.55f, 0.6f, 0.75f}, "textures/paddle.png"}});
 }
 
 aiScene* playfieldGlow(const std::string& name)

@@ -26,8 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 struct Rgba
 {
@@ -188,7 +187,8 @@ Picture button(int w, int h, Rgba top, Rgba bottom, const std::string& label, in
         float ex = std::min(u, 1 - u) * w, ey = std::min(v, 1 - v) * h;
         float e = std::min(ex, ey);
         float a = smooth(0, 3, e);
-        Rgba c{top.r + (bottom.r - top.r) * v, top.g + (bottom.g - top.g) * v, top.b + (bottom.b - top.b) * v, a * top.a};
+        Rgba c{top.r + (bottom.r - top.r) * v, top.g + (bottom.g - top.g) * v, top.b + (bottom.b - top.b) * v,
+               a * top.a};
         if (e < 5) {
             c.r = std::min(1.0f, c.r + 0.35f);
             c.g = std::min(1.0f, c.g + 0.35f);
@@ -271,7 +271,10 @@ bool make(const std::string& name, Picture& out)
         });
     } else if (name == "textures/glowStrip") {
         out = Picture(16, 16);
-        out.each([](float, float v) { float a = 1 - std::fabs(v - 0.5f) * 2; return Rgba{0.6f, 0.95f, 1, a}; });
+        out.each([](float, float v) {
+            float a = 1 - std::fabs(v - 0.5f) * 2;
+            return Rgba{0.6f, 0.95f, 1, a};
+        });
     } else if (name == "textures/starfield")
         out = starLayer(1280, 800, 7, 2500, 0.8f, true);
     else if (name == "textures/stars01")

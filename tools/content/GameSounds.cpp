@@ -18,8 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 const float pi = 3.14159265f;
 
@@ -47,10 +46,23 @@ Samples render(float seconds, int rate, const std::function<float(float t)>& f)
     return out;
 }
 
-float envelope(float t, float attack, float decay) { return t < attack ? t / attack : std::exp(-(t - attack) / decay); }
-float square(float phase) { return std::fmod(phase, 1.0f) < 0.5f ? 1.0f : -1.0f; }
-float triangle(float phase) { float p = std::fmod(phase, 1.0f); return p < 0.5f ? p * 4 - 1 : 3 - p * 4; }
-float note(int semitonesFromA4) { return 440.0f * std::pow(2.0f, float(semitonesFromA4) / 12.0f); }
+float envelope(float t, float attack, float decay)
+{
+    return t < attack ? t / attack : std::exp(-(t - attack) / decay);
+}
+float square(float phase)
+{
+    return std::fmod(phase, 1.0f) < 0.5f ? 1.0f : -1.0f;
+}
+float triangle(float phase)
+{
+    float p = std::fmod(phase, 1.0f);
+    return p < 0.5f ? p * 4 - 1 : 3 - p * 4;
+}
+float note(int semitonesFromA4)
+{
+    return 440.0f * std::pow(2.0f, float(semitonesFromA4) / 12.0f);
+}
 
 // Filtered noise: a one-pole low-pass whose cut-off falls over time.
 Samples noiseBurst(float seconds, uint32_t seed, float brightness, float decay, float rumble)
@@ -61,7 +73,8 @@ Samples noiseBurst(float seconds, uint32_t seed, float brightness, float decay, 
         float k = brightness * std::exp(-t * 4);
         low += (n.next() - low) * k;
         sub += (low - sub) * 0.02f;
-        return (low * 0.8f + sub * rumble + std::sin(2 * pi * (60 - 30 * t) * t) * rumble * 0.5f) * envelope(t, 0.003f, decay);
+        return (low * 0.8f + sub * rumble + std::sin(2 * pi * (60 - 30 * t) * t) * rumble * 0.5f) *
+            envelope(t, 0.003f, decay);
     });
 }
 
@@ -90,7 +103,7 @@ Samples melody(float seconds, const std::vector<Note>& notes, float brightness)
                 float local = t - n.start;
                 float f = note(n.pitch);
                 s += (std::sin(2 * pi * f * local) * (1 - brightness) + square(f * local) * brightness) *
-                     envelope(local, 0.005f, n.length * 0.5f) * std::min(1.0f, (n.start + n.length - t) * 80);
+                    envelope(local, 0.005f, n.length * 0.5f) * std::min(1.0f, (n.start + n.length - t) * 80);
             }
         return s * 0.6f;
     });
@@ -98,36 +111,45 @@ Samples melody(float seconds, const std::vector<Note>& notes, float brightness)
 
 Samples effect(const std::string& name)
 {
-    auto variant = [&](const std::string& base) { return name.size() == base.size() + 1 && name.compare(0, base.size(), base) == 0 ? name.back() - '0' : 0; };
+    auto variant = [&](const std::string& base) {
+        return name.size() == base.size() + 1 && name.compare(0, base.size(), base) == 0 ? name.back() - '0' : 0;
+    };
     if (name == "snd/addBall")
         return melody(0.5f, {{3, 0, 0.1f}, {7, 0.1f, 0.1f}, {10, 0.2f, 0.1f}, {15, 0.3f, 0.2f}}, 0.3f);
     if (int v = variant("snd/explosion"))
         return noiseBurst(0.6f, 100u + uint32_t(v), 0.35f + 0.1f * v, 0.12f + 0.03f * v, 0.6f);
     if (name == "snd/count")
-        return tone(0.12f, [](float) { return 1200.0f; }, 0.05f);
+        return tone(
+            0.12f, [](float) { return 1200.0f; }, 0.05f);
     if (int v = variant("snd/gunShot")) {
         Samples crack = noiseBurst(0.15f, 200u + uint32_t(v), 0.8f, 0.03f, 0.1f);
-        Samples zap = tone(0.15f, [v](float t) { return (900.0f + 120.0f * v) * std::exp(-t * 18); }, 0.05f, 0.6f);
+        Samples zap = tone(
+            0.15f, [v](float t) { return (900.0f + 120.0f * v) * std::exp(-t * 18); }, 0.05f, 0.6f);
         for (size_t i = 0; i < crack.size() && i < zap.size(); ++i)
             crack[i] = crack[i] * 0.6f + zap[i] * 0.5f;
         return crack;
     }
     if (int v = variant("snd/ballTick")) {
         float f = v == 1 ? 880.0f : v == 2 ? 988.0f : 1175.0f;
-        return tone(0.09f, [f](float) { return f; }, 0.025f, 0.1f);
+        return tone(
+            0.09f, [f](float) { return f; }, 0.025f, 0.1f);
     }
     if (name == "snd/forceBreak")
         return noiseBurst(0.8f, 300u, 0.3f, 0.25f, 1.0f);
     if (name == "snd/nextLevel")
-        return melody(1.1f, {{0, 0, 0.15f}, {4, 0.15f, 0.15f}, {7, 0.3f, 0.15f}, {12, 0.45f, 0.6f}, {16, 0.45f, 0.6f}}, 0.35f);
+        return melody(1.1f, {{0, 0, 0.15f}, {4, 0.15f, 0.15f}, {7, 0.3f, 0.15f}, {12, 0.45f, 0.6f}, {16, 0.45f, 0.6f}},
+                      0.35f);
     if (name == "snd/ballLost")
-        return tone(0.9f, [](float t) { return 520.0f * std::exp(-t * 1.6f); }, 0.35f, 0.4f);
+        return tone(
+            0.9f, [](float t) { return 520.0f * std::exp(-t * 1.6f); }, 0.35f, 0.4f);
     if (name == "snd/speedIncrease")
-        return tone(0.45f, [](float t) { return 300.0f + 1400.0f * t; }, 0.2f, 0.5f);
+        return tone(
+            0.45f, [](float t) { return 300.0f + 1400.0f * t; }, 0.2f, 0.5f);
     if (int v = variant("snd/specialCollected"))
         return melody(0.4f, {{12 + v, 0, 0.12f}, {19 + v, 0.08f, 0.3f}, {24 + v, 0.16f, 0.24f}}, 0.1f);
     if (int v = variant("snd/blockDrop"))
-        return tone(0.22f, [v](float t) { return (110.0f + 15.0f * v) * std::exp(-t * 6); }, 0.07f, 0.15f);
+        return tone(
+            0.22f, [v](float t) { return (110.0f + 15.0f * v) * std::exp(-t * 6); }, 0.07f, 0.15f);
     if (name == "snd/gameOver")
         return melody(1.8f, {{7, 0, 0.4f}, {3, 0.4f, 0.4f}, {0, 0.8f, 0.4f}, {-5, 1.2f, 0.6f}}, 0.4f);
     if (name == "snd/groupCleared")
@@ -172,12 +194,14 @@ void renderSong(const Song& song, std::vector<float>& left, std::vector<float>& 
         float bassF = note(root - 24 + ((eighth % 4 == 3) ? 7 : 0));
         float bass = triangle(bassF * t) * envelope(inEighth, 0.005f, beat * 0.35f) * 0.35f;
         float arpF = note(root + arp[eighth]);
-        float lead = (square(arpF * t) * 0.3f + std::sin(2 * pi * arpF * t) * 0.7f) * envelope(inEighth, 0.003f, beat * 0.18f) * 0.16f;
+        float lead = (square(arpF * t) * 0.3f + std::sin(2 * pi * arpF * t) * 0.7f) *
+            envelope(inEighth, 0.003f, beat * 0.18f) * 0.16f;
         float pad = 0;
         for (int k : {0, third, 7})
             pad += std::sin(2 * pi * note(root - 12 + k) * t + float(k));
         pad *= 0.04f * (0.6f + 0.4f * std::sin(2 * pi * t / (beat * 8)));
-        float kick = std::sin(2 * pi * (50 + 90 * std::exp(-inBeat * 30)) * inBeat) * std::exp(-inBeat * 9) * 0.45f * song.drive;
+        float kick =
+            std::sin(2 * pi * (50 + 90 * std::exp(-inBeat * 30)) * inBeat) * std::exp(-inBeat * 9) * 0.45f * song.drive;
         size_t hatIndex = size_t(inEighth * float(rate)) % hat.size();
         float hats = hat[hatIndex] * std::exp(-inEighth * 60) * 0.08f * song.drive;
         float fade = std::min(1.0f, (seconds - t) * 200);  // the last sample meets the first
@@ -192,8 +216,14 @@ bool writeWav(const std::string& path, const Samples& samples)
     if (!f)
         return false;
     const uint32_t rate = 48000, dataSize = uint32_t(samples.size() * 2);
-    auto u32 = [f](uint32_t v) { uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; std::fwrite(b, 1, 4, f); };
-    auto u16 = [f](uint16_t v) { uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)}; std::fwrite(b, 1, 2, f); };
+    auto u32 = [f](uint32_t v) {
+        uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        std::fwrite(b, 1, 4, f);
+    };
+    auto u16 = [f](uint16_t v) {
+        uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+        std::fwrite(b, 1, 2, f);
+    };
     std::fwrite("RIFF", 1, 4, f);
     u32(36 + dataSize);
     std::fwrite("WAVEfmt ", 1, 8, f);

@@ -2,16 +2,19 @@
 
 // A 5 x 7 pixel alphabet of our own for the game's generated texts (3D message models, button
 // labels, the title picture). Capitals, digits and a few signs; other characters are blank.
-namespace PixelFont
-{
+namespace PixelFont {
 
 const int glyphWidth = 5, glyphHeight = 7, advance = 6;
 
 // Row r (0 = top) of the glyph of c: bit 4 is the leftmost pixel.
 inline unsigned char row(char c, int r)
 {
-    struct Glyph { char c; unsigned char rows[7]; };
-// clang-format off
+    struct Glyph
+    {
+        char c;
+        unsigned char rows[7];
+    };
+    // clang-format off
     static const Glyph glyphs[] = {
         {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
         {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}}, {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}},
@@ -35,7 +38,7 @@ inline unsigned char row(char c, int r)
         {'!', {0x04, 0x04, 0x04, 0x04, 0x04, 0x00, 0x04}}, {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}},
         {':', {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00}},
     };
-// clang-format on
+    // clang-format on
     if (c >= 'a' && c <= 'z')
         c = static_cast<char>(c - 'a' + 'A');
     if (r < 0 || r >= glyphHeight)

@@ -23,14 +23,17 @@
 
 namespace {
 
-struct Cell {
+struct Cell
+{
     int code;
     int x, y, width, height;
 };
 
-bool readWholeFile(const std::string& path, std::vector<unsigned char>& out) {
+bool readWholeFile(const std::string& path, std::vector<unsigned char>& out)
+{
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    if (!f)
+        return false;
     std::fseek(f, 0, SEEK_END);
     long size = std::ftell(f);
     std::fseek(f, 0, SEEK_SET);
@@ -44,25 +47,29 @@ bool readWholeFile(const std::string& path, std::vector<unsigned char>& out) {
     return got == out.size();
 }
 
-std::string lastFolder(const std::string& path) {
+std::string lastFolder(const std::string& path)
+{
     std::string p = path;
-    while (!p.empty() && p.back() == '/') p.pop_back();
+    while (!p.empty() && p.back() == '/')
+        p.pop_back();
     size_t slash = p.rfind('/');
     return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
-int nextPowerOfTwo(int v) {
+int nextPowerOfTwo(int v)
+{
     int p = 1;
-    while (p < v) p <<= 1;
+    while (p < v)
+        p <<= 1;
     return p;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 5) {
-        std::fprintf(stderr, "usage: %s <ttf> <pixel height> <output folder> <font name> [first] [last]\n",
-                     argv[0]);
+        std::fprintf(stderr, "usage: %s <ttf> <pixel height> <output folder> <font name> [first] [last]\n", argv[0]);
         return 2;
     }
     const std::string ttfPath = argv[1];
@@ -101,12 +108,15 @@ int main(int argc, char** argv) {
     int penX = gap, penY = gap;
     for (int code = firstCode; code <= lastCode; ++code) {
         // Latin-1 control codes have no glyph; they get no character and so draw nothing.
-        if (code < 32 || (code >= 127 && code < 160)) continue;
-        if (stbtt_FindGlyphIndex(&font, code) == 0 && code != 32) continue;
+        if (code < 32 || (code >= 127 && code < 160))
+            continue;
+        if (stbtt_FindGlyphIndex(&font, code) == 0 && code != 32)
+            continue;
         int advance = 0, lsb = 0;
         stbtt_GetCodepointHMetrics(&font, code, &advance, &lsb);
         int width = static_cast<int>(std::lround(advance * scale));
-        if (width < 1) width = 1;
+        if (width < 1)
+            width = 1;
         if (penX + width + gap > atlasWidth) {
             penX = gap;
             penY += cellHeight + gap;
@@ -121,19 +131,23 @@ int main(int argc, char** argv) {
         int x0, y0, x1, y1;
         stbtt_GetCodepointBitmapBox(&font, c.code, scale, scale, &x0, &y0, &x1, &y1);
         int w = x1 - x0, h = y1 - y0;
-        if (w <= 0 || h <= 0) continue;
+        if (w <= 0 || h <= 0)
+            continue;
         std::vector<unsigned char> glyph(static_cast<size_t>(w) * h, 0);
         stbtt_MakeCodepointBitmap(&font, glyph.data(), w, h, w, scale, scale, c.code);
         // Glyph origin: the pen at the cell's left edge, the baseline ascentPx below its top.
         for (int gy = 0; gy < h; ++gy) {
             int cy = ascentPx + y0 + gy;
-            if (cy < 0 || cy >= c.height) continue;
+            if (cy < 0 || cy >= c.height)
+                continue;
             for (int gx = 0; gx < w; ++gx) {
                 int cx = x0 + gx;
-                if (cx < 0 || cx >= c.width) continue;  // overhangs beyond the advance are cut
+                if (cx < 0 || cx >= c.width)
+                    continue;  // overhangs beyond the advance are cut
                 unsigned char& dst = coverage[static_cast<size_t>(c.y + cy) * atlasWidth + c.x + cx];
                 unsigned char src = glyph[static_cast<size_t>(gy) * w + gx];
-                if (src > dst) dst = src;
+                if (src > dst)
+                    dst = src;
             }
         }
     }

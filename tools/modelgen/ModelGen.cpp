@@ -9,8 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace
-{
+namespace {
 
 bool writeModel(const std::string& name, const std::string& path)
 {

@@ -11,8 +11,7 @@
 #include <initializer_list>
 #include <vector>
 
-namespace ModelScenes
-{
+namespace ModelScenes {
 
 aiScene* newScene()
 {
@@ -147,9 +146,8 @@ aiScene* texturedCube()
         aiVector3D normal, u, v;
     };
     const Face faces[6] = {
-        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
     };
     std::vector<aiVector3D> positions, normals, uv;
     std::vector<unsigned> indices;
@@ -195,11 +193,12 @@ aiScene* skinnedStrip()
     const aiVector3D tip(0, 1, 0), one(1, 1, 1);
     const aiVector3D z(0, 0, 1);
     const float quarter = static_cast<float>(M_PI / 4);
-    aiNodeAnim* bend = newChannel("Tip", {{0.0, tip, aiQuaternion(z, 0.0f), one},
-                                          {1.0, tip, aiQuaternion(z, quarter), one},
-                                          {2.0, tip, aiQuaternion(z, 2 * quarter), one}});
-    aiNodeAnim* lift = newChannel("Tip", {{0.0, tip, aiQuaternion(), one},
-                                          {1.0, aiVector3D(0, 1.5f, 0), aiQuaternion(), one}});
+    aiNodeAnim* bend = newChannel("Tip",
+                                  {{0.0, tip, aiQuaternion(z, 0.0f), one},
+                                   {1.0, tip, aiQuaternion(z, quarter), one},
+                                   {2.0, tip, aiQuaternion(z, 2 * quarter), one}});
+    aiNodeAnim* lift =
+        newChannel("Tip", {{0.0, tip, aiQuaternion(), one}, {1.0, aiVector3D(0, 1.5f, 0), aiQuaternion(), one}});
     setList(scene->mAnimations, scene->mNumAnimations, {newClip("bend", 2.0, {bend}), newClip("lift", 1.0, {lift})});
     return scene;
 }
@@ -241,9 +240,8 @@ static void carryEmissiveColours(std::string& text)
         const size_t lineStart = text.rfind('\n', at) + 1;  // npos + 1 is 0: the first line
         const size_t lineEnd = text.find('\n', at);
         const std::string indent = text.substr(lineStart, at - lineStart);
-        const std::string value = text.substr(at + legacy.size(), lineEnd == std::string::npos
-                                                                      ? std::string::npos
-                                                                      : lineEnd - at - legacy.size());
+        const std::string value = text.substr(
+            at + legacy.size(), lineEnd == std::string::npos ? std::string::npos : lineEnd - at - legacy.size());
         const std::string line = "P: \"EmissiveColor\", \"Color\", \"\", \"A\", " + value + "\n" + indent;
         text.insert(at, line);
         at += line.size() + legacy.size();

@@ -11,8 +11,7 @@
 //
 // Sizes are in metres: the written file declares 100 centimetres to the unit, so that an importer
 // that converts to metres reads the coordinates as built. Key times are in seconds.
-namespace ModelScenes
-{
+namespace ModelScenes {
 
 // ---- building blocks (also for tests that build scenes in code) ----
 
@@ -24,8 +23,7 @@ aiMaterial* newMaterial(const char* name, const aiColor3D& diffuse);
 void addTexture(aiMaterial* material, aiTextureType type, const char* path, unsigned index = 0, int channel = 0);
 
 // Fills one of the scene's counted arrays (materials, meshes, clips, channels, a mesh's bones).
-template <class T>
-void setList(T**& list, unsigned& count, std::initializer_list<T*> items)
+template <class T> void setList(T**& list, unsigned& count, std::initializer_list<T*> items)
 {
     count = static_cast<unsigned>(items.size());
     list = new T*[items.size()];

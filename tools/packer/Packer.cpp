@@ -71,9 +71,8 @@ bool addItem(zipFile zip, const Item& item)
     } else {
         info.external_fa = 0x10;  // the folder attribute
     }
-    if (zipOpenNewFileInZip64(zip, item.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                              folder ? 0 : Z_DEFLATED, folder ? 0 : Z_DEFAULT_COMPRESSION,
-                              size >= 0xffffffffu ? 1 : 0) != ZIP_OK)
+    if (zipOpenNewFileInZip64(zip, item.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, folder ? 0 : Z_DEFLATED,
+                              folder ? 0 : Z_DEFAULT_COMPRESSION, size >= 0xffffffffu ? 1 : 0) != ZIP_OK)
         return fail("cannot add " + item.name);
     bool ok = true;
     if (!folder) {
@@ -125,7 +124,7 @@ bool buildIndex(const std::string& output, std::string& text)
         std::vector<char> name(info.size_filename + 1, 0);
         unzGetCurrentFileInfo64(zip, &info, name.data(), info.size_filename, nullptr, 0, nullptr, 0);
         text += std::string(name.data(), info.size_filename) + "|" + std::to_string(info.uncompressed_size) + "|" +
-                std::to_string(unzGetOffset64(zip)) + "\n";
+            std::to_string(unzGetOffset64(zip)) + "\n";
     }
     unzClose(zip);
     return ok;

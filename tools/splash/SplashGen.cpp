@@ -32,8 +32,8 @@ Rgb background(int y)
 }
 
 // Coverage of the title (0 to 1 per pixel), centred at the given baseline centre.
-std::vector<float> renderTitle(const stbtt_fontinfo& font, const std::string& title, float pixelHeight,
-                               int centreX, int baselineY)
+std::vector<float> renderTitle(const stbtt_fontinfo& font, const std::string& title, float pixelHeight, int centreX,
+                               int baselineY)
 {
     std::vector<float> coverage(static_cast<size_t>(pictureWidth) * pictureHeight, 0.0f);
     float scale = stbtt_ScaleForPixelHeight(&font, pixelHeight);
@@ -50,8 +50,8 @@ std::vector<float> renderTitle(const stbtt_fontinfo& font, const std::string& ti
     float penX = centreX - width / 2.0f;
     for (size_t i = 0; i < title.size(); ++i) {
         int glyphWidth = 0, glyphHeight = 0, offsetX = 0, offsetY = 0;
-        unsigned char* glyph = stbtt_GetCodepointBitmap(&font, scale, scale, title[i], &glyphWidth, &glyphHeight,
-                                                        &offsetX, &offsetY);
+        unsigned char* glyph =
+            stbtt_GetCodepointBitmap(&font, scale, scale, title[i], &glyphWidth, &glyphHeight, &offsetX, &offsetY);
         int left = static_cast<int>(std::lround(penX)) + offsetX;
         int top = baselineY + offsetY;
         for (int gy = 0; gy < glyphHeight; ++gy) {
@@ -126,7 +126,7 @@ bool writeSource(const std::string& path, const std::vector<unsigned char>& png)
     return static_cast<bool>(out);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -137,7 +137,8 @@ int main(int argc, char** argv)
     std::ifstream fontFile(argv[1], std::ios::binary);
     std::vector<unsigned char> fontBytes((std::istreambuf_iterator<char>(fontFile)), std::istreambuf_iterator<char>());
     stbtt_fontinfo font;
-    if (fontBytes.empty() || !stbtt_InitFont(&font, fontBytes.data(), stbtt_GetFontOffsetForIndex(fontBytes.data(), 0))) {
+    if (fontBytes.empty() ||
+        !stbtt_InitFont(&font, fontBytes.data(), stbtt_GetFontOffsetForIndex(fontBytes.data(), 0))) {
         std::fprintf(stderr, "%s: cannot read the font %s\n", argv[0], argv[1]);
         return 1;
     }

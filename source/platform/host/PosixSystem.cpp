@@ -32,8 +32,7 @@ public:
         if (ticks <= 0)
             return;
         timespec wait{ticks / 50, static_cast<long>(ticks % 50) * 20000000L};
-        while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
-        }
+        while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {}
     }
 };
 
@@ -88,7 +87,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 CHostClock& defaultHostClock()
 {

@@ -18,7 +18,7 @@ public:
         wanted.freq = sampleRate;
         wanted.format = AUDIO_S16SYS;
         wanted.channels = 2;
-        wanted.samples = 1024;  // one request of 4096 bytes
+        wanted.samples = 1024;      // one request of 4096 bytes
         wanted.callback = nullptr;  // queue mode
         SDL_AudioSpec obtained{};
         device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
@@ -30,10 +30,7 @@ public:
         return device != 0 && SDL_QueueAudio(device, data, bytes) == 0;
     }
 
-    uint32_t queuedBytes() override
-    {
-        return device != 0 ? SDL_GetQueuedAudioSize(device) : 0;
-    }
+    uint32_t queuedBytes() override { return device != 0 ? SDL_GetQueuedAudioSize(device) : 0; }
 
     void start() override
     {

@@ -53,8 +53,8 @@ public:
         int count = SDL_GetNumDisplayModes(0);
         for (int i = 0; i < count; ++i) {
             SDL_DisplayMode mode;
-            if (SDL_GetDisplayMode(0, i, &mode) == 0 && mode.w == width && mode.h == height
-                && static_cast<int>(SDL_BITSPERPIXEL(mode.format)) >= depth) {
+            if (SDL_GetDisplayMode(0, i, &mode) == 0 && mode.w == width && mode.h == height &&
+                static_cast<int>(SDL_BITSPERPIXEL(mode.format)) >= depth) {
                 best = static_cast<uint32_t>(i);
                 break;
             }
@@ -80,10 +80,7 @@ public:
         return screen;
     }
 
-    void closeScreen(DisplayScreen* screen) override
-    {
-        delete screen;
-    }
+    void closeScreen(DisplayScreen* screen) override { delete screen; }
 
     void* openWindow(const HostWindowRequest& request) override
     {
@@ -149,7 +146,7 @@ private:
     }
 };
 
-} // namespace
+}  // namespace
 
 SDL_Window* sdlDisplayWindow()
 {

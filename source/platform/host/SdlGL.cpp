@@ -55,10 +55,7 @@ public:
         return context;
     }
 
-    int makeLibraryContextCurrent(void* context, void* hostWindow) override
-    {
-        return makeCurrent(context, hostWindow);
-    }
+    int makeLibraryContextCurrent(void* context, void* hostWindow) override { return makeCurrent(context, hostWindow); }
 
     void releaseCurrent() override
     {
@@ -75,10 +72,7 @@ public:
 
     void deleteDrawable(void*) override {}
 
-    void* procAddress(const char* name) override
-    {
-        return SDL_GL_GetProcAddress(name);
-    }
+    void* procAddress(const char* name) override { return SDL_GL_GetProcAddress(name); }
 
     int esVersion() override
     {
@@ -91,23 +85,14 @@ public:
         return major * 10 + minor;
     }
 
-    bool hasExtension(const char* name) override
-    {
-        return SDL_GL_ExtensionSupported(name) == SDL_TRUE;
-    }
+    bool hasExtension(const char* name) override { return SDL_GL_ExtensionSupported(name) == SDL_TRUE; }
 
-    void swap(void* hostWindow) override
-    {
-        SDL_GL_SwapWindow(static_cast<SDL_Window*>(hostWindow));
-    }
+    void swap(void* hostWindow) override { SDL_GL_SwapWindow(static_cast<SDL_Window*>(hostWindow)); }
 
-    void setSwapInterval(int interval) override
-    {
-        SDL_GL_SetSwapInterval(interval);
-    }
+    void setSwapInterval(int interval) override { SDL_GL_SetSwapInterval(interval); }
 };
 
-} // namespace
+}  // namespace
 
 CHostGL& defaultHostGL()
 {

@@ -124,7 +124,7 @@ private:
     std::vector<Device> devices;
 };
 
-} // namespace
+}  // namespace
 
 CHostJoysticks& defaultHostJoysticks()
 {

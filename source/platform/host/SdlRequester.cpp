@@ -78,7 +78,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 CHostRequester& defaultHostRequester()
 {

@@ -33,17 +33,11 @@ uint32_t buttonCode(uint8_t button, bool down)
 bool translate(const SDL_Event& e, WindowMessage& m)
 {
     switch (e.type) {
-    case SDL_QUIT:
-        m.kind = WindowMessageKind::CloseWindow;
-        return true;
+    case SDL_QUIT: m.kind = WindowMessageKind::CloseWindow; return true;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            m.kind = WindowMessageKind::CloseWindow;
-            return true;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            m.kind = WindowMessageKind::ActiveWindow;
-            return true;
+        case SDL_WINDOWEVENT_CLOSE: m.kind = WindowMessageKind::CloseWindow; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: m.kind = WindowMessageKind::ActiveWindow; return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             m.kind = WindowMessageKind::NewSize;
             m.width = e.window.data1;
@@ -52,8 +46,7 @@ bool translate(const SDL_Event& e, WindowMessage& m)
                 SDL_GL_GetDrawableSize(w, &m.width, &m.height);  // what the surface has
             return true;
         }
-        default:
-            return false;
+        default: return false;
         }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -78,8 +71,7 @@ bool translate(const SDL_Event& e, WindowMessage& m)
         m.code = static_cast<uint32_t>(raw) | (e.type == SDL_KEYUP ? rawKeyUp : 0u);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -139,7 +131,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 CHostWindow& defaultHostWindow()
 {

@@ -28,7 +28,7 @@ bool fitsStb(size_t size)
     return size > 0 && size <= static_cast<size_t>(INT_MAX);
 }
 
-} // namespace
+}  // namespace
 
 bool hostPictureSize(const uint8_t* bytes, size_t size, int& width, int& height)
 {

@@ -53,11 +53,10 @@ void clearGLErrors()
 {
     if (!glGetError)
         return;
-    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
 }
 
-} // namespace
+}  // namespace
 
 void setGameActivity(GameActivity* activity)
 {
@@ -123,8 +122,8 @@ CEGL20Renderer::CEGL20Renderer(GameActivity* activity) : CStateRenderer(activity
         activity->fullscreen = 0;  // only the "fullscreen" tooltype allows full screen
 
     int width = config.requestedWidth, height = config.requestedHeight, depth = 24;
-    DisplayWindow* window = openDisplay(activity->fullscreen != 0, windowTitle, 0, 0, width, height, depth,
-                                        activity->monitorIndex);
+    DisplayWindow* window =
+        openDisplay(activity->fullscreen != 0, windowTitle, 0, 0, width, height, depth, activity->monitorIndex);
     if (!window || !createGLContext(window)) {
         // Without a window there is no context on this host either.
         log(engineTag, "OGLInitAfterContext error");
@@ -177,10 +176,10 @@ CEGL20Renderer::~CEGL20Renderer()
     destroyGLContext();
     closeDisplay();
     textureList.clear();
-    for (CShaderProgram** global : {&program2D, &program3D, &program3DNoTexCoords, &program3DNoTexCoordsBones,
-                                    &program3DBones, &programSolidColor, &programDepth, &programDepthBones,
-                                    &programCompose, &programFxaa, &programDof, &programSsao, &programVGaussian,
-                                    &programHGaussian, &programBrightness})
+    for (CShaderProgram** global :
+         {&program2D, &program3D, &program3DNoTexCoords, &program3DNoTexCoordsBones, &program3DBones,
+          &programSolidColor, &programDepth, &programDepthBones, &programCompose, &programFxaa, &programDof,
+          &programSsao, &programVGaussian, &programHGaussian, &programBrightness})
         *global = nullptr;  // they pointed into this renderer's table
     for (CTexture*& entry : boundTextures)
         entry = nullptr;
@@ -256,9 +255,9 @@ void CEGL20Renderer::makeFullscreenQuads()
 {
     fullscreenQuad = createVertexBuffer(64, fullscreenQuadData, vertexTagCount, 4, vertexTagPositionComponents, 2,
                                         vertexTagTexCoord0Components, 2, vertexTagTexCoord0Offset, 32, vertexTagEnd);
-    fullscreenQuadFlipped = createVertexBuffer(64, fullscreenQuadFlippedData, vertexTagCount, 4,
-                                               vertexTagPositionComponents, 2, vertexTagTexCoord0Components, 2,
-                                               vertexTagTexCoord0Offset, 32, vertexTagEnd);
+    fullscreenQuadFlipped =
+        createVertexBuffer(64, fullscreenQuadFlippedData, vertexTagCount, 4, vertexTagPositionComponents, 2,
+                           vertexTagTexCoord0Components, 2, vertexTagTexCoord0Offset, 32, vertexTagEnd);
     quadIndexBuffer = createIndexBuffer(12, quadIndices);
 }
 

@@ -37,16 +37,16 @@ public:
     void loadSceneShaders() override;
     int getMaxShadowQuality() override;
     void setShadowQuality(int quality) override;
-    bool compileProgram(CShaderProgram* program, const void* vertexCode, int vertexLength,
-                        const void* fragmentCode, int fragmentLength, bool spirv) override;
+    bool compileProgram(CShaderProgram* program, const void* vertexCode, int vertexLength, const void* fragmentCode,
+                        int fragmentLength, bool spirv) override;
     bool setSpecularTexture(bool on) override;
     bool setBumpMapping(bool on) override;
     int getShadowSupport();
-    void markProgramsLightsDirty();   // every used entry uploads its lights and fog at its next bind
+    void markProgramsLightsDirty();     // every used entry uploads its lights and fog at its next bind
     void createLightingShaderSource();  // builds the vertex and fragment preludes
-    bool loadStartupPrograms();       // the built-in programs in start-up order; false: a required one failed
+    bool loadStartupPrograms();         // the built-in programs in start-up order; false: a required one failed
     CShaderProgram* loadBuiltinProgram(BuiltinProgram program);  // (re)loads it into its global; null: failed
-    void reloadSceneVariants();  // the selected variants of the 3D program
+    void reloadSceneVariants();                                  // the selected variants of the 3D program
     // The prelude side of the bloom and depth-of-field passes: true when a switch changed, the
     // preludes were rebuilt and the brightness or depth-of-field program was reloaded.
     bool applyBloomParameters(bool linearBrightness, float brightFactor);
@@ -233,8 +233,8 @@ public:
 
     CVertexBuffer* boundVertexBuffer = nullptr;  // or forcedRebindVertexBuffer()
     CShaderProgram* programAtLastVertexBind = nullptr;
-    CIndexBuffer* boundIndexBuffer = nullptr;    // or forcedRebindIndexBuffer()
-    bool attributeEnabled[9] = {};               // used without vertex arrays only
+    CIndexBuffer* boundIndexBuffer = nullptr;  // or forcedRebindIndexBuffer()
+    bool attributeEnabled[9] = {};             // used without vertex arrays only
     CBoneBuffer* currentBoneBuffer = nullptr;
 
     // Markers that equal no buffer or target: the next bind of that kind reaches GL.
@@ -268,7 +268,7 @@ private:
     void bindOnUnit(CTexture* texture, int unit);
     void makeTextureQuad(CTexture* texture);  // the texture's own quad of its size (new record and buffer)
     CTexture* makeTargetTexture(uint32_t glId, int width, int height);  // a target's image as a texture
-    void releaseOwnedTexture(CTexture* texture, bool renderbuffer);    // GL name, quad and object
+    void releaseOwnedTexture(CTexture* texture, bool renderbuffer);     // GL name, quad and object
     void bindMap(CTexture* texture, int unit, int location, bool& enabled);
     void uploadVertexBuffer(CVertexBuffer* buffer);
     void uploadIndexBuffer(CIndexBuffer* buffer);
@@ -279,10 +279,10 @@ private:
     void resolveDepth(CRenderTarget* target);
     void uploadShadowMap(CShaderProgram& program, Light& light, int slot);
 
-    CShaderProgram* programTable = nullptr;     // programTableSize entries
-    CRenderTarget* renderTargetTable = nullptr; // renderTargetTableSize entries
-    std::list<CTexture*> textureList;           // in upload order, once per upload
-    int maxSamples = -1;                        // -1 until asked
+    CShaderProgram* programTable = nullptr;      // programTableSize entries
+    CRenderTarget* renderTargetTable = nullptr;  // renderTargetTableSize entries
+    std::list<CTexture*> textureList;            // in upload order, once per upload
+    int maxSamples = -1;                         // -1 until asked
 };
 
 // The activity the renderer serves; GameActivity::onCreate hands itself over before it makes the renderer.

@@ -77,7 +77,7 @@ CVertexBuffer* describe(CVertexBuffer* buffer, const uint32_t* tags)
     return buffer;
 }
 
-} // namespace
+}  // namespace
 
 // --- vertex buffers ----------------------------------------------------------------------------
 
@@ -249,7 +249,7 @@ CGpuQuery* makeQuery(CStateRenderer* owner, GLenum target)
     return new CGpuQuery(owner, target, id);
 }
 
-} // namespace
+}  // namespace
 
 CGpuQuery* CEGL20Renderer::createOcclusionQuery()
 {
@@ -358,8 +358,8 @@ void CEGL20Renderer::resolveDepth(CRenderTarget* target)
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->resolveFramebuffer);
     CTexture* depth = target->depthTexture;
     if (glBlitFramebuffer && depth)
-        glBlitFramebuffer(0, 0, depth->width, depth->height, 0, 0, depth->width, depth->height,
-                          GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, depth->width, depth->height, 0, 0, depth->width, depth->height, GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, currentRenderTarget ? currentRenderTarget->framebuffer : 0);
     target->depthDirty = false;
 }

@@ -38,11 +38,20 @@ long long referenceNumber(const void* handle, const void* marker)
     return static_cast<long long>(reinterpret_cast<intptr_t>(handle));
 }
 
-} // namespace
+}  // namespace
 
-CVertexBuffer* CEGL20Renderer::forcedRebindVertexBuffer() { return &vertexMarker; }
-CIndexBuffer* CEGL20Renderer::forcedRebindIndexBuffer() { return &indexMarker; }
-CRenderTarget* CEGL20Renderer::forcedRebindRenderTarget() { return targetMarker; }
+CVertexBuffer* CEGL20Renderer::forcedRebindVertexBuffer()
+{
+    return &vertexMarker;
+}
+CIndexBuffer* CEGL20Renderer::forcedRebindIndexBuffer()
+{
+    return &indexMarker;
+}
+CRenderTarget* CEGL20Renderer::forcedRebindRenderTarget()
+{
+    return targetMarker;
+}
 
 void CEGL20Renderer::uploadVertexBuffer(CVertexBuffer* buffer)
 {
@@ -55,8 +64,8 @@ void CEGL20Renderer::uploadVertexBuffer(CVertexBuffer* buffer)
     glBufferData(GL_ARRAY_BUFFER, buffer->size, buffer->data, buffer->dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
 
     if (glBindVertexArray) {
-        static const VertexAttribute order[] = {attributePosition,  attributeNormal,    attributeTexCoord0,
-                                                attributeColor,     attributeTexCoord1, attributeTexCoord2,
+        static const VertexAttribute order[] = {attributePosition,  attributeNormal,      attributeTexCoord0,
+                                                attributeColor,     attributeTexCoord1,   attributeTexCoord2,
                                                 attributeTexCoord3, attributeBoneIndices, attributeBoneWeights};
         for (VertexAttribute attribute : order) {
             const VertexAttributeLayout& layout = buffer->attributes[attribute];
@@ -69,7 +78,8 @@ void CEGL20Renderer::uploadVertexBuffer(CVertexBuffer* buffer)
             if (attribute == attributeBoneIndices) {
                 // Bone indices are integers; every branch describes them with a pointer.
                 if (glVertexAttribIPointer)
-                    glVertexAttribIPointer(location, layout.components, GL_INT, layout.stride, byteOffset(layout.offset));
+                    glVertexAttribIPointer(location, layout.components, GL_INT, layout.stride,
+                                           byteOffset(layout.offset));
                 else
                     glVertexAttribPointer(location, layout.components, GL_FLOAT, GL_FALSE, layout.stride,
                                           byteOffset(layout.offset));
@@ -139,8 +149,8 @@ void CEGL20Renderer::uploadIndexBuffer(CIndexBuffer* buffer)
 {
     glGenBuffers(1, &buffer->glBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer->glBuffer);
-    const void* data = buffer->indices16 ? static_cast<const void*>(buffer->indices16)
-                                         : static_cast<const void*>(buffer->indices32);
+    const void* data =
+        buffer->indices16 ? static_cast<const void*>(buffer->indices16) : static_cast<const void*>(buffer->indices32);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, buffer->size, data, buffer->dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
     buffer->uploaded = true;
 }
@@ -205,8 +215,9 @@ void CEGL20Renderer::drawElements(int indexCount)
     bool noIndices = !boundIndexBuffer || boundIndexBuffer == forcedRebindIndexBuffer();
     bool noVertices = !boundVertexBuffer || boundVertexBuffer == forcedRebindVertexBuffer();
     if (noIndices || noVertices) {
-        log(engineTag, "no buffer selected I: " + std::to_string(referenceNumber(boundIndexBuffer, &indexMarker))
-                           + " V: " + std::to_string(referenceNumber(boundVertexBuffer, &vertexMarker)));
+        log(engineTag,
+            "no buffer selected I: " + std::to_string(referenceNumber(boundIndexBuffer, &indexMarker)) +
+                " V: " + std::to_string(referenceNumber(boundVertexBuffer, &vertexMarker)));
         return;
     }
     if (indexCount <= 2)
@@ -263,7 +274,8 @@ void CEGL20Renderer::setColor(float red, float green, float blue, float alpha)
     CShaderProgram* program = currentProgram;
     if (!program || program->loc.sColor < 0)
         return;
-    if (program->color[0] == red && program->color[1] == green && program->color[2] == blue && program->color[3] == alpha)
+    if (program->color[0] == red && program->color[1] == green && program->color[2] == blue &&
+        program->color[3] == alpha)
         return;
     program->color[0] = red;
     program->color[1] = green;

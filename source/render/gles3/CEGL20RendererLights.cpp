@@ -13,7 +13,7 @@ namespace {
 // A shadow matrix that maps every point to w = 0, which the shaders read as "fully lit".
 const float noShadowMatrix[16] = {};
 
-} // namespace
+}  // namespace
 
 // Shadow slot k (0 to 2): the map's depth texture on unit 8 + k and its matrix. A light without a
 // map yet gets the matrix that lights everything rather than a lookup in whatever the unit holds.

@@ -18,8 +18,7 @@
 namespace {
 
 // Each pass and chain gives back its targets before the object goes.
-template <typename Pass>
-void releaseAndDelete(Pass* pass)
+template <typename Pass> void releaseAndDelete(Pass* pass)
 {
     if (!pass)
         return;
@@ -27,7 +26,7 @@ void releaseAndDelete(Pass* pass)
     delete pass;
 }
 
-} // namespace
+}  // namespace
 
 CBlurChain* CEGL20Renderer::createBlurChain(int width, int height, int levels)
 {

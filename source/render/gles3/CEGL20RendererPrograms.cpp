@@ -34,7 +34,7 @@ bool endsWithSpv(const std::string& path)
     return dot != std::string::npos && path.compare(dot + 1, std::string::npos, "spv") == 0;
 }
 
-} // namespace
+}  // namespace
 
 CShaderProgram* CEGL20Renderer::programEntry(int index)
 {
@@ -79,16 +79,17 @@ CShaderProgram* CEGL20Renderer::createProgramFromFiles(CFileHandle* vertexFile, 
     return program;
 }
 
-bool CEGL20Renderer::compileProgramFromFiles(CShaderProgram* program, CFileHandle* vertexFile, CFileHandle* fragmentFile)
+bool CEGL20Renderer::compileProgramFromFiles(CShaderProgram* program, CFileHandle* vertexFile,
+                                             CFileHandle* fragmentFile)
 {
     if (!program || !vertexFile || !fragmentFile)
         return false;
     size_t vertexCount = 0, fragmentCount = 0;
     char* vertexCode = CFileHandle::readAll(vertexFile, &vertexCount);
     char* fragmentCode = CFileHandle::readAll(fragmentFile, &fragmentCount);
-    bool compiled = vertexCode && fragmentCode
-                    && compileProgram(program, vertexCode, static_cast<int>(vertexCount), fragmentCode,
-                                      static_cast<int>(fragmentCount), false);
+    bool compiled = vertexCode && fragmentCode &&
+        compileProgram(program, vertexCode, static_cast<int>(vertexCount), fragmentCode,
+                       static_cast<int>(fragmentCount), false);
     freeFileBuffer(vertexCode);
     freeFileBuffer(fragmentCode);
     return compiled;

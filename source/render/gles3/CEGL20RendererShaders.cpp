@@ -27,10 +27,10 @@ struct BuiltinProgramInfo
     CShaderProgram** global;
     const char* loadingText;
     const char* unableText;
-    const char* vertexFile;    // under "shader/"; null: built-in sources only
+    const char* vertexFile;  // under "shader/"; null: built-in sources only
     const char* fragmentFile;
-    bool spirv;                // ".spv" binaries are tried first where the context takes them
-    const char* variantDefines; // null: not a variant loader
+    bool spirv;                          // ".spv" binaries are tried first where the context takes them
+    const char* variantDefines;          // null: not a variant loader
     const BuiltinShaderSource* builtin;  // null: files only
     bool setsScreenResolution;           // screenResX/Y take the post-processing texel size
 };
@@ -102,7 +102,7 @@ bool selected(uint32_t bit)
     return (shaderSelectionMask & bit) != 0;
 }
 
-} // namespace
+}  // namespace
 
 bool CEGL20Renderer::compileProgram(CShaderProgram* program, const void* vertexCode, int vertexLength,
                                     const void* fragmentCode, int fragmentLength, bool spirv)
@@ -269,8 +269,8 @@ void CEGL20Renderer::setShadowQuality(int quality)
     if (loadBuiltinProgram(BuiltinProgram::program3D)) {
         log(engineTag, "setShadowQuality: " + std::to_string(quality));
     } else {
-        log(engineTag, "setShadowQuality: " + std::to_string(quality) +
-                           " error could not compile 3d Shader! switch back to 0");
+        log(engineTag,
+            "setShadowQuality: " + std::to_string(quality) + " error could not compile 3d Shader! switch back to 0");
         shadowQuality = 0;
         createLightingShaderSource();
         loadBuiltinProgram(BuiltinProgram::program3D);

@@ -21,7 +21,7 @@ float uniformBuffer2[2];
 float uniformBuffer3[3];
 float uniformBuffer4[4];
 
-} // namespace
+}  // namespace
 
 // --- state -------------------------------------------------------------------------------------
 

@@ -25,8 +25,7 @@ GLenum takeError()
 
 void clearErrors()
 {
-    for (int i = 0; i < 16 && takeError() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 16 && takeError() != GL_NO_ERROR; ++i) {}
 }
 
 // Logs the text with the GL error code when the calls before it raised one.
@@ -77,7 +76,7 @@ GLuint multisampleTexture(int samples, GLenum format, int width, int height)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 CRenderTarget* CEGL20Renderer::createRenderTarget(int width, int height, int colorCount, bool depth, int samples,
                                                   bool depthAsTexture)
@@ -85,8 +84,8 @@ CRenderTarget* CEGL20Renderer::createRenderTarget(int width, int height, int col
     return createRenderTargetImpl(width, height, colorCount, depth, samples, depthAsTexture, false, false);
 }
 
-CRenderTarget* CEGL20Renderer::createFloatRenderTarget(int width, int height, int colorCount, bool depth,
-                                                       int samples, bool depthAsTexture)
+CRenderTarget* CEGL20Renderer::createFloatRenderTarget(int width, int height, int colorCount, bool depth, int samples,
+                                                       bool depthAsTexture)
 {
     return createRenderTargetImpl(width, height, colorCount, depth, samples, depthAsTexture, true, false);
 }
@@ -125,9 +124,8 @@ void CEGL20Renderer::releaseOwnedTexture(CTexture* texture, bool renderbuffer)
     CTexture::destroy(texture);
 }
 
-CRenderTarget* CEGL20Renderer::createRenderTargetImpl(int width, int height, int colorCount, bool depth,
-                                                      int samples, bool depthAsTexture, bool floatColor,
-                                                      bool shadow)
+CRenderTarget* CEGL20Renderer::createRenderTargetImpl(int width, int height, int colorCount, bool depth, int samples,
+                                                      bool depthAsTexture, bool floatColor, bool shadow)
 {
     if (shadow && getShadowSupport() == 0)
         return nullptr;
@@ -211,8 +209,8 @@ CRenderTarget* CEGL20Renderer::createRenderTargetImpl(int width, int height, int
             setTextureWrap(textureWraps[1], textureWraps[1]);
             // OpenGL ES takes depth textures only in sized formats with their own pixel types.
             if (library)
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, width, height, 0, GL_DEPTH_COMPONENT,
-                             GL_FLOAT, nullptr);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, width, height, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                             nullptr);
             else
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
                              GL_UNSIGNED_INT, nullptr);

@@ -34,7 +34,7 @@ bool validUnit(int unit)
     return unit >= 0 && unit < CEGL20Renderer::textureUnitCount;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t CEGL20Renderer::genTexture()
 {
@@ -91,9 +91,9 @@ void CEGL20Renderer::makeTextureQuad(CTexture* texture)
     VBO::fillQuadPositions(texture->quadRecord, 0.0f, 0.0f, static_cast<float>(texture->width),
                            static_cast<float>(texture->height));
     VBO::fillQuadTexCoords(texture->quadRecord + 12, 0.0f, 0.0f, 1.0f, 1.0f);
-    texture->quadBuffer = createVertexBuffer(80, texture->quadRecord, vertexTagPositionComponents, 3,
-                                             vertexTagTexCoord0Components, 2, vertexTagTexCoord0Offset, 48,
-                                             vertexTagCount, 4, vertexTagEnd);
+    texture->quadBuffer =
+        createVertexBuffer(80, texture->quadRecord, vertexTagPositionComponents, 3, vertexTagTexCoord0Components, 2,
+                           vertexTagTexCoord0Offset, 48, vertexTagCount, 4, vertexTagEnd);
 }
 
 void CEGL20Renderer::deleteTexture(CTexture* texture)
@@ -140,7 +140,7 @@ void CEGL20Renderer::bindTextureUnit(CTexture* texture, int unit, int combineMod
 {
     if (unit >= 1 && unit <= 3 && currentProgram) {
         int32_t location = unit == 1 ? currentProgram->loc.combineBlendTex1
-                         : unit == 2 ? currentProgram->loc.combineBlendTex2
+            : unit == 2              ? currentProgram->loc.combineBlendTex2
                                      : currentProgram->loc.combineBlendTex3;
         int32_t& cached = currentProgram->combineBlendTex[unit - 1];
         if (location >= 0 && cached != combineMode)
@@ -174,21 +174,24 @@ void CEGL20Renderer::bindNormalMap(CTexture* texture)
 {
     bool withoutProgram = false;
     CShaderProgram* program = currentProgram;
-    bindMap(texture, 4, program ? program->loc.enableNormalMap : -1, program ? program->normalMapEnabled : withoutProgram);
+    bindMap(texture, 4, program ? program->loc.enableNormalMap : -1,
+            program ? program->normalMapEnabled : withoutProgram);
 }
 
 void CEGL20Renderer::bindSpecularMap(CTexture* texture)
 {
     bool withoutProgram = false;
     CShaderProgram* program = currentProgram;
-    bindMap(texture, 5, program ? program->loc.enableSpecularMap : -1, program ? program->specularMapEnabled : withoutProgram);
+    bindMap(texture, 5, program ? program->loc.enableSpecularMap : -1,
+            program ? program->specularMapEnabled : withoutProgram);
 }
 
 void CEGL20Renderer::bindEmissionMap(CTexture* texture)
 {
     bool withoutProgram = false;
     CShaderProgram* program = currentProgram;
-    bindMap(texture, 6, program ? program->loc.enableEmissionMap : -1, program ? program->emissionMapEnabled : withoutProgram);
+    bindMap(texture, 6, program ? program->loc.enableEmissionMap : -1,
+            program ? program->emissionMapEnabled : withoutProgram);
 }
 
 void CEGL20Renderer::bindDepthMap(CTexture* texture)
@@ -244,8 +247,8 @@ bool CEGL20Renderer::readTexturePixels(CTexture* texture, void* buffer, int buff
         return false;
     int width = texture->glWidth > 0 ? texture->glWidth : texture->width;
     int height = texture->glHeight > 0 ? texture->glHeight : texture->height;
-    if (width <= 0 || height <= 0 || bufferSize < 0
-        || static_cast<size_t>(bufferSize) < static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+    if (width <= 0 || height <= 0 || bufferSize < 0 ||
+        static_cast<size_t>(bufferSize) < static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
         return false;
     if (glGetTexImage) {
         bindTexture(texture);
@@ -269,8 +272,9 @@ bool CEGL20Renderer::readTexturePixels(CTexture* texture, void* buffer, int buff
 
 bool CEGL20Renderer::readScreenPixels(void* buffer, int bufferSize)
 {
-    if (!surface || !buffer || !glReadPixels || bufferSize < 0
-        || static_cast<size_t>(bufferSize) < static_cast<size_t>(surface->width) * static_cast<size_t>(surface->height) * 4)
+    if (!surface || !buffer || !glReadPixels || bufferSize < 0 ||
+        static_cast<size_t>(bufferSize) <
+            static_cast<size_t>(surface->width) * static_cast<size_t>(surface->height) * 4)
         return false;
     glReadPixels(0, 0, surface->width, surface->height, GL_RGBA, GL_UNSIGNED_BYTE, buffer);
     return true;

@@ -22,8 +22,7 @@ void clearGLErrors()
 {
     // A context reports a bounded number of distinct errors; the bound keeps a broken one from
     // holding the loop.
-    for (int i = 0; i < 16 && takeGLError() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 16 && takeGLError() != GL_NO_ERROR; ++i) {}
 }
 
 std::string shaderInfoLog(GLuint shader)
@@ -210,7 +209,7 @@ void uploadCachedValues(const CShaderProgram& entry)
             glUniform1i(combineLocations[i], entry.combineBlendTex[i]);
 }
 
-} // namespace
+}  // namespace
 
 bool compileShaderProgram(CShaderProgram& entry, const ShaderStageTexts& texts, const void* vertexCode,
                           int vertexLength, const void* fragmentCode, int fragmentLength, bool spirv, bool mesa,
@@ -279,4 +278,3 @@ bool spirvBinariesAccepted()
             return true;
     return false;
 }
-

@@ -12,8 +12,7 @@ class CSsaoPass
 public:
     CSsaoPass(CStateRenderer* renderer, CRenderTarget* target, CBlurChain* chain, CTexture* noise)
         : renderer(renderer), target(target), noise(noise), chain(chain)
-    {
-    }
+    {}
 
     // The occlusion picture (kept as result). second is the texture whose red channel gives the
     // strength per pixel.

@@ -30,8 +30,8 @@ CTexture* workTexture(CStateRenderer* renderer, CRenderTarget* target)
     return target ? renderer->getRenderTargetTexture(target, 0) : nullptr;
 }
 
-CTexture* drawSourcePass(CStateRenderer* renderer, CShaderProgram* program, CRenderTarget*& target,
-                         CTexture* source, CTexture* depth)
+CTexture* drawSourcePass(CStateRenderer* renderer, CShaderProgram* program, CRenderTarget*& target, CTexture* source,
+                         CTexture* depth)
 {
     if (!program || !source || !fitWorkTarget(renderer, target, source->width, source->height))
         return nullptr;

@@ -21,5 +21,5 @@ CTexture* workTexture(CStateRenderer* renderer, CRenderTarget* target);
 // One full-screen pass of a program over the source (and a depth map when given) into a target
 // of the source's size, made or remade as needed; colour texture 0 of the target, or null when
 // the target cannot be made.
-CTexture* drawSourcePass(CStateRenderer* renderer, CShaderProgram* program, CRenderTarget*& target,
-                         CTexture* source, CTexture* depth);
+CTexture* drawSourcePass(CStateRenderer* renderer, CShaderProgram* program, CRenderTarget*& target, CTexture* source,
+                         CTexture* depth);

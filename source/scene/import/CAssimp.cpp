@@ -20,8 +20,7 @@
 #include <cstring>
 #include <limits>
 
-namespace
-{
+namespace {
 
 const std::string tag = "source/CAssimp";
 
@@ -110,8 +109,10 @@ CMaterial* readMaterial(GameActivity* activity, const CScene& scene, const aiMat
     aiGetMaterialFloatArray(&source, AI_MATKEY_SHININESS_STRENGTH, &shininess, &one);
     material->shininess = static_cast<float>(shininess) * 2.0f;
 
-    CTexture** slots[diffuseSlots] = {&material->texture0, &material->texture1, &material->texture2, &material->texture3};
-    int32_t* combines[diffuseSlots] = {&material->blendMode, &material->combine1, &material->combine2, &material->combine3};
+    CTexture** slots[diffuseSlots] = {&material->texture0, &material->texture1, &material->texture2,
+                                      &material->texture3};
+    int32_t* combines[diffuseSlots] = {&material->blendMode, &material->combine1, &material->combine2,
+                                       &material->combine3};
     unsigned count = aiGetMaterialTextureCount(&source, aiTextureType_DIFFUSE);
     if (count > diffuseSlots)
         count = diffuseSlots;
@@ -208,8 +209,9 @@ void readBones(CScene& scene, CSceneNode& record, const aiMesh& mesh, const std:
         }
     }
     if (dropped)
-        writeLogLine(tag, fileName + ": " + std::to_string(dropped) + " bone weights of mesh \"" + mesh.mName.C_Str() +
-                              "\" name no vertex of the mesh; ignored");
+        writeLogLine(tag,
+                     fileName + ": " + std::to_string(dropped) + " bone weights of mesh \"" + mesh.mName.C_Str() +
+                         "\" name no vertex of the mesh; ignored");
 
     // One bone buffer for the whole skeleton, made anew as the skeleton grows.
     if (!renderer)
@@ -365,7 +367,8 @@ CSceneNode* readMesh(CScene& scene, const aiMesh& mesh, const int32_t uvSource[]
     appendTag(*record, pair, vertexTagEnd, 0);
 
     if (renderer) {
-        record->bufferA = renderer->createVertexBufferFromTags(record->dataSize, record->vertexData, record->vertexTags);
+        record->bufferA =
+            renderer->createVertexBufferFromTags(record->dataSize, record->vertexData, record->vertexTags);
         record->updateBuffer = record->drawBuffer = record->bufferA;
     }
     scene.meshes.push_back(record);
@@ -408,10 +411,11 @@ void readClip(CScene& scene, const aiAnimation& animation, const std::string& fi
         if (channel->mNumRotationKeys != n || channel->mNumScalingKeys != n ||
             (n > 0 && (!channel->mPositionKeys || !channel->mRotationKeys || !channel->mScalingKeys))) {
             // Keys are taken as (position, rotation, scale) triples of one time.
-            writeLogLine(tag, fileName + ": channel \"" + channel->mNodeName.C_Str() + "\" of clip \"" + clip.name +
-                                  "\" has " + std::to_string(n) + " position, " +
-                                  std::to_string(channel->mNumRotationKeys) + " rotation and " +
-                                  std::to_string(channel->mNumScalingKeys) + " scaling keys; channel ignored");
+            writeLogLine(tag,
+                         fileName + ": channel \"" + channel->mNodeName.C_Str() + "\" of clip \"" + clip.name +
+                             "\" has " + std::to_string(n) + " position, " + std::to_string(channel->mNumRotationKeys) +
+                             " rotation and " + std::to_string(channel->mNumScalingKeys) +
+                             " scaling keys; channel ignored");
             continue;
         }
         CSceneBone& bone = (*scene.bones)[static_cast<size_t>(found->second)];
@@ -567,8 +571,8 @@ void CAssimp::walkNode(CScene* scene, const aiNode& node, CSceneBone* parentBone
             childMatrix.copyFrom(bone->globalMatrix);
         } else {
             if (index < placed.size())
-                writeLogLine(tag, "bone \"" + name + "\" met again in the hierarchy of " + scene->fileName +
-                                      "; linked once");
+                writeLogLine(
+                    tag, "bone \"" + name + "\" met again in the hierarchy of " + scene->fileName + "; linked once");
             Matrix4::multiply(childMatrix, parentMatrix, local);
         }
     }

@@ -57,8 +57,9 @@ void COpenGex::parse(COpenGex* scene, const std::string& path)
     if (!file)
         return;
     if (CFileHandle::size(file) > maxFileBytes) {
-        log(engineTag, scene->fileName + ": larger than " + toString((long long)(maxFileBytes >> 20)) +
-                           " MB; the model stays empty");
+        log(engineTag,
+            scene->fileName + ": larger than " + toString((long long)(maxFileBytes >> 20)) +
+                " MB; the model stays empty");
         CFileHandle::close(file);
         return;
     }

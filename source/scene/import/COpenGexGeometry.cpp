@@ -220,7 +220,8 @@ CSceneNode* COpenGex::readGeometryObject(CScene* scene, OpenGexText& text, const
     }
 
     // Colours: three components per vertex, opaque; white without them.
-    TextRange colourValue = text.block(text.find("{", text.find("attrib = \"color\"", block.begin, block.end), block.end));
+    TextRange colourValue =
+        text.block(text.find("{", text.find("attrib = \"color\"", block.begin, block.end), block.end));
     std::vector<float> colourList;
     if (!colourValue.empty())
         colourList = readFloatList(text.view(colourValue));
@@ -233,7 +234,8 @@ CSceneNode* COpenGex::readGeometryObject(CScene* scene, OpenGexText& text, const
     mesh->attributes[CSceneNode::hasColour] = 1;
 
     size_t normalFloats = 0;
-    TextRange normalValue = text.block(text.find("{", text.find("attrib = \"normal\"", block.begin, block.end), block.end));
+    TextRange normalValue =
+        text.block(text.find("{", text.find("attrib = \"normal\"", block.begin, block.end), block.end));
     if (!normalValue.empty()) {
         std::vector<float> list = readFloatList(text.view(normalValue));
         normalFloats = list.size();
@@ -277,7 +279,8 @@ CSceneNode* COpenGex::readGeometryObject(CScene* scene, OpenGexText& text, const
         long long material = 0;
         size_t materialAt = text.find("(material = ", at, brace);
         if (materialAt != npos)
-            material = toInt64(text.copy(materialAt + 12, std::min(brace, text.find(")", materialAt + 12))));  // digits end before the brace
+            material = toInt64(text.copy(
+                materialAt + 12, std::min(brace, text.find(")", materialAt + 12))));  // digits end before the brace
         TextRange value = text.block(brace);
         if (!value.empty()) {
             std::vector<uint32_t> list = readUIntList(text.view(value));
@@ -293,7 +296,8 @@ CSceneNode* COpenGex::readGeometryObject(CScene* scene, OpenGexText& text, const
                 std::copy(list.begin(), list.end(), indices);
             }
             mesh->indexArrays.push_back(indices);
-            mesh->indexMaterials.push_back(int32_t(std::max<long long>(INT32_MIN, std::min<long long>(material, INT32_MAX))));
+            mesh->indexMaterials.push_back(
+                int32_t(std::max<long long>(INT32_MIN, std::min<long long>(material, INT32_MAX))));
             mesh->indexBytes.push_back(int32_t(list.size() * 4));
             mesh->indexCounts.push_back(int32_t(list.size()));
         }
@@ -406,8 +410,9 @@ void COpenGex::buildNodes()
 
         // Frame times pair with the morph frames one to one.
         if (mesh->frames && record->keyCount != mesh->frameCount && record->keyCount > 0) {
-            log(engineTag, fileName + ": GeometryNode " + record->name + " has " + toString(record->keyCount) +
-                               " frame times for " + toString(mesh->frameCount) + " morph frames; it does not animate");
+            log(engineTag,
+                fileName + ": GeometryNode " + record->name + " has " + toString(record->keyCount) +
+                    " frame times for " + toString(mesh->frameCount) + " morph frames; it does not animate");
         } else {
             node->frameTimes = record->keyTimes;
             node->lastFrame = record->keyCount - 1;
@@ -420,8 +425,8 @@ void COpenGex::buildNodes()
             if (!indices || materialIndex < 0 || size_t(materialIndex) >= record->materialRefs.size())
                 continue;
             const std::string& ref = record->materialRefs[size_t(materialIndex)];
-            auto material = std::find_if(materials.begin(), materials.end(),
-                                         [&](const CMaterial* m) { return m->name == ref; });
+            auto material =
+                std::find_if(materials.begin(), materials.end(), [&](const CMaterial* m) { return m->name == ref; });
             if (material == materials.end())
                 continue;
             if ((*material)->blendMode == 1 || (*material)->blendMode == 5)

@@ -60,7 +60,8 @@ void placeTexture(CMaterial* material, const std::string& role, const std::strin
             }
     } else if (role == "normal" || role == "emission" || role == "specular") {
         CTexture*& slot = role == "normal" ? material->normalMap
-                          : role == "emission" ? material->emissionMap : material->specularMap;
+            : role == "emission"           ? material->emissionMap
+                                           : material->specularMap;
         if (!slot)
             slot = texture;
     }

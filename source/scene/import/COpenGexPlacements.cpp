@@ -32,8 +32,7 @@ float paramValue(OpenGexText& text, TextRange value)
     return value.empty() ? 1.0f : readFloat(text.view(value));
 }
 
-template <typename Record>
-const Record* findByName(const std::vector<Record*>& records, const std::string& name)
+template <typename Record> const Record* findByName(const std::vector<Record*>& records, const std::string& name)
 {
     auto found = std::find_if(records.begin(), records.end(), [&](const Record* r) { return r->name == name; });
     return found == records.end() ? nullptr : *found;
@@ -143,14 +142,15 @@ std::vector<CLightObjectRecord*> COpenGex::readLightObjects(OpenGexText& text)
                 else if (kind == "linear")
                     record->linearCurve = true;
             }
-            text.forEachProperty(text.block(attenBrace), "Param", [&](const std::string& attribute, TextRange value, size_t) {
-                if (attribute == "intensity")
-                    record->intensity = paramValue(text, value);
-                else if (attribute == "scale")
-                    record->scale = paramValue(text, value);
-                else if (attribute == "end")
-                    record->attenuationEnd = paramValue(text, value);
-            });
+            text.forEachProperty(text.block(attenBrace), "Param",
+                                 [&](const std::string& attribute, TextRange value, size_t) {
+                                     if (attribute == "intensity")
+                                         record->intensity = paramValue(text, value);
+                                     else if (attribute == "scale")
+                                         record->scale = paramValue(text, value);
+                                     else if (attribute == "end")
+                                         record->attenuationEnd = paramValue(text, value);
+                                 });
             atten = text.find("Atten", attenBrace, block.end);
         }
         text.forEachProperty(block, "Color", [&](const std::string& attribute, TextRange value, size_t) {

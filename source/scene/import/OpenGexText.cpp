@@ -52,8 +52,7 @@ std::string listBlock(std::string_view text, const char* type)
 
 // Calls take (pointer, end) at every character that starts a number; take returns where the
 // number ended (or its argument when it read nothing, and the scan steps one character on).
-template <typename Take>
-void scanNumbers(const std::string& block, Take take)
+template <typename Take> void scanNumbers(const std::string& block, Take take)
 {
     const char* p = block.c_str();
     const char* end = p + block.size();
@@ -87,8 +86,8 @@ std::string extractBlock(std::string_view text, size_t p)
 
 std::string readString(std::string_view text)
 {
-    std::string block = text.find("string") != std::string_view::npos ? listBlock(text, "string")
-                                                                      : listBlock(text, "ref");
+    std::string block =
+        text.find("string") != std::string_view::npos ? listBlock(text, "string") : listBlock(text, "ref");
     block.erase(std::remove(block.begin(), block.end(), '"'), block.end());
     return block;
 }

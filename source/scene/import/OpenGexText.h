@@ -20,11 +20,11 @@ std::string extractBlock(std::string_view text, size_t p);
 
 // Data lists: the type name is searched from the start of the text, its list is the outermost
 // brace pair after it.
-std::string readString(std::string_view text);   // "string", else "ref"; the block without its quotes
-float readFloat(std::string_view text);           // "float"; 0 without one
-bool readBool(std::string_view text);             // "bool"; true without one
-std::vector<float> readFloatList(std::string_view text);        // every number of a "float" list, flat
-std::vector<uint32_t> readUIntList(std::string_view text);      // every number of an "unsigned_int32" list
+std::string readString(std::string_view text);              // "string", else "ref"; the block without its quotes
+float readFloat(std::string_view text);                     // "float"; 0 without one
+bool readBool(std::string_view text);                       // "bool"; true without one
+std::vector<float> readFloatList(std::string_view text);    // every number of a "float" list, flat
+std::vector<uint32_t> readUIntList(std::string_view text);  // every number of an "unsigned_int32" list
 
 // Copies up to 16 floats into elements 0, 1, 2, ... (the file's column order is the matrix's).
 void setMatrixFromList(Matrix4& matrix, const std::vector<float>& list);
@@ -78,8 +78,7 @@ public:
     // attribute (text between the two double quotes after the next "attrib ="), the block of
     // the first "{" after the keyword, and where the keyword stands. visit (attribute, value,
     // keywordPosition).
-    template <typename Visit>
-    void forEachProperty(TextRange range, const char* keyword, Visit visit)
+    template <typename Visit> void forEachProperty(TextRange range, const char* keyword, Visit visit)
     {
         size_t k = find(keyword, range.begin, range.end);
         while (k != npos) {
@@ -97,8 +96,7 @@ public:
 
     // Node structures (GeometryNode, LightNode, CameraNode): visit (brace) for the first "{"
     // after each keyword; the next keyword is searched from that brace.
-    template <typename Visit>
-    void forEachNode(const char* keyword, Visit visit)
+    template <typename Visit> void forEachNode(const char* keyword, Visit visit)
     {
         const size_t length = std::char_traits<char>::length(keyword);
         size_t at = find(keyword, 0);
@@ -113,8 +111,7 @@ public:
 
     // Object structures (GeometryObject, Material, LightObject, CameraObject): visit (after)
     // with the position behind each keyword, from where the next one is searched.
-    template <typename Visit>
-    void forEachObject(const char* keyword, Visit visit)
+    template <typename Visit> void forEachObject(const char* keyword, Visit visit)
     {
         const size_t length = std::char_traits<char>::length(keyword);
         for (size_t at = find(keyword, 0); at != npos; at = find(keyword, at + length))

@@ -34,15 +34,15 @@ struct BoxCase
 TEST_F(CollisionTests, BoxesOverlapOnlyWhenTheyShareArea)
 {
     const BoxCase cases[] = {
-        {0, 0, 1, 0, 1, 1, false},        // touching on x
-        {0, 0, 0.999f, 0, 1, 1, true},    // just overlapping on x
-        {0, 0, 0, 1, 1, 1, false},        // touching on s
-        {0, 0, 0, -1, 1, 1, false},       // touching from below
-        {0, 0, 1, 1, 1, 1, false},        // touching at a corner
-        {0, 0, 0.5f, 0.5f, 1, 1, true},   // overlapping corners
+        {0, 0, 1, 0, 1, 1, false},               // touching on x
+        {0, 0, 0.999f, 0, 1, 1, true},           // just overlapping on x
+        {0, 0, 0, 1, 1, 1, false},               // touching on s
+        {0, 0, 0, -1, 1, 1, false},              // touching from below
+        {0, 0, 1, 1, 1, 1, false},               // touching at a corner
+        {0, 0, 0.5f, 0.5f, 1, 1, true},          // overlapping corners
         {0, 0, 0.25f, 0.25f, 0.5f, 0.5f, true},  // contained
-        {0, 0, 3, 3, 1, 1, false},        // separated
-        {0, 0, 0.5f, 0.5f, 0, 0, true},   // an empty box inside
+        {0, 0, 3, 3, 1, 1, false},               // separated
+        {0, 0, 0.5f, 0.5f, 0, 0, true},          // an empty box inside
     };
     for (int plane : {1, 0}) {
         game.playfieldPlane = plane;
@@ -68,15 +68,15 @@ struct CircleCase
 TEST_F(CollisionTests, CircleAgainstBoxHitsAndPushesApart)
 {
     const CircleCase cases[] = {
-        {0.5f, 1.5f, 0.5f, false, 0.5f, 1.5f, 0, 0},          // touching the top face
-        {0.5f, 1.25f, 0.5f, true, 0.5f, 1.5f, 0, -0.25f},     // into the top face
-        {-0.25f, 0.5f, 0.5f, true, -0.5f, 0.5f, 0.25f, 0},    // into the low x face
-        {1.25f, 0.5f, 0.5f, true, 1.5f, 0.5f, -0.25f, 0},     // into the high x face
-        {0.5f, -0.1f, 0.5f, true, 0.5f, -0.5f, 0, 0.4f},      // into the low s face
-        {1.3f, 1.4f, 1.0f, true, 1.6f, 1.8f, -0.3f, -0.4f},   // a corner: along the diagonal
-        {2.0f, 2.0f, 1.0f, false, 2.0f, 2.0f, 0, 0},          // beyond the corner's reach
-        {0.5f, 0.5f, 0.2f, true, 0.5f, 0.5f, 0, 0},           // centre inside: nothing moves
-        {5.0f, 5.0f, 0.0f, false, 5.0f, 5.0f, 0, 0},          // radius 0
+        {0.5f, 1.5f, 0.5f, false, 0.5f, 1.5f, 0, 0},         // touching the top face
+        {0.5f, 1.25f, 0.5f, true, 0.5f, 1.5f, 0, -0.25f},    // into the top face
+        {-0.25f, 0.5f, 0.5f, true, -0.5f, 0.5f, 0.25f, 0},   // into the low x face
+        {1.25f, 0.5f, 0.5f, true, 1.5f, 0.5f, -0.25f, 0},    // into the high x face
+        {0.5f, -0.1f, 0.5f, true, 0.5f, -0.5f, 0, 0.4f},     // into the low s face
+        {1.3f, 1.4f, 1.0f, true, 1.6f, 1.8f, -0.3f, -0.4f},  // a corner: along the diagonal
+        {2.0f, 2.0f, 1.0f, false, 2.0f, 2.0f, 0, 0},         // beyond the corner's reach
+        {0.5f, 0.5f, 0.2f, true, 0.5f, 0.5f, 0, 0},          // centre inside: nothing moves
+        {5.0f, 5.0f, 0.0f, false, 5.0f, 5.0f, 0, 0},         // radius 0
     };
     for (int plane : {1, 0}) {
         game.playfieldPlane = plane;
@@ -114,12 +114,12 @@ struct PushCase
 TEST_F(CollisionTests, PushOutOfBoxMovesToTheNearerFaceOnEachChosenAxis)
 {
     const PushCase cases[] = {
-        {0.5f, 0, true, false, 1.001f, 0},         // deeper past the low face: out at the high face
-        {-0.5f, 0, true, false, -1.001f, 0},       // deeper past the high face: out at the low face
-        {0, 0, true, false, 1.001f, 0},            // equal depths on x go toward +x
-        {1, 0, true, false, 1, 0},                 // touching on x is not inside
+        {0.5f, 0, true, false, 1.001f, 0},    // deeper past the low face: out at the high face
+        {-0.5f, 0, true, false, -1.001f, 0},  // deeper past the high face: out at the low face
+        {0, 0, true, false, 1.001f, 0},       // equal depths on x go toward +x
+        {1, 0, true, false, 1, 0},            // touching on x is not inside
         {-1, 0, true, false, -1, 0},
-        {0, 0.5f, false, true, 0, 1.001f},         // on s like x
+        {0, 0.5f, false, true, 0, 1.001f},  // on s like x
         {0, -0.5f, false, true, 0, -1.001f},
         {0, 0, false, true, 0, -1.001f},           // equal depths on s go toward -s
         {0, 1, false, true, 0, 1.001f},            // touching the high face counts on s
@@ -133,8 +133,8 @@ TEST_F(CollisionTests, PushOutOfBoxMovesToTheNearerFaceOnEachChosenAxis)
         game.playfieldPlane = plane;
         const Vector3D obstacle = at(0, 0, 4.0f), size = at(1, 1, 1.0f);
         for (const PushCase& c : cases) {
-            Vector3D r = game.pushOutOfBox(at(c.mx, c.ms, 9.0f), at(1, 1, 1.0f), obstacle, size, c.alongX,
-                                           c.alongSecond);
+            Vector3D r =
+                game.pushOutOfBox(at(c.mx, c.ms, 9.0f), at(1, 1, 1.0f), obstacle, size, c.alongX, c.alongSecond);
             EXPECT_FLOAT_EQ(r.x, c.x) << "mover " << c.mx << ", " << c.ms;
             EXPECT_FLOAT_EQ(secondOf(r), c.s) << "mover " << c.mx << ", " << c.ms;
             EXPECT_EQ(thirdOf(r), 9.0f) << "the third axis keeps the mover's";

@@ -29,9 +29,15 @@ namespace {
 
 const int stageCount = 8;
 
-std::string stageName(int n) { return "level/level" + std::to_string(n); }
+std::string stageName(int n)
+{
+    return "level/level" + std::to_string(n);
+}
 
-int fieldCount(const char* text) { return text ? static_cast<int>(splitString(text, ",").size()) : 0; }
+int fieldCount(const char* text)
+{
+    return text ? static_cast<int>(splitString(text, ",").size()) : 0;
+}
 
 // An environment file with an ambient colour and lights whose position and colour have the
 // three fields without which a light is skipped, one of them casting the shadows.
@@ -64,8 +70,8 @@ void expectLitEnvironment(const std::string& path)
 struct MountedArchive
 {
     MountedArchive()
-        : archive(CAssetArchive::open(std::string(QV_BIN_DIR) + "/data.bin", QUORVANTIX_ARCHIVE_PASSWORD))
-        , previous(currentArchive())
+        : archive(CAssetArchive::open(std::string(QV_BIN_DIR) + "/data.bin", QUORVANTIX_ARCHIVE_PASSWORD)),
+          previous(currentArchive())
     {
         setCurrentArchive(archive);
     }
@@ -159,17 +165,45 @@ TEST_F(BuiltContent, EveryLayoutLoadsWithTheNodesItsScreenLooksUp)
     const std::vector<std::pair<std::string, std::vector<std::string>>> layouts = {
         {"hud.xml", {"score", "balls", "level"}},
         {"menuscreen.xml", {"buttonPlay", "buttonSettings", "buttonMode", "lastScore", "highScore", "bottom"}},
-        {"pause", {"buttonContinue", "buttonMenu", "buttonSaveQuit", "buttonHover", "textGameMode", "textGameTime", "title"}},
+        {"pause",
+         {"buttonContinue", "buttonMenu", "buttonSaveQuit", "buttonHover", "textGameMode", "textGameTime", "title"}},
         {"gameover.xml", {}},
         {"finish", {"time"}},
         {"loading", {}},
         {"nix", {}},
         {"settings",
-         {"sliderSound", "sliderMusic", "soundBack", "musicBack", "buttonReset", "buttonAccept", "buttonCancel",
-          "PanelResolution", "resolution1", "resolution4", "PanelAntialiasing", "Antialiasing", "PanelAnisotropic",
-          "anisotropic3", "PanelShadow", "shadow3", "PanelBloom", "bloom", "PanelParticles", "particles3",
-          "PanelBumpmapping", "bumpmapping", "PanelSpecularTextures", "specularTextures", "PanelTextureQuality",
-          "textureQuality3", "PanelObjectDetails", "objectDetails3", "PanelVSync", "vsync", "PanelShowFPS", "showfps"}},
+         {"sliderSound",
+          "sliderMusic",
+          "soundBack",
+          "musicBack",
+          "buttonReset",
+          "buttonAccept",
+          "buttonCancel",
+          "PanelResolution",
+          "resolution1",
+          "resolution4",
+          "PanelAntialiasing",
+          "Antialiasing",
+          "PanelAnisotropic",
+          "anisotropic3",
+          "PanelShadow",
+          "shadow3",
+          "PanelBloom",
+          "bloom",
+          "PanelParticles",
+          "particles3",
+          "PanelBumpmapping",
+          "bumpmapping",
+          "PanelSpecularTextures",
+          "specularTextures",
+          "PanelTextureQuality",
+          "textureQuality3",
+          "PanelObjectDetails",
+          "objectDetails3",
+          "PanelVSync",
+          "vsync",
+          "PanelShowFPS",
+          "showfps"}},
     };
     for (const auto& [file, nodes] : layouts) {
         SCOPED_TRACE(file);
@@ -184,8 +218,11 @@ TEST_F(BuiltContent, EveryLayoutLoadsWithTheNodesItsScreenLooksUp)
 TEST_F(BuiltContent, EveryParticleFileParsesIntoItsLayers)
 {
     ASSERT_NE(archive, nullptr);
-    const std::vector<std::pair<std::string, size_t>> effects = {
-        {"gfx/blockBurst", 1}, {"gfx/explosionBlock", 1}, {"gfx/trailGlow", 0}, {"gfx/paddleTransform", 0}, {"gfx/itemAnim", 0}};
+    const std::vector<std::pair<std::string, size_t>> effects = {{"gfx/blockBurst", 1},
+                                                                 {"gfx/explosionBlock", 1},
+                                                                 {"gfx/trailGlow", 0},
+                                                                 {"gfx/paddleTransform", 0},
+                                                                 {"gfx/itemAnim", 0}};
     for (const auto& [name, children] : effects) {
         SCOPED_TRACE(name);
         CParticle3DSystem system(&folder.activity, name);
@@ -208,12 +245,13 @@ std::vector<std::string> modelNames()
     for (const char* size : {"tiny", "small", "normal", "big", "huge"})
         for (const char* variant : {"", "Glue", "Gun", "GunGlue"})
             names.push_back(std::string("paddle_") + size + variant);
-    for (const char* name : {"itemSpeedPlus", "itemSpeedMinus", "itemGlowBall", "itemBallSplit", "itemWeapon", "itemGlue",
-                             "itemPaddleAdd", "itemPaddleSub", "itemBlockWall", "bonus10k", "bonus25k", "bonusNextLevel",
-                             "bonusTime", "bonusBall"})
+    for (const char* name :
+         {"itemSpeedPlus", "itemSpeedMinus", "itemGlowBall", "itemBallSplit", "itemWeapon", "itemGlue", "itemPaddleAdd",
+          "itemPaddleSub", "itemBlockWall", "bonus10k", "bonus25k", "bonusNextLevel", "bonusTime", "bonusBall"})
         names.push_back(name);
-    for (const char* name : {"itemSpeedPlus", "itemSpeedMinus", "itemGlowBall", "itemBallSplit", "itemGlue", "itemPaddleAdd",
-                             "itemPaddleSub", "itemBlockWall", "bonus25k", "bonusNextLevel", "bonusTime", "bonusBall"})
+    for (const char* name :
+         {"itemSpeedPlus", "itemSpeedMinus", "itemGlowBall", "itemBallSplit", "itemGlue", "itemPaddleAdd",
+          "itemPaddleSub", "itemBlockWall", "bonus25k", "bonusNextLevel", "bonusTime", "bonusBall"})
         names.push_back(std::string(name) + "_0");
     for (int d = 0; d <= 9; ++d)
         names.push_back("num" + std::to_string(d));
@@ -222,9 +260,9 @@ std::vector<std::string> modelNames()
         names.push_back(name);
         names.push_back(std::string(name) + "_0");
     }
-    for (const char* name : {"blockWall", "blockWall_0", "ball", "ball_0", "ballDanger", "ballDanger_0", "textPause",
-                             "textGameOver", "playfield", "playfield_0", "playfieldGlow", "exitAura1", "exitAura2",
-                             "enemy_0", "enemy_1"})
+    for (const char* name :
+         {"blockWall", "blockWall_0", "ball", "ball_0", "ballDanger", "ballDanger_0", "textPause", "textGameOver",
+          "playfield", "playfield_0", "playfieldGlow", "exitAura1", "exitAura2", "enemy_0", "enemy_1"})
         names.push_back(name);
     return names;
 }
@@ -235,12 +273,33 @@ TEST_F(BuiltContent, GeneratedFilesAreInTheArchiveUnderTheNamesTheGameAsks)
     std::vector<std::string> names;
     for (const std::string& model : modelNames())
         names.push_back("objects/" + model + ".fbx");
-    for (const char* picture :
-         {"textures/starfield", "textures/stars01", "textures/stars02", "gfx/bullet", "gfx/muzzle", "gfx/black",
-          "gfx/buttonHover", "gfx/buttonKids", "gfx/buttonNormal", "gfx/buttonHard", "gfx/settingSoundBack0",
-          "gfx/settingSoundBack1", "gfx/menuCheck0", "gfx/menuCheck1", "gfx/menuButton0", "gfx/buttonMenu1",
-          "gfx/menuCheckHover", "gfx/cookie_landscape", "gfx/cookie_portrait", "gfx/spark", "gfx/glow", "gfx/ring",
-          "gfx/star", "textures/block", "textures/playfield", "level/blocks", "level/enemies"})
+    for (const char* picture : {"textures/starfield",
+                                "textures/stars01",
+                                "textures/stars02",
+                                "gfx/bullet",
+                                "gfx/muzzle",
+                                "gfx/black",
+                                "gfx/buttonHover",
+                                "gfx/buttonKids",
+                                "gfx/buttonNormal",
+                                "gfx/buttonHard",
+                                "gfx/settingSoundBack0",
+                                "gfx/settingSoundBack1",
+                                "gfx/menuCheck0",
+                                "gfx/menuCheck1",
+                                "gfx/menuButton0",
+                                "gfx/buttonMenu1",
+                                "gfx/menuCheckHover",
+                                "gfx/cookie_landscape",
+                                "gfx/cookie_portrait",
+                                "gfx/spark",
+                                "gfx/glow",
+                                "gfx/ring",
+                                "gfx/star",
+                                "textures/block",
+                                "textures/playfield",
+                                "level/blocks",
+                                "level/enemies"})
         names.push_back(std::string(picture) + ".png");
     for (const char* font : {"fonts/stdFont", "fonts/settings"}) {
         names.push_back(std::string(font) + ".xml");

@@ -263,7 +263,7 @@ TEST_F(SettingsFile, AbsentOrDamagedValuesKeepWhatTheyHad)
     EXPECT_EQ(game->renderResolution, 4);
     EXPECT_EQ(game->pariclesQuality, 2);
     EXPECT_EQ(game->objectDetails, -2);  // out of range is stored as read
-    EXPECT_EQ(vsyncMode, 1);  // the activity's mode set again
+    EXPECT_EQ(vsyncMode, 1);             // the activity's mode set again
 
     for (const char* text : {"", "<config", "not xml at all", "<?xml version=\"1.0\"?>"}) {
         SCOPED_TRACE(text);
@@ -364,4 +364,4 @@ TEST_F(GameRecords, HighScoreRecordsAreReadByAttributeAndBadOnesChangeNothing)
     }
 }
 
-} // namespace
+}  // namespace

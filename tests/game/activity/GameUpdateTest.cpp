@@ -186,7 +186,9 @@ TEST_F(GameUpdate, PointerPlacesThePaddleAlongItsTravelUnlessAGamepadIsInUse)
         float pointerY;
         bool gamepad;
         float expected;
-    } cases[] = {{-10.0f, false, 0.0f}, {1090.0f, false, 20.0f}, {535.0f, false, 20.0f * 545.0f / 1100.0f},
+    } cases[] = {{-10.0f, false, 0.0f},
+                 {1090.0f, false, 20.0f},
+                 {535.0f, false, 20.0f * 545.0f / 1100.0f},
                  {1090.0f, true, 5.0f}};
     for (const auto& c : cases) {
         player->basePosition.y = 5.0f;

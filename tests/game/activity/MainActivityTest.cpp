@@ -77,4 +77,4 @@ TEST_F(MainActivityStart, OnCreateSetsTheCanvasAndReadsTheSettings)
     EXPECT_EQ(renderer, nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -169,8 +169,8 @@ TEST_F(SavedGame, ARunningGameIsSavedWithItsPaddleBallsAndPlayOrder)
     ASSERT_NE(paddle, nullptr);
     EXPECT_STREQ(paddle->Value(), "paddle");
     const char* const paddleValues[][2] = {
-        {"currentState", "12"}, {"gunTimer", "7.000000"}, {"glueTimer", "1.500000"}, {"balls", "4"},
-        {"score", "4321"}, {"currentBallSpeed", "30"}, {"ballsInCurrentLevel", "3"}, {"minBallSpeed", "25"},
+        {"currentState", "12"}, {"gunTimer", "7.000000"},   {"glueTimer", "1.500000"},    {"balls", "4"},
+        {"score", "4321"},      {"currentBallSpeed", "30"}, {"ballsInCurrentLevel", "3"}, {"minBallSpeed", "25"},
     };
     for (const auto& value : paddleValues)
         EXPECT_EQ(CXmlElement::getAttribute(paddle, value[0]), value[1]) << value[0];
@@ -204,13 +204,14 @@ TEST_F(SavedGame, ARunningGameIsSavedWithItsPaddleBallsAndPlayOrder)
 TEST_F(SavedGame, ARecordIsRestoredInThePauseScreen)
 {
     makeLevels(4);
-    writeRecord("<savestate difficulty=\"2\" currentLevelIndex=\"2\" currentInternalLevelIndex=\"1\" gameTimer=\"12.5\">"
-                "<paddle currentState=\"12\" glowTimer=\"0.25\" gunTimer=\"7.000000\" glueTimer=\"1.5\" balls=\"4\" "
-                "score=\"4321\" currentBallSpeed=\"30\" ballsInCurrentLevel=\"3\">"
-                "<ball stuck=\"true\" stuckYPosOffset=\"0.75\" posx=\"-3\" posy=\"5\" posz=\"0\"/>"
-                "<ball stuck=\"false\" posx=\"10\" posy=\"2.5\" velx=\"0.6\" vely=\"-0.8\"/></paddle>"
-                "<level index=\"3\" name=\"level/level4\"/><level index=\"0\" name=\"level/level1\"/>"
-                "<level index=\"1\" name=\"level/level2\"/><level index=\"2\" name=\"level/level3\"/></savestate>");
+    writeRecord(
+        "<savestate difficulty=\"2\" currentLevelIndex=\"2\" currentInternalLevelIndex=\"1\" gameTimer=\"12.5\">"
+        "<paddle currentState=\"12\" glowTimer=\"0.25\" gunTimer=\"7.000000\" glueTimer=\"1.5\" balls=\"4\" "
+        "score=\"4321\" currentBallSpeed=\"30\" ballsInCurrentLevel=\"3\">"
+        "<ball stuck=\"true\" stuckYPosOffset=\"0.75\" posx=\"-3\" posy=\"5\" posz=\"0\"/>"
+        "<ball stuck=\"false\" posx=\"10\" posy=\"2.5\" velx=\"0.6\" vely=\"-0.8\"/></paddle>"
+        "<level index=\"3\" name=\"level/level4\"/><level index=\"0\" name=\"level/level1\"/>"
+        "<level index=\"1\" name=\"level/level2\"/><level index=\"2\" name=\"level/level3\"/></savestate>");
     ASSERT_EQ(game->loadGameState(), 1);
     EXPECT_EQ(order(), (std::vector<int>{3, 0, 1, 2}));
     EXPECT_EQ(game->currentLevelIndex, 2);
@@ -328,4 +329,4 @@ TEST_F(SavedGame, AShortOrderIsToppedUpToFortyWithTheMissingLevels)
     EXPECT_EQ(distinct.size(), 40u);
 }
 
-} // namespace
+}  // namespace

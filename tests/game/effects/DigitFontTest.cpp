@@ -36,7 +36,11 @@ TEST_F(DigitFontTest, KerningAroundOneAndSeven)
     give('0', zero);
     give('1', one);
     give('7', seven);
-    struct Case { const char* text; float width; };
+    struct Case
+    {
+        const char* text;
+        float width;
+    };
     const Case cases[] = {
         {"", 0.0f},
         {"0", zero},

@@ -92,7 +92,7 @@ TEST(ExitAura, RisesWhileOpenSinksWhenClosedAndBurstsUp)
     EXPECT_FLOAT_EQ(aura.size->z, 10.0f);  // sinking at 4 per second
     aura.update(5.0f);
     EXPECT_EQ(aura.size->z, 0.0f);  // never below 0
-    aura.draw();  // hidden: nothing drawn
+    aura.draw();                    // hidden: nothing drawn
 }
 
 }  // namespace

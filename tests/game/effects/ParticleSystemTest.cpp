@@ -83,7 +83,10 @@ public:
         state.push_back(buffer ? "vertex buffer" : "no vertex buffer");
         DrawingSpyRenderer::bindVertexBuffer(buffer);
     }
-    void bindIndexBuffer(CIndexBuffer* buffer) override { state.push_back(buffer ? "index buffer" : "no index buffer"); }
+    void bindIndexBuffer(CIndexBuffer* buffer) override
+    {
+        state.push_back(buffer ? "index buffer" : "no index buffer");
+    }
     void bindTexture(CTexture* t) override { pending.texture = t; }
     void setColor(float r, float g, float b, float a) override { pending.color = Color(r, g, b, a); }
     void uploadMatrices(Matrix4&, Matrix4& view) override { pending.view = view; }
@@ -135,8 +138,9 @@ protected:
 
 void expectQuad(const CParticle3DSystem& layer, float width, float height)
 {
-    const float expected[20] = {-width / 2, -height / 2, 0, width / 2, -height / 2, 0, width / 2, height / 2, 0,
-                                -width / 2, height / 2,  0, 0, 1, 1, 1, 1, 0, 0, 0};
+    const float expected[20] = {-width / 2, -height / 2, 0,          width / 2,  -height / 2, 0, width / 2,
+                                height / 2, 0,           -width / 2, height / 2, 0,           0, 1,
+                                1,          1,           1,          0,          0,           0};
     for (int i = 0; i < 20; ++i)
         EXPECT_FLOAT_EQ(layer.quadVertices[i], expected[i]) << "quad float " << i;
     const uint16_t indices[6] = {0, 1, 3, 1, 2, 3};
@@ -146,7 +150,8 @@ void expectQuad(const CParticle3DSystem& layer, float width, float height)
 
 TEST_F(ParticleSystemTest, ReadsTheLayersOfAParticleFile)
 {
-    writeFileBytes(folder / "gfx/burst.partsys", readFileBytes(std::string(QV_TEST_FIXTURE_DIR) + "/particles/burst.partsys"));
+    writeFileBytes(folder / "gfx/burst.partsys",
+                   readFileBytes(std::string(QV_TEST_FIXTURE_DIR) + "/particles/burst.partsys"));
     CParticle3DSystem effect(&activity, "gfx/burst");
 
     EXPECT_EQ(effect.texture, textureNamed("gfx/spark"));
@@ -166,8 +171,8 @@ TEST_F(ParticleSystemTest, ReadsTheLayersOfAParticleFile)
     ASSERT_EQ(effect.children.size(), 2u);
     const CParticle3DSystem& ring = *effect.children[0];
     EXPECT_EQ(ring.texture, textureNamed("gfx/ring"));  // after "texture" and its separator
-    EXPECT_EQ(ring.blendMode, 3);                        // "Alpha" is no blending name
-    expectQuad(ring, 4, 4);                              // one size field is ignored
+    EXPECT_EQ(ring.blendMode, 3);                       // "Alpha" is no blending name
+    expectQuad(ring, 4, 4);                             // one size field is ignored
     EXPECT_EQ(ring.randomOffset.x, 1.0f);
     EXPECT_EQ(ring.randomOffset.y, 2.0f);
     EXPECT_EQ(ring.randomOffset.z, 3.0f);
@@ -188,10 +193,9 @@ TEST_F(ParticleSystemTest, ReadsTheLayersOfAParticleFile)
 TEST_F(ParticleSystemTest, BlendingNamesMustMatchWhole)
 {
     const std::pair<const char*, int> cases[] = {
-        {"blending=alpha", 2},     {"blending=additive", 1},   {"blending=multiply2x", 4},
-        {"blending=multiply", 3},  {"blending=overlay", 5},    {"blending=Additive", 2},
-        {"blending=additive\r", 2}, {"blending:additive", 1},  {"blending=additive ", 2},
-        {"blending", 2},
+        {"blending=alpha", 2},     {"blending=additive", 1}, {"blending=multiply2x", 4}, {"blending=multiply", 3},
+        {"blending=overlay", 5},   {"blending=Additive", 2}, {"blending=additive\r", 2}, {"blending:additive", 1},
+        {"blending=additive ", 2}, {"blending", 2},
     };
     for (const auto& [line, mode] : cases) {
         auto effect = effectOf(std::string("texture=gfx/spark\n") + line + "\n");
@@ -357,10 +361,9 @@ TEST_F(ParticleSystemTest, DrawsCameraFacingQuadsLayerAfterLayer)
     anchor.set(0, 0, 20);  // the attached particles follow it in every layer
     effect->draw();
 
-    const std::vector<std::string> state = {"2D program", "blend 1", "flag 0", "depth off", "vertex buffer",
-                                            "index buffer", "draw 6", "draw 6", "2D program", "blend 2",
-                                            "flag 0", "depth off", "vertex buffer", "index buffer", "draw 6",
-                                            "draw 6"};
+    const std::vector<std::string> state = {
+        "2D program", "blend 1", "flag 0", "depth off", "vertex buffer", "index buffer", "draw 6", "draw 6",
+        "2D program", "blend 2", "flag 0", "depth off", "vertex buffer", "index buffer", "draw 6", "draw 6"};
     EXPECT_EQ(spy.state, state);
     ASSERT_EQ(spy.quads.size(), 4u);
     // Where each quad lands: the view applied to the particle's place; no turn of the view.
@@ -458,7 +461,7 @@ TEST_F(ParticleSystemTest, StreamsReleaseOneQueuedParticleAtATimeWithALight)
     ASSERT_NE(first->light, nullptr);
     EXPECT_EQ(spy.lightCount(), 1);
     const float* light = first->light->parameterBlock();
-    EXPECT_EQ(light[9], 15.0f);  // scale
+    EXPECT_EQ(light[9], 15.0f);                                        // scale
     EXPECT_FLOAT_EQ(light[8], std::min(1.0f, 2.0f * first->color.a));  // intensity follows the alpha
     // Where the particle stood before this step's move.
     EXPECT_EQ(light[0], first->position.x);

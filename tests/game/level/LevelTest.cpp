@@ -52,13 +52,14 @@ std::string modelText(const Vector3D& low, const Vector3D& high)
            "\tMaterialRef (index = 0) {ref {$material1}}\n}\n"
            "GeometryObject $geometry1\t// the box\n{\n\tMesh (primitive = \"triangles\")\n\t{\n"
            "\t\tVertexArray (attrib = \"position\")\n\t\t{\n\t\t\tfloat[3] {" +
-           v(low.x, low.y, low.z) + ", " + v(high.x, low.y, low.z) + ", " + v(low.x, high.y, low.z) + ", " +
-           v(high.x, high.y, high.z) +
-           "}\n\t\t}\n"
-           "\t\tVertexArray (attrib = \"normal\")\n\t\t{\n\t\t\tfloat[3] {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}}\n\t\t}\n"
-           "\t\tVertexArray (attrib = \"texcoord\")\n\t\t{\n\t\t\tfloat[2] {{0, 0}, {1, 0}, {0, 1}, {1, 1}}\n\t\t}\n"
-           "\t\tIndexArray (material = 0)\n\t\t{\n\t\t\tunsigned_int32[3] {{0, 1, 2}, {1, 3, 2}}\n\t\t}\n\t}\n}\n"
-           "Material $material1\n{\n\tColor (attrib = \"diffuse\") {float[3] {{1, 1, 1}}}\n}\n";
+        v(low.x, low.y, low.z) + ", " + v(high.x, low.y, low.z) + ", " + v(low.x, high.y, low.z) + ", " +
+        v(high.x, high.y, high.z) +
+        "}\n\t\t}\n"
+        "\t\tVertexArray (attrib = \"normal\")\n\t\t{\n\t\t\tfloat[3] {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, "
+        "1}}\n\t\t}\n"
+        "\t\tVertexArray (attrib = \"texcoord\")\n\t\t{\n\t\t\tfloat[2] {{0, 0}, {1, 0}, {0, 1}, {1, 1}}\n\t\t}\n"
+        "\t\tIndexArray (material = 0)\n\t\t{\n\t\t\tunsigned_int32[3] {{0, 1, 2}, {1, 3, 2}}\n\t\t}\n\t}\n}\n"
+        "Material $material1\n{\n\tColor (attrib = \"diffuse\") {float[3] {{1, 1, 1}}}\n}\n";
 }
 
 // Block tileset "blocks" (gids 1-40), enemies (41-42), items (43-45), action tiles (46-47),
@@ -67,13 +68,13 @@ std::string mapText(const std::string& body, const std::string& properties = "")
 {
     return "<?xml version=\"1.0\"?>\n"
            "<map width=\"4\" height=\"5\" tilewidth=\"128\" tileheight=\"128\">\n" +
-           properties +
-           "<tileset firstgid=\"1\" name=\"blocks\" tilewidth=\"128\" tileheight=\"128\" tilecount=\"40\"/>\n"
-           "<tileset firstgid=\"41\" name=\"enemyWalkers\" tilewidth=\"128\" tileheight=\"128\" tilecount=\"2\"/>\n"
-           "<tileset firstgid=\"43\" name=\"items\" tilewidth=\"128\" tileheight=\"128\" tilecount=\"3\"/>\n"
-           "<tileset firstgid=\"46\" name=\"tilesActionA\" tilewidth=\"128\" tileheight=\"128\" tilecount=\"2\"/>\n"
-           "<tileset firstgid=\"48\" name=\"levelBuildBase\" tilewidth=\"128\" tileheight=\"128\" tilecount=\"3\"/>\n" +
-           body + "</map>\n";
+        properties +
+        "<tileset firstgid=\"1\" name=\"blocks\" tilewidth=\"128\" tileheight=\"128\" tilecount=\"40\"/>\n"
+        "<tileset firstgid=\"41\" name=\"enemyWalkers\" tilewidth=\"128\" tileheight=\"128\" tilecount=\"2\"/>\n"
+        "<tileset firstgid=\"43\" name=\"items\" tilewidth=\"128\" tileheight=\"128\" tilecount=\"3\"/>\n"
+        "<tileset firstgid=\"46\" name=\"tilesActionA\" tilewidth=\"128\" tileheight=\"128\" tilecount=\"2\"/>\n"
+        "<tileset firstgid=\"48\" name=\"levelBuildBase\" tilewidth=\"128\" tileheight=\"128\" tilecount=\"3\"/>\n" +
+        body + "</map>\n";
 }
 
 // A 4 x 5 layer of that name; cells maps (column, row) to gid.
@@ -199,11 +200,10 @@ void expectVector(const Vector3D& v, float x, float y, float z)
 
 TEST_F(LevelTest, BuildPlacesEveryKindOfObject)
 {
-    CLevel* level = build(mapText(layerText("Front", {{0, 0, 1}, {1, 0, 2}, {3, 0, 4}, {0, 1, 41}, {1, 1, 43},
-                                                      {2, 1, 46}, {3, 1, 50}}) +
-                                  layerText("Back", {{1, 2, 2}}) + layerText("Ghost", {{2, 2, 4}}) +
-                                  layerText("Front", {{0, 3, 1}})),
-                          "level/level1", 3);
+    CLevel* level = build(
+        mapText(layerText("Front", {{0, 0, 1}, {1, 0, 2}, {3, 0, 4}, {0, 1, 41}, {1, 1, 43}, {2, 1, 46}, {3, 1, 50}}) +
+                layerText("Back", {{1, 2, 2}}) + layerText("Ghost", {{2, 2, 4}}) + layerText("Front", {{0, 3, 1}})),
+        "level/level1", 3);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->index, 3);
     EXPECT_EQ(level->name, "level/level1");
@@ -224,7 +224,7 @@ TEST_F(LevelTest, BuildPlacesEveryKindOfObject)
     struct Expected
     {
         int kind;
-        float x, y, z;      // position (z: the drop-in height)
+        float x, y, z;  // position (z: the drop-in height)
         float offsetX, width;
     } const blocks[] = {{0, 0, 0, 0, 0, 1}, {1, 1, 0, 2, -0.25f, 0.75f}, {2, 3, 2, 8, 0, 1}, {0, 0, 6, 6, 0, 1}};
     for (size_t i = 0; i < 4; ++i) {
@@ -267,14 +267,14 @@ TEST_F(LevelTest, ObjectGroupsBecomeTriggerBoxesByTheirColour)
         int type;
         const char* name;
     } const cases[] = {
-        {"#ffffff", 999695, "trigger"}, {"#ffff00", 999692, "trigger"},   {"#ff00ff", 999693, "trigger"},
-        {"#ff0000", 999694, "trigger"}, {"#00ffff", 999691, "trigger"},   {"#00ff80", 999688, "trigger"},
-        {"#0000ff", 999689, "trigger"}, {"#000000", 999690, "trigger"},   {"#808080", 999687, "collision"},
+        {"#ffffff", 999695, "trigger"}, {"#ffff00", 999692, "trigger"}, {"#ff00ff", 999693, "trigger"},
+        {"#ff0000", 999694, "trigger"}, {"#00ffff", 999691, "trigger"}, {"#00ff80", 999688, "trigger"},
+        {"#0000ff", 999689, "trigger"}, {"#000000", 999690, "trigger"}, {"#808080", 999687, "collision"},
     };
     std::string groups;
     for (const Case& c : cases) {
         groups += std::string("<objectgroup color=\"") + c.colour +
-                  "\"><object x=\"256\" y=\"128\" width=\"128\" height=\"256\"/></objectgroup>\n";
+            "\"><object x=\"256\" y=\"128\" width=\"128\" height=\"256\"/></objectgroup>\n";
     }
     CLevel* level = build(mapText(groups));
     ASSERT_NE(level, nullptr);
@@ -348,10 +348,9 @@ TEST_F(LevelTest, BlocksDropInAndThenTheLevelStarts)
 class QueuingBlock : public CStuff
 {
 public:
-    QueuingBlock(CLevel* level) : CStuff(level, 0, Vector2D(0, 0), Vector3D(5, 5, 0), Vector3D(1, 2, 1), Vector3D(),
-                                         nullptr, "Front", 0)
-    {
-    }
+    QueuingBlock(CLevel* level)
+        : CStuff(level, 0, Vector2D(0, 0), Vector3D(5, 5, 0), Vector3D(1, 2, 1), Vector3D(), nullptr, "Front", 0)
+    {}
     bool update(float) override
     {
         seenSize = ownerLevel->blockLists[0]->size();
@@ -400,8 +399,8 @@ TEST_F(LevelTest, QueuedAdditionsAndDeletionsWaitForTheNextStep)
 
     // Once cleared, new objects are deleted at once.
     level->cleared = true;
-    level->addObject(new CStuff(level, 0, Vector2D(0, 0), Vector3D(), Vector3D(1, 1, 1), Vector3D(), nullptr,
-                                "particle", 0));
+    level->addObject(
+        new CStuff(level, 0, Vector2D(0, 0), Vector3D(), Vector3D(1, 1, 1), Vector3D(), nullptr, "particle", 0));
     level->update(0.01f);
     EXPECT_EQ(front.size(), 4u);
 }
@@ -534,8 +533,9 @@ TEST_F(LevelTest, ActivationHandsTheMapsLightingToTheRenderer)
                    "<env><ambiente color=\"0.2,0.3,0.4\"/><fog color=\"1,1,1\" start=\"1\" end=\"9\"/>"
                    "<light name=\"sun\" pos=\"0,0,50\" color=\"1,1,1\" castShadow=\"true\"/>"
                    "<light name=\"lamp\" pos=\"0,5,5\" color=\"1,0,0\"/></env>");
-    CLevel* level = build(mapText(layerText("Front", {{0, 0, 1}}),
-                                  "<properties><property name=\"env\" type=\"file\" value=\"env1.xml\"/></properties>"));
+    CLevel* level =
+        build(mapText(layerText("Front", {{0, 0, 1}}),
+                      "<properties><property name=\"env\" type=\"file\" value=\"env1.xml\"/></properties>"));
     ASSERT_NE(level, nullptr);
     ASSERT_EQ(level->map->lights.size(), 2u);
     level->cleared = true;
@@ -598,8 +598,8 @@ TEST_F(LevelTest, StoredStateRoundTrip)
         << text;
 
     // Read into a fresh level of the same map.
-    CLevel* restored = build(mapText(layerText("Front", {{0, 0, 1}, {1, 0, 2}}) + layerText("Back", {{2, 3, 18}})),
-                             "level/level2");
+    CLevel* restored =
+        build(mapText(layerText("Front", {{0, 0, 1}, {1, 0, 2}}) + layerText("Back", {{2, 3, 18}})), "level/level2");
     ASSERT_NE(restored, nullptr);
     TiXmlDocument* document = CXmlDocument::parse(text.c_str(), "gamestate");
     ASSERT_NE(document, nullptr);
@@ -630,10 +630,10 @@ TEST_F(LevelTest, StoredStateTakesShortAndOddRecordsAsTheyStand)
     level->restart();
     std::vector<CStuff*> blocks = stuffOf(*level);
     const int lastBonus = blocks[2]->bonusType;
-    TiXmlDocument* document = CXmlDocument::parse(
-        "<level index=\"0\" name=\"x\"><block posz=\"0\" health=\"#1\" bonus=\"0x2\"/><block/>"
-        "<bonusblock number=\"99\"/><bonusblock number=\"-1\"/><bonusblock number=\"4\"/></level>",
-        "gamestate");
+    TiXmlDocument* document =
+        CXmlDocument::parse("<level index=\"0\" name=\"x\"><block posz=\"0\" health=\"#1\" bonus=\"0x2\"/><block/>"
+                            "<bonusblock number=\"99\"/><bonusblock number=\"-1\"/><bonusblock number=\"4\"/></level>",
+                            "gamestate");
     ASSERT_NE(document, nullptr);
     level->loadState(CXmlDocument::rootElement(document));
     CXmlDocument::free(document);
@@ -654,8 +654,7 @@ class DrawnBlock : public CStuff
 public:
     DrawnBlock(CLevel* level, const std::string& name)
         : CStuff(level, 0, Vector2D(0, 0), Vector3D(), Vector3D(1, 2, 1), Vector3D(), nullptr, name, 0)
-    {
-    }
+    {}
     void draw(int32_t pass, int32_t skipTransparent) override
     {
         ++draws;
@@ -687,11 +686,12 @@ TEST_F(LevelTest, TheDebrisPassDrawsOnlyDebris)
 TEST_F(LevelTest, HostileMapsBuildWithoutHarm)
 {
     // No tile size: object groups make no boxes. A huge tile count: the table stays bounded.
-    CLevel* level = build("<map width=\"2\" height=\"1\" tilewidth=\"0\" tileheight=\"0\">"
-                          "<tileset firstgid=\"1\" name=\"items\" tilecount=\"1000000000\"/>"
-                          "<layer name=\"L\" width=\"2\" height=\"1\"><data><tile gid=\"1\"/><tile gid=\"999999\"/></data></layer>"
-                          "<objectgroup color=\"#ffffff\"><object x=\"10\" y=\"10\" width=\"5\" height=\"5\"/></objectgroup>"
-                          "</map>");
+    CLevel* level =
+        build("<map width=\"2\" height=\"1\" tilewidth=\"0\" tileheight=\"0\">"
+              "<tileset firstgid=\"1\" name=\"items\" tilecount=\"1000000000\"/>"
+              "<layer name=\"L\" width=\"2\" height=\"1\"><data><tile gid=\"1\"/><tile gid=\"999999\"/></data></layer>"
+              "<objectgroup color=\"#ffffff\"><object x=\"10\" y=\"10\" width=\"5\" height=\"5\"/></objectgroup>"
+              "</map>");
     ASSERT_NE(level, nullptr);
     EXPECT_TRUE(level->triggerList.empty());
     EXPECT_EQ(level->itemModels.size(), size_t(CLevel::maxTilesetModels));

@@ -51,12 +51,9 @@ TEST_F(MapEnvironmentTest, AmbientColourNeedsExactlyThreeFields)
         const char* colour;
         float r, g, b;
     } const cases[] = {
-        {"0.2,0.2,0.3", 0.2f, 0.2f, 0.3f},
-        {"0.2,0.2,0.3,", 0.2f, 0.2f, 0.3f},  // a trailing empty field does not count
-        {"0.2,,0.3", 0.2f, 0.0f, 0.3f},      // an empty field reads 0
-        {"0.2,0.2,0.3,1", 0.0f, 0.0f, 0.0f},
-        {"0.2,0.2", 0.0f, 0.0f, 0.0f},
-        {"", 0.0f, 0.0f, 0.0f},
+        {"0.2,0.2,0.3", 0.2f, 0.2f, 0.3f},   {"0.2,0.2,0.3,", 0.2f, 0.2f, 0.3f},  // a trailing empty field does not count
+        {"0.2,,0.3", 0.2f, 0.0f, 0.3f},                                           // an empty field reads 0
+        {"0.2,0.2,0.3,1", 0.0f, 0.0f, 0.0f}, {"0.2,0.2", 0.0f, 0.0f, 0.0f},      {"", 0.0f, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.colour);
@@ -120,28 +117,33 @@ TEST_F(MapEnvironmentTest, LightAttributesReachTheLight)
         const char* attributes;
         std::function<void(const Light&)> check;
     } const cases[] = {
-        {"angle=\"60\"", [](const Light& l) {
+        {"angle=\"60\"",
+         [](const Light& l) {
              EXPECT_EQ(l.getHalfConeAngle(), 30.0f);
              EXPECT_EQ(l.getFieldOfView(), 60.0f);
              EXPECT_EQ(l.getFar(), 2000.0f);
          }},
-        {"near=\"2.9\" far=\"-7.9\" regionWidth=\"20.5\" regionHeight=\"30\"", [](const Light& l) {
+        {"near=\"2.9\" far=\"-7.9\" regionWidth=\"20.5\" regionHeight=\"30\"",
+         [](const Light& l) {
              EXPECT_EQ(l.getNear(), 2.0f);
              EXPECT_EQ(l.getFar(), -7.0f);
              EXPECT_EQ(l.getHalfWidth(), 20.0f);
              EXPECT_EQ(l.getHalfHeight(), 30.0f);
          }},
-        {"castShadow=\"TRUE\"", [](const Light& l) {
+        {"castShadow=\"TRUE\"",
+         [](const Light& l) {
              EXPECT_TRUE(l.isDirectional());
              EXPECT_EQ(l.getShadowMapSize(), 1024);
              EXPECT_EQ(l.updateInterval, 0.0f);
          }},
-        {"castShadow=\"1\" shadowMapSize=\"0x800\" shadowMapUpdate=\"0.5\"", [](const Light& l) {
+        {"castShadow=\"1\" shadowMapSize=\"0x800\" shadowMapUpdate=\"0.5\"",
+         [](const Light& l) {
              EXPECT_TRUE(l.isDirectional());
              EXPECT_EQ(l.getShadowMapSize(), 2048);
              EXPECT_EQ(l.updateInterval, 0.5f);
          }},
-        {"castShadow=\"yes\" shadowMapSize=\"512\"", [](const Light& l) {
+        {"castShadow=\"yes\" shadowMapSize=\"512\"",
+         [](const Light& l) {
              EXPECT_FALSE(l.isDirectional());
              EXPECT_EQ(l.getShadowMapSize(), 1024);  // the size goes with the shadow only
          }},
@@ -149,17 +151,20 @@ TEST_F(MapEnvironmentTest, LightAttributesReachTheLight)
         {"culling=\"backface\"", [](const Light& l) { EXPECT_EQ(l.shadowCullMode, 0); }},
         {"culling=\"Backface\"", [](const Light& l) { EXPECT_EQ(l.shadowCullMode, 2); }},
         {"up=\"1\"", [](const Light& l) { EXPECT_EQ(l.upVector.z, 1.0f); }},
-        {"up=\"1,0,0\"", [](const Light& l) {
+        {"up=\"1,0,0\"",
+         [](const Light& l) {
              EXPECT_EQ(l.upVector.x, 1.0f);
              EXPECT_EQ(l.upVector.z, 0.0f);
          }},
-        {"correctionOffset=\"4,5,6\"", [](const Light& l) {
+        {"correctionOffset=\"4,5,6\"",
+         [](const Light& l) {
              EXPECT_EQ(l.followOffset.x, 4.0f);
              EXPECT_EQ(l.followOffset.z, 6.0f);
              EXPECT_EQ(l.followThreshold, -1.0f);
          }},
         {"correctionLength=\"25\"", [](const Light& l) { EXPECT_EQ(l.followThreshold, 25.0f); }},
-        {"lookAt=\"0,10,0\"", [](const Light& l) {
+        {"lookAt=\"0,10,0\"",
+         [](const Light& l) {
              EXPECT_EQ(l.lookAtPoint.y, 10.0f);
              EXPECT_FLOAT_EQ(l.parameterBlock()[22], -1.0f);  // the direction towards it
          }},
@@ -173,10 +178,11 @@ TEST_F(MapEnvironmentTest, LightAttributesReachTheLight)
              EXPECT_FLOAT_EQ(l.parameterBlock()[13], 0.2f);
              EXPECT_EQ(l.getName(), "sun");
          }},
-        {"intensity=\"\" near=\"\" far=\"many\"", [](const Light& l) {
+        {"intensity=\"\" near=\"\" far=\"many\"",
+         [](const Light& l) {
              EXPECT_EQ(l.getIntensity(), 1.0f);  // empty: not given
              EXPECT_EQ(l.getNear(), 100.0f);
-             EXPECT_EQ(l.getFar(), 0.0f);        // not a number reads 0
+             EXPECT_EQ(l.getFar(), 0.0f);  // not a number reads 0
          }},
         {"far=\"1e300\"", [](const Light& l) { EXPECT_EQ(l.getFar(), 2147483648.0f); }},  // saturates
     };
@@ -193,13 +199,14 @@ TEST_F(MapEnvironmentTest, LightAttributesReachTheLight)
 
 TEST_F(MapEnvironmentTest, LightsNeedPositionAndColourAndAreAppendedInOrder)
 {
-    load("<env>"
-         "<light name=\"a\" pos=\"1,2,3\" color=\"1,1,1\"/>"
-         "<light name=\"no colour\" pos=\"1,2,3\"/>"
-         "<light name=\"short pos\" pos=\"1,2\" color=\"1,1,1\"/>"
-         "<lamp name=\"other element\" pos=\"1,2,3\" color=\"1,1,1\"/>"
-         "<light name=\"b\" pos=\"4,5,6\" color=\"0,0,1\"><light name=\"nested\" pos=\"1,2,3\" color=\"1,1,1\"/></light>"
-         "</env>");
+    load(
+        "<env>"
+        "<light name=\"a\" pos=\"1,2,3\" color=\"1,1,1\"/>"
+        "<light name=\"no colour\" pos=\"1,2,3\"/>"
+        "<light name=\"short pos\" pos=\"1,2\" color=\"1,1,1\"/>"
+        "<lamp name=\"other element\" pos=\"1,2,3\" color=\"1,1,1\"/>"
+        "<light name=\"b\" pos=\"4,5,6\" color=\"0,0,1\"><light name=\"nested\" pos=\"1,2,3\" color=\"1,1,1\"/></light>"
+        "</env>");
     ASSERT_EQ(map.lights.size(), 2u);
     EXPECT_EQ(map.lights[0]->getName(), "a");
     EXPECT_EQ(map.lights[1]->getName(), "b");
@@ -242,8 +249,9 @@ TEST_F(MapEnvironmentTest, AFileThatGivesNothingLeavesTheMapAndSaysSo)
 
 TEST_F(MapEnvironmentTest, LoadingAgainStartsFromAClearedRecord)
 {
-    writeFileBytes(folder / "env.xml",
-                   "<env><ambiente color=\"1,1,1\"/><fog color=\"1,1,1\"/><light pos=\"0,0,0\" color=\"1,1,1\"/></env>");
+    writeFileBytes(
+        folder / "env.xml",
+        "<env><ambiente color=\"1,1,1\"/><fog color=\"1,1,1\"/><light pos=\"0,0,0\" color=\"1,1,1\"/></env>");
     CMapEnvironment environment("env.xml");
     environment.load(&map);
     writeFileBytes(folder / "env.xml", "<env><nothing/></env>");
@@ -265,12 +273,12 @@ TEST_F(MapEnvironmentTest, SaveWritesTheMapsLightingAndReadsBackTheSame)
     CMapEnvironment out("out.xml");
     out.save(&map);
     const std::string text = readFileBytes(folder / "out.xml");
-    for (const char* expected : {"<ambiente color=\"0.200000,0.200000,0.300000\"",
-                                 "name=\"sun\" pos=\"10.000000,20.000000,30.000000\" scale=\"2.000000\"",
-                                 "castShadow=\"true\"", "shadowMapSize=\"2048\"", "culling=\"frontface\"",
-                                 "shadowMapUpdate=\"2\"", "near=\"5.000000\"", "regionWidth=\"40.000000\"",
-                                 "angle=\"45.000000\"",
-                                 "<fog color=\"0.500000,0.500000,0.500000\" start=\"5.000000\" end=\"60.000000\""}) {
+    for (const char* expected :
+         {"<ambiente color=\"0.200000,0.200000,0.300000\"",
+          "name=\"sun\" pos=\"10.000000,20.000000,30.000000\" scale=\"2.000000\"", "castShadow=\"true\"",
+          "shadowMapSize=\"2048\"", "culling=\"frontface\"", "shadowMapUpdate=\"2\"", "near=\"5.000000\"",
+          "regionWidth=\"40.000000\"", "angle=\"45.000000\"",
+          "<fog color=\"0.500000,0.500000,0.500000\" start=\"5.000000\" end=\"60.000000\""}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     }
     // Defaults are left out: far 2000, region height 50, correction length -1 with its offset.

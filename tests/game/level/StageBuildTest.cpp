@@ -28,8 +28,8 @@ class StageBuild : public ::testing::Test
 {
 protected:
     StageBuild()
-        : archive(CAssetArchive::open(std::string(QV_BIN_DIR) + "/data.bin", QUORVANTIX_ARCHIVE_PASSWORD))
-        , previousArchive(currentArchive())
+        : archive(CAssetArchive::open(std::string(QV_BIN_DIR) + "/data.bin", QUORVANTIX_ARCHIVE_PASSWORD)),
+          previousArchive(currentArchive())
     {
         setCurrentArchive(archive);
         game.setArchive(archive);

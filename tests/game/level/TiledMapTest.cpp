@@ -21,7 +21,10 @@ protected:
     TempFolder folder;  // the program's folder
     CurrentDirectory inFolder{folder.path()};
 
-    void install(const std::string& fixtureName, const std::string& as) { writeFileBytes(folder / as, fixture(fixtureName)); }
+    void install(const std::string& fixtureName, const std::string& as)
+    {
+        writeFileBytes(folder / as, fixture(fixtureName));
+    }
 
     // A map of that text, read as "m".
     std::unique_ptr<CTiledMap> mapOf(const std::string& text)
@@ -171,7 +174,7 @@ TEST_F(TiledMapTest, HostileMapIsReadWithinBoundsAndReported)
     StderrCapture log;
     std::unique_ptr<CTiledMap> map(CTiledMap::create(nullptr, "hostile"));
     ASSERT_TRUE(map);
-    EXPECT_EQ(map->width, 0);  // "abc"
+    EXPECT_EQ(map->width, 0);   // "abc"
     EXPECT_EQ(map->height, 0);  // absent
     EXPECT_EQ(map->tileWidth, 128);
 
@@ -187,8 +190,8 @@ TEST_F(TiledMapTest, HostileMapIsReadWithinBoundsAndReported)
         int32_t width, height;
         size_t filled;
     } const layers[] = {
-        {"Short", 3, 2, 2}, {"Long", 2, 1, 2}, {"Huge", 0, 0, 0}, {"Negative", 0, 0, 0},
-        {"Unsized", 0, 0, 0}, {"Csv", 2, 2, 0}, {"BadGids", 3, 1, 3},
+        {"Short", 3, 2, 2},   {"Long", 2, 1, 2}, {"Huge", 0, 0, 0},    {"Negative", 0, 0, 0},
+        {"Unsized", 0, 0, 0}, {"Csv", 2, 2, 0},  {"BadGids", 3, 1, 3},
     };
     ASSERT_EQ(map->layerEntries.size(), 8u);
     for (size_t i = 0; i < 7; ++i) {
@@ -224,10 +227,10 @@ TEST_F(TiledMapTest, HostileMapIsReadWithinBoundsAndReported)
     EXPECT_EQ(map->waypointEntry, -1);
 
     const std::string text = log.text();
-    for (const char* report : {"nowhere.tsx", "\"Short\" has 2 cell elements for 6 cells",
-                               "\"Long\" has 3 cell elements for 2 cells", "\"Huge\" of 1000000 x 1000000",
-                               "\"Negative\" of -3 x 2", "\"Csv\" has 0 cell elements for 4 cells",
-                               "objects outside any object group", "gid 5 lies past tileset \"small\""})
+    for (const char* report :
+         {"nowhere.tsx", "\"Short\" has 2 cell elements for 6 cells", "\"Long\" has 3 cell elements for 2 cells",
+          "\"Huge\" of 1000000 x 1000000", "\"Negative\" of -3 x 2", "\"Csv\" has 0 cell elements for 4 cells",
+          "objects outside any object group", "gid 5 lies past tileset \"small\""})
         EXPECT_NE(text.find(report), std::string::npos) << report << " in:\n" << text;
 }
 
@@ -238,8 +241,8 @@ TEST_F(TiledMapTest, NumbersTakeTheirBaseFromTheirPrefix)
         const char* text;
         int32_t value;
     } const cases[] = {
-        {"16", 16}, {"0x10", 16}, {"010", 8}, {"#10", 16}, {"12.75", 12}, {"abc", 0}, {"", 0},
-        {"4294967297", 1},  // the low 32 bits
+        {"16", 16},    {"0x10", 16}, {"010", 8}, {"#10", 16},
+        {"12.75", 12}, {"abc", 0},   {"", 0},    {"4294967297", 1},  // the low 32 bits
     };
     for (const NumberCase& c : cases) {
         std::unique_ptr<CTiledMap> map = mapOf(std::string("<map width=\"") + c.text + "\"/>");
@@ -250,12 +253,12 @@ TEST_F(TiledMapTest, NumbersTakeTheirBaseFromTheirPrefix)
 
 TEST_F(TiledMapTest, TilesetForGidTakesTheLastTilesetNotAboveTheGid)
 {
-    std::unique_ptr<CTiledMap> map = mapOf(
-        "<map><tileset firstgid=\"1\" name=\"a\"/><tileset firstgid=\"65\" name=\"b\"/></map>");
+    std::unique_ptr<CTiledMap> map =
+        mapOf("<map><tileset firstgid=\"1\" name=\"a\"/><tileset firstgid=\"65\" name=\"b\"/></map>");
     ASSERT_EQ(map->tilesets.size(), 2u);
     CTiledTile tile;
-    for (auto [gid, expected] : {std::pair<int32_t, std::string>{64, "a"}, {65, "b"}, {1, "a"}, {9999, "b"},
-                                 {0, "none"}, {-3, "none"}}) {
+    for (auto [gid, expected] :
+         {std::pair<int32_t, std::string>{64, "a"}, {65, "b"}, {1, "a"}, {9999, "b"}, {0, "none"}, {-3, "none"}}) {
         tile.gid = gid;
         CTiledTileset* found = map->tilesetForGid(&tile);
         EXPECT_EQ(found ? found->name : "none", expected) << gid;
@@ -267,13 +270,13 @@ TEST_F(TiledMapTest, TilesetForGidTakesTheLastTilesetNotAboveTheGid)
 
 TEST_F(TiledMapTest, OnlyAFilePropertyWithAValueMakesTheEnvironment)
 {
-    std::unique_ptr<CTiledMap> empty = mapOf(
-        "<map><properties><property type=\"file\" value=\"\"/><property value=\"x.xml\"/>"
-        "<property type=\"string\" value=\"y.xml\"/></properties></map>");
+    std::unique_ptr<CTiledMap> empty =
+        mapOf("<map><properties><property type=\"file\" value=\"\"/><property value=\"x.xml\"/>"
+              "<property type=\"string\" value=\"y.xml\"/></properties></map>");
     EXPECT_EQ(empty->environment, nullptr);
 
-    std::unique_ptr<CTiledMap> twice = mapOf(
-        "<map><property type=\"file\" value=\"first.xml\"/><property type=\"file\" value=\"second.xml\"/></map>");
+    std::unique_ptr<CTiledMap> twice =
+        mapOf("<map><property type=\"file\" value=\"first.xml\"/><property type=\"file\" value=\"second.xml\"/></map>");
     ASSERT_NE(twice->environment, nullptr);
     EXPECT_EQ(twice->environment->path, "second.xml");
 }
@@ -281,10 +284,10 @@ TEST_F(TiledMapTest, OnlyAFilePropertyWithAValueMakesTheEnvironment)
 TEST_F(TiledMapTest, TheTilesOfATilesetAreNoCells)
 {
     writeFileBytes(folder / "late.tsx", "<tileset tilecount=\"2\"><tile id=\"0\"/><tile id=\"1\"/></tileset>");
-    std::unique_ptr<CTiledMap> map = mapOf(
-        "<map><layer name=\"a\" width=\"3\" height=\"1\"><data><tile gid=\"1\"/></data></layer>"
-        "<tileset firstgid=\"1\" name=\"inline\"><tile id=\"5\"/></tileset>"
-        "<tileset firstgid=\"9\" source=\"late.tsx\"/></map>");
+    std::unique_ptr<CTiledMap> map =
+        mapOf("<map><layer name=\"a\" width=\"3\" height=\"1\"><data><tile gid=\"1\"/></data></layer>"
+              "<tileset firstgid=\"1\" name=\"inline\"><tile id=\"5\"/></tileset>"
+              "<tileset firstgid=\"9\" source=\"late.tsx\"/></map>");
     ASSERT_EQ(map->tilesets.size(), 2u);
     EXPECT_EQ(map->tilesets[1]->tileCount, 2);
     const CTiledLayer* a = layer(*map, 0);

@@ -78,8 +78,8 @@ TEST_F(ActionItemPlatform, ActionsPassEnemiesThroughAndTurnAboutTheirCentre)
 
 TEST_F(ActionItemPlatform, ClearingTheRegistryLeavesItsObjectsAlive)
 {
-    auto kept = std::make_unique<CObject>(0, Vector2D(0, 0), Vector3D(), Vector3D(1, 1, 1), Vector3D(), nullptr,
-                                          "child", 0);
+    auto kept =
+        std::make_unique<CObject>(0, Vector2D(0, 0), Vector3D(), Vector3D(1, 1, 1), Vector3D(), nullptr, "child", 0);
     CAction::childRegistry.push_back(kept.get());
     CAction::clearRegistry();
     EXPECT_TRUE(CAction::childRegistry.empty());

@@ -19,8 +19,8 @@ class GameObject : public GameObjectFixture
 protected:
     std::unique_ptr<CObject> box(float x, float y, float w, float h, CScene* model = nullptr)
     {
-        return std::make_unique<CObject>(0, Vector2D(0, 0), Vector3D(x, y, 0), Vector3D(w, h, 1), Vector3D(),
-                                         model, "box", 0);
+        return std::make_unique<CObject>(0, Vector2D(0, 0), Vector3D(x, y, 0), Vector3D(w, h, 1), Vector3D(), model,
+                                         "box", 0);
     }
 };
 
@@ -90,8 +90,8 @@ TEST_F(GameObject, MirrorFlagsAndPivotRotationApplyAboutThePivot)
     };
     const Case cases[] = {
         {0, Vector3D(), 1, 1, 0},
-        {2, Vector3D(), -1, 1, 2},       // mirrored along x about pivot x = 1
-        {4, Vector3D(), 1, -1, 0},       // mirrored along z
+        {2, Vector3D(), -1, 1, 2},            // mirrored along x about pivot x = 1
+        {4, Vector3D(), 1, -1, 0},            // mirrored along z
         {0, Vector3D(0, 180, 0), -1, -1, 2},  // half a turn about y about the pivot
     };
     for (const Case& c : cases) {

@@ -25,7 +25,8 @@ protected:
         std::copy(std::begin(CLevel::armouredBlockModels), std::end(CLevel::armouredBlockModels), keptArmoured);
         std::copy(std::begin(CLevel::blockShadowModels), std::end(CLevel::blockShadowModels), keptShadows);
         std::copy(std::begin(CStuff::bonusTemplates), std::end(CStuff::bonusTemplates), keptTemplates);
-        std::copy(std::begin(CStuff::bonusShadowTemplates), std::end(CStuff::bonusShadowTemplates), keptShadowTemplates);
+        std::copy(std::begin(CStuff::bonusShadowTemplates), std::end(CStuff::bonusShadowTemplates),
+                  keptShadowTemplates);
         CLevel::blockModels.assign(40, nullptr);
         CLevel::moverClock = 1.0f;
     }
@@ -44,13 +45,13 @@ protected:
     std::unique_ptr<CStuff> block(int32_t kind, CScene* model = nullptr, Vector3D at = Vector3D(4, 6, 0),
                                   const char* name = "blocks")
     {
-        return std::make_unique<CStuff>(&level, kind, Vector2D(4, 3), at, Vector3D(1, 2, 1), Vector3D(), model,
-                                        name, 0);
+        return std::make_unique<CStuff>(&level, kind, Vector2D(4, 3), at, Vector3D(1, 2, 1), Vector3D(), model, name,
+                                        0);
     }
     std::unique_ptr<CStuff> item(int32_t bonusType, Vector3D at = Vector3D(10, 3, 2.5f))
     {
-        return std::make_unique<CStuff>(&level, bonusType, Vector2D(0, 0), at, Vector3D(1, 1, 1), Vector3D(),
-                                        nullptr, "bonusItem", 0);
+        return std::make_unique<CStuff>(&level, bonusType, Vector2D(0, 0), at, Vector3D(1, 1, 1), Vector3D(), nullptr,
+                                        "bonusItem", 0);
     }
 };
 
@@ -61,8 +62,8 @@ TEST_F(Stuff, KindsGiveHealthAndPoints)
         int32_t kind, health, points;
     };
     const Case cases[] = {
-        {0, 1, 30},   {1, 1, 60},   {2, 1, 90}, {3, 1, 120}, {12, 1, 120}, {16, 2, 30},
-        {17, 2, 60},  {18, 2, 90},  {19, 2, 120}, {31, 2, 120}, {32, 5, 150}, {36, 1, 120}, {9000, 1, 120},
+        {0, 1, 30},  {1, 1, 60},   {2, 1, 90},   {3, 1, 120},  {12, 1, 120}, {16, 2, 30},    {17, 2, 60},
+        {18, 2, 90}, {19, 2, 120}, {31, 2, 120}, {32, 5, 150}, {36, 1, 120}, {9000, 1, 120},
     };
     for (const Case& c : cases) {
         auto b = block(c.kind);
@@ -309,8 +310,8 @@ TEST_F(Stuff, ShadowPassesDrawTheShadowLooks)
     CStuff::bonusShadowTemplates[2] = itemShadow;
 
     auto b = block(3, makeModel());
-    auto i = std::make_unique<CStuff>(&level, 2, Vector2D(0, 0), Vector3D(), Vector3D(1, 1, 1), Vector3D(),
-                                      makeModel(), "bonusItem", 0);
+    auto i = std::make_unique<CStuff>(&level, 2, Vector2D(0, 0), Vector3D(), Vector3D(1, 1, 1), Vector3D(), makeModel(),
+                                      "bonusItem", 0);
     auto debris = block(CStuff::classDebris, makeModel(), Vector3D(), "particle");
     debris->debrisShadowModel = debrisShadow;
 
@@ -369,9 +370,9 @@ TEST_F(MovingBlocks, TriggerTypesGiveDirectionAxisAndBound)
         int32_t alongX, bounded;
     };
     const Case cases[] = {
-        {999688, false, 0, 1}, {999689, true, 0, 1}, {999690, true, 1, 1}, {999691, false, 1, 1},
-        {999692, false, 0, 0}, {999693, true, 0, 0}, {999694, true, 1, 0}, {999695, false, 1, 0},
-        {999687, false, 0, 0},
+        {999688, false, 0, 1}, {999689, true, 0, 1},  {999690, true, 1, 1},
+        {999691, false, 1, 1}, {999692, false, 0, 0}, {999693, true, 0, 0},
+        {999694, true, 1, 0},  {999695, false, 1, 0}, {999687, false, 0, 0},
     };
     for (const Case& c : cases) {
         triggers.clear();
@@ -397,7 +398,7 @@ TEST_F(MovingBlocks, TriggerTypesGiveDirectionAxisAndBound)
 
 TEST_F(MovingBlocks, LaterTriggersTakeThePartnerWhileFlagsStaySet)
 {
-    trigger(999690, Vector3D(4, 5, 0), Vector3D(1, 4, 1));                // positive, along x, bounded
+    trigger(999690, Vector3D(4, 5, 0), Vector3D(1, 4, 1));                     // positive, along x, bounded
     CObject* last = trigger(999692, Vector3D(3.5f, 6, 0), Vector3D(1, 1, 1));  // negative, along y
     auto b = block(3);
     link(b.get());

@@ -104,8 +104,8 @@ protected:
 
     CStuff* addItem(int bonusType, float x, float y)
     {
-        CStuff* item = new CStuff(level, bonusType, Vector2D(0, 0), Vector3D(x, y, 0.0f), Vector3D(1, 1, 1),
-                                  Vector3D(), nullptr, "bonusItem", 0);
+        CStuff* item = new CStuff(level, bonusType, Vector2D(0, 0), Vector3D(x, y, 0.0f), Vector3D(1, 1, 1), Vector3D(),
+                                  nullptr, "bonusItem", 0);
         item->objectClass = CStuff::classBonusItem;
         item->bonusType = bonusType;
         item->kind = bonusType;
@@ -125,8 +125,7 @@ protected:
     // Substeps of one sixtieth of a second until the ball is lost or count steps are done.
     void fly(CBall* ball, int count)
     {
-        for (int i = 0; i < count && player->stepBall(ball, step); ++i) {
-        }
+        for (int i = 0; i < count && player->stepBall(ball, step); ++i) {}
     }
 };
 
@@ -142,9 +141,9 @@ TEST_F(PlayerPlay, SteeringMovesFiftyUnitsPerSecondWithinTheTravelRange)
     };
     // Normal paddle 4 long on a field 30 wide: travel 0 ... 26.
     const Case cases[] = {
-        {10.0f, 1.0f, 6, 15.0f},   // 0.1 s at full axis: 5 units
+        {10.0f, 1.0f, 6, 15.0f},  // 0.1 s at full axis: 5 units
         {10.0f, -0.5f, 6, 7.5f},
-        {24.0f, 1.0f, 6, 26.0f},   // held at the far end
+        {24.0f, 1.0f, 6, 26.0f},  // held at the far end
         {2.0f, -1.0f, 6, 0.0f},
     };
     for (const Case& c : cases) {
@@ -193,7 +192,15 @@ TEST_F(PlayerPlay, WithoutAPaddleModelInputIsIgnoredAndTheUpdateStopsAfterSteeri
 
 TEST_F(PlayerPlay, PowerUpsSwitchBetweenTheTwentyPaddleStates)
 {
-    enum Op { gun, noGun, glue, noGlue, grow, shrink };
+    enum Op
+    {
+        gun,
+        noGun,
+        glue,
+        noGlue,
+        grow,
+        shrink
+    };
     struct Case
     {
         int from;
@@ -201,10 +208,10 @@ TEST_F(PlayerPlay, PowerUpsSwitchBetweenTheTwentyPaddleStates)
         int to;
     };
     const Case cases[] = {
-        {2, gun, 12},   {7, gun, 17},    {12, gun, 12},  {17, gun, 17},   {14, noGun, 4},  {19, noGun, 9},
-        {3, noGun, 3},  {0, glue, 5},    {12, glue, 17}, {7, glue, 7},    {17, glue, 17},  {9, noGlue, 4},
-        {16, noGlue, 11}, {2, noGlue, 2}, {12, grow, 13}, {4, grow, 4},   {19, grow, 19},  {5, shrink, 5},
-        {18, shrink, 17}, {1, shrink, 0},
+        {2, gun, 12},   {7, gun, 17},   {12, gun, 12},    {17, gun, 17},    {14, noGun, 4},
+        {19, noGun, 9}, {3, noGun, 3},  {0, glue, 5},     {12, glue, 17},   {7, glue, 7},
+        {17, glue, 17}, {9, noGlue, 4}, {16, noGlue, 11}, {2, noGlue, 2},   {12, grow, 13},
+        {4, grow, 4},   {19, grow, 19}, {5, shrink, 5},   {18, shrink, 17}, {1, shrink, 0},
     };
     for (const Case& c : cases) {
         player->setPaddleState(c.from);
@@ -271,7 +278,10 @@ TEST_F(PlayerPlay, OnlyHardModeCarriesTheBallSpeedIntoTheNextStage)
         float expectedCountdown;
     };
     const Case cases[] = {
-        {0, level, 25, 10.0f}, {1, level, 25, 20.0f}, {2, level, 40, 3.0f}, {2, &first, 25, 10.0f},
+        {0, level, 25, 10.0f},
+        {1, level, 25, 20.0f},
+        {2, level, 40, 3.0f},
+        {2, &first, 25, 10.0f},
     };
     for (const Case& c : cases) {
         menu.mode = c.mode;
@@ -325,8 +335,8 @@ TEST_F(PlayerPlay, WallsReflectTheBall)
     const float d = std::sqrt(0.5f);
     const Case cases[] = {
         {20.49f, 10.0f, d, d, 20.5f, 10.0f + d * step, -d, d},  // far wall: put back on x = 20.5
-        {5.0f, 0.41f, d, -d, 5.0f + d * step, 0.4f, d, d},       // near side wall
-        {5.0f, 29.59f, -d, d, 5.0f - d * step, 29.6f, -d, -d},   // far side wall
+        {5.0f, 0.41f, d, -d, 5.0f + d * step, 0.4f, d, d},      // near side wall
+        {5.0f, 29.59f, -d, d, 5.0f - d * step, 29.6f, -d, -d},  // far side wall
     };
     for (const Case& c : cases) {
         CBall* ball = ballAt(c.x, c.y, c.dx, c.dy);
@@ -347,10 +357,10 @@ TEST_F(PlayerPlay, ThePaddleSendsTheBallBackByWhereItHit)
         float expectDx, expectDy;  // before normalising
     };
     const Case cases[] = {
-        {12.0f, -1.0f, 0.0f, 1.0f, 0.0f},    // middle: straight up the field
-        {13.0f, -0.6f, 0.8f, 0.6f, 0.5f},    // a quarter of the length away: y 0.5
+        {12.0f, -1.0f, 0.0f, 1.0f, 0.0f},  // middle: straight up the field
+        {13.0f, -0.6f, 0.8f, 0.6f, 0.5f},  // a quarter of the length away: y 0.5
         {11.0f, -0.6f, -0.8f, 0.6f, -0.5f},
-        {13.5f, -1.0f, 0.0f, 1.0f, 0.6f},    // beyond 0.6 of the half length: held at 0.6
+        {13.5f, -1.0f, 0.0f, 1.0f, 0.6f},  // beyond 0.6 of the half length: held at 0.6
         {10.2f, -1.0f, 0.0f, 1.0f, -0.6f},
     };
     for (const Case& c : cases) {
@@ -414,10 +424,10 @@ TEST_F(PlayerPlay, ABlockIsHitOncePerContactAndTheBallBouncesOffItsFace)
     const float d = std::sqrt(0.5f);
     // The block spans x 10 ... 11, y 10 ... 12.
     const Case cases[] = {
-        {9.62f, 11.0f, d, d, -d, d},    // from below: sent back down the field
-        {11.38f, 11.0f, -d, d, d, d},   // from above
-        {10.5f, 9.62f, d, d, d, -d},    // from the near side
-        {10.5f, 12.38f, d, -d, d, d},   // from the far side
+        {9.62f, 11.0f, d, d, -d, d},   // from below: sent back down the field
+        {11.38f, 11.0f, -d, d, d, d},  // from above
+        {10.5f, 9.62f, d, d, d, -d},   // from the near side
+        {10.5f, 12.38f, d, -d, d, d},  // from the far side
     };
     for (const Case& c : cases) {
         CStuff* block = addBlock(10.0f, 10.0f, 3);
@@ -511,7 +521,7 @@ TEST_F(PlayerPlay, BallSpeedChangesAreClampedBetweenTwentyAndTheMaximum)
         int expected;
     };
     const Case cases[] = {
-        {25, 1.0f, 1.0f, 26}, {25, 5.0f, 2.0f, 35}, {58, 5.0f, 2.0f, 60}, {60, 5.0f, 1.0f, 60},
+        {25, 1.0f, 1.0f, 26},   {25, 5.0f, 2.0f, 35},   {58, 5.0f, 2.0f, 60},   {60, 5.0f, 1.0f, 60},
         {25, -10.0f, 1.0f, 20}, {40, -10.0f, 1.0f, 30}, {20, -10.0f, 2.0f, 20}, {30, 1.5f, 1.0f, 31},
     };
     for (const Case& c : cases) {
@@ -583,8 +593,8 @@ TEST_F(PlayerPlay, AFuseBlastSmashesTheFiveByFiveSquareAndScoresIt)
     fuse->health = 22;
     fuse->points = 50;
     blocks->push_back(fuse);
-    CStuff* near = addBlock(7.0f, 14.0f, 4);   // tile (7, 7): two away on both axes
-    CStuff* far = addBlock(8.0f, 10.0f, 1);    // tile (8, 5): three away
+    CStuff* near = addBlock(7.0f, 14.0f, 4);  // tile (7, 7): two away on both axes
+    CStuff* far = addBlock(8.0f, 10.0f, 1);   // tile (8, 5): three away
     near->tilePosition = Vector2D(7, 7);
     far->tilePosition = Vector2D(8, 5);
     player->update(step);
@@ -609,7 +619,10 @@ TEST_F(PlayerPlay, CaughtItemsTakeEffectEvenWithoutABallInPlay)
         {1, [](const CPlayer& p, const CHud&) { return p.currentBallSpeed == 20; }},
         {2, [](const CPlayer& p, const CHud&) { return std::fabs(p.glowTimer - (10.0f - step)) < 1e-4f; }},
         {4, [](const CPlayer& p, const CHud&) { return p.gunTimer == 19 && p.currentState == 12; }},
-        {5, [](const CPlayer& p, const CHud&) { return std::fabs(p.glueTimer - (10.0f - step)) < 1e-4f && p.currentState == 7; }},
+        {5,
+         [](const CPlayer& p, const CHud&) {
+             return std::fabs(p.glueTimer - (10.0f - step)) < 1e-4f && p.currentState == 7;
+         }},
         {6, [](const CPlayer& p, const CHud&) { return p.currentState == 3; }},
         {7, [](const CPlayer& p, const CHud&) { return p.currentState == 1; }},
         {9, [](const CPlayer&, const CHud& h) { return h.score == 10000; }},

@@ -60,7 +60,11 @@ protected:
 TEST_F(GameFlowScreensTest, PauseShowsTheModeAndTheGameTime)
 {
     CPause pause(game);
-    struct Case { int32_t mode; const char* text; };
+    struct Case
+    {
+        int32_t mode;
+        const char* text;
+    };
     const Case cases[] = {{0, "Gamemode: KIDS"}, {1, "Gamemode: NORMAL "}, {2, "Gamemode: HARD "}};
     for (const Case& c : cases) {
         menu->mode = c.mode;
@@ -201,7 +205,14 @@ TEST_F(GameFlowScreensTest, FinishWaitsThreeSecondsThenReturnsToTheMenu)
 
 TEST_F(GameFlowScreensTest, FinishReportsOnlyBeatenBests)
 {
-    struct Case { int32_t score; int64_t bestScore; float timer; int64_t bestTime; int64_t newScore, newTime; };
+    struct Case
+    {
+        int32_t score;
+        int64_t bestScore;
+        float timer;
+        int64_t bestTime;
+        int64_t newScore, newTime;
+    };
     const Case cases[] = {
         {5000, 4000, 10.0f, 20000, 5000, 10000},  // both beaten
         {4000, 4000, 20.0f, 20000, 4000, 20000},  // equal: nothing
@@ -233,8 +244,8 @@ TEST_F(GameFlowScreensTest, BlackScreenDrawsItsPictureWithTheFade)
     data.spy->clear();
     black.draw();
     EXPECT_EQ(spriteBatch->queuedCount(), 0);  // flushed
-    EXPECT_GE(data.spy->count(DrawingSpyRenderer::Call::elements) +
-                  data.spy->count(DrawingSpyRenderer::Call::triangles), 1);
+    EXPECT_GE(
+        data.spy->count(DrawingSpyRenderer::Call::elements) + data.spy->count(DrawingSpyRenderer::Call::triangles), 1);
 }
 
 }  // namespace

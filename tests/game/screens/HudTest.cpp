@@ -154,21 +154,21 @@ TEST_F(HudTest, TimersStandStillWhilePauseOrGameOverIsUp)
 TEST_F(HudTest, AMessageDropsInFadesInAndSwingsOnce)
 {
     CScene* model = new CScene();
-    CObject* object = new CObject(-1, Vector2D(), Vector3D(-18.0f, -9.0f, 1.0f), Vector3D(4.0f, 2.0f, 1.0f),
-                                  Vector3D(), model, "textNextStage", 0);
+    CObject* object = new CObject(-1, Vector2D(), Vector3D(-18.0f, -9.0f, 1.0f), Vector3D(4.0f, 2.0f, 1.0f), Vector3D(),
+                                  model, "textNextStage", 0);
     object->startPosition = object->position;
     hud->messages[CHud::nextStageMessage] = object;
 
     hud->showNextStage();
     EXPECT_EQ(model->alpha, 0.0f);
     EXPECT_FLOAT_EQ(object->position.y, -10.0f);  // one unit below its rest
-    runUpdates(25, 0.01f);  // 4 units of opacity per second
+    runUpdates(25, 0.01f);                        // 4 units of opacity per second
     EXPECT_FLOAT_EQ(model->alpha, 1.0f);
     EXPECT_FLOAT_EQ(object->position.y, -9.0f);
     EXPECT_GT(object->pivotRotation.x, 0.0f);  // tipping forward
     runUpdates(75, 0.01f);
     EXPECT_EQ(object->pivotRotation.x, 0.0f);  // and back
-    runUpdates(60, 0.01f);  // into the last half second: fading out, falling
+    runUpdates(60, 0.01f);                     // into the last half second: fading out, falling
     EXPECT_LT(model->alpha, 1.0f);
     EXPECT_LT(object->position.y, -9.0f);
 

@@ -29,7 +29,13 @@ protected:
 
 TEST_F(LicenseScreenTest, ButtonAreasFollowTheOrientationAndShape)
 {
-    struct Case { uint8_t landscape; float width, height; const char* picture; CQuadRect accept; };
+    struct Case
+    {
+        uint8_t landscape;
+        float width, height;
+        const char* picture;
+        CQuadRect accept;
+    };
     const Case cases[] = {
         {1, 1920, 1080, "gfx/cookie_landscape", CQuadRect(758.4f, 855.0f, 408.0f, 112.5f)},
         {1, 1440, 1080, "gfx/cookie_landscape", CQuadRect(608.2031f, 812.8125f, 225.0f, 65.3906f)},

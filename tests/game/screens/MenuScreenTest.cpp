@@ -24,7 +24,8 @@ protected:
 
     void SetUp() override
     {
-        for (const char* name : {"gfx/button", "gfx/buttonHover", "gfx/buttonKids", "gfx/buttonNormal", "gfx/buttonHard"})
+        for (const char* name :
+             {"gfx/button", "gfx/buttonHover", "gfx/buttonKids", "gfx/buttonNormal", "gfx/buttonHard"})
             data.picture(name, 200, 50);
         data.layout("menuscreen.xml",
                     "<box name=\"stars\"/>"
@@ -60,7 +61,12 @@ TEST_F(MenuScreenTest, ModeStaysWithinKidsNormalHard)
 
 TEST_F(MenuScreenTest, ScoreLinesNameTheStageOnlyWhenOneWasReached)
 {
-    struct Case { int32_t lastScore, lastLevel, highScore, highLevel; const char* last; const char* high; };
+    struct Case
+    {
+        int32_t lastScore, lastLevel, highScore, highLevel;
+        const char* last;
+        const char* high;
+    };
     const Case cases[] = {
         {0, 0, 0, 0, "LAST: 0", "HIGH: 0"},
         {12500, 3, 40000, 7, "LAST: 12500 (Stage 3)", "HIGH: 40000 (Stage 7)"},
@@ -98,7 +104,7 @@ TEST_F(MenuScreenTest, APointerClickIsARelease)
     menu->update(0.01f);
     EXPECT_EQ(menu->mode, 1);
     EXPECT_EQ(menu->gui.focused, menu->buttonMode);  // hovering focuses
-    data.pointer(modeX, modeY, true, true);  // held
+    data.pointer(modeX, modeY, true, true);          // held
     menu->update(0.01f);
     EXPECT_EQ(menu->mode, 1);
     data.pointer(modeX, modeY, false, true);  // released
@@ -151,7 +157,11 @@ TEST_F(MenuScreenTest, GamepadDirectionsMoveTheFocusAndConfirmActs)
     CSettingsScreen settings(game);
     game->settingsScreen = &settings;
     menu->show();
-    const struct { int code; CScreenButton* CMenuScreen::*focus; } steps[] = {
+    const struct
+    {
+        int code;
+        CScreenButton* CMenuScreen::*focus;
+    } steps[] = {
         {keyDown, &CMenuScreen::buttonSettings}, {keyDown, &CMenuScreen::buttonMode},
         {keyDown, &CMenuScreen::buttonMode},     {keyUp, &CMenuScreen::buttonSettings},
         {keyDown, &CMenuScreen::buttonMode},

@@ -19,12 +19,12 @@ namespace {
 std::string optionRow(const char* panel, const char* base, int count, int y)
 {
     std::string xml = std::string("<box name=\"") + panel + "\" left=\"50\" top=\"" + std::to_string(y) +
-                      "\" width=\"600\" height=\"40\"/>";
+        "\" width=\"600\" height=\"40\"/>";
     for (int i = 1; i <= count; ++i) {
         const std::string name = count == 1 ? std::string(base) : base + std::to_string(i);
         const char* picture = i == 1 ? "gfx/option" : "gfx/menuCheck0";
         xml += "<image name=\"" + name + "\" source=\"" + picture + "\" left=\"" + std::to_string(100 + 50 * i) +
-               "\" top=\"" + std::to_string(y) + "\"/>";
+            "\" top=\"" + std::to_string(y) + "\"/>";
     }
     return xml;
 }
@@ -304,8 +304,8 @@ TEST_F(SettingsScreenTest, NavigationWalksTheRowsAndTheButtons)
     auto panel = [&](CSettingsScreen::Row r) { return row(r).panel; };
     using S = CSettingsScreen;
     const CLayoutObj* down[] = {settings->sliderSound, panel(S::resolutionRow), panel(S::antialiasingRow),
-                                panel(S::shadowRow), panel(S::particlesRow), panel(S::vsyncRow),
-                                panel(S::showFpsRow), settings->buttonAccept, settings->buttonAccept};
+                                panel(S::shadowRow),   panel(S::particlesRow),  panel(S::vsyncRow),
+                                panel(S::showFpsRow),  settings->buttonAccept,  settings->buttonAccept};
     for (const CLayoutObj* expected : down) {
         step(keyDown);
         EXPECT_EQ(settings->focusedRow, expected) << expected->name;

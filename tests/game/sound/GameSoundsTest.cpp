@@ -45,8 +45,8 @@ protected:
 
 TEST_F(BuiltSounds, EveryEffectOfTheSoundBankLoadsFromTheArchive)
 {
-    std::vector<std::string> effects = {"snd/addBall", "snd/count", "snd/forceBreak", "snd/nextLevel", "snd/ballLost",
-                                        "snd/speedIncrease", "snd/gameOver", "snd/groupCleared"};
+    std::vector<std::string> effects = {"snd/addBall",  "snd/count",         "snd/forceBreak", "snd/nextLevel",
+                                        "snd/ballLost", "snd/speedIncrease", "snd/gameOver",   "snd/groupCleared"};
     for (const char* base : {"snd/explosion", "snd/gunShot", "snd/ballTick", "snd/specialCollected", "snd/blockDrop"})
         for (int k = 1; k <= 3; ++k)
             effects.push_back(base + std::to_string(k));

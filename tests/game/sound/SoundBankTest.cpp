@@ -42,12 +42,13 @@ class SoundBankTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(writeZip("data.bin", {{"snd/addBall.wav", oneSecond()},
-                                          {"snd/explosion1.wav", oneSecond()},
-                                          {"snd/explosion2.wav", oneSecond()},
-                                          {"snd/explosion3.wav", oneSecond()},
-                                          {"music.wav", oneSecond()},
-                                          {"menu.wav", oneSecond()}}));
+        ASSERT_TRUE(writeZip("data.bin",
+                             {{"snd/addBall.wav", oneSecond()},
+                              {"snd/explosion1.wav", oneSecond()},
+                              {"snd/explosion2.wav", oneSecond()},
+                              {"snd/explosion3.wav", oneSecond()},
+                              {"music.wav", oneSecond()},
+                              {"menu.wav", oneSecond()}}));
         archive = CAssetArchive::open("data.bin", nullptr);
         ASSERT_TRUE(archive);
         game->setArchive(archive);
@@ -154,4 +155,4 @@ TEST_F(SoundBankTest, MissingSoundsAndUnknownIdsPlayNothing)
     EXPECT_FALSE(isSoundPlaying(soundMusic));
 }
 
-} // namespace
+}  // namespace

@@ -55,4 +55,4 @@ TEST(HostPictures, ResizesIntoTheCallersBuffer)
     delete[] pixels;
 }
 
-} // namespace
+}  // namespace

@@ -17,8 +17,7 @@ protected:
     {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
         WindowMessage m;
-        while (defaultHostWindow().nextMessage(m)) {
-        }
+        while (defaultHostWindow().nextMessage(m)) {}
     }
     void TearDown() override { SDL_Quit(); }
 
@@ -42,12 +41,12 @@ TEST_F(SdlHost, KeysBecomeRawKeyMessagesWithoutRepeats)
         Uint8 repeat;
         int expected;  // -1: no message
     } cases[] = {
-        {SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, 0, 0x45},  {SDL_KEYUP, SDL_SCANCODE_ESCAPE, 0, 0xC5},
-        {SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, 1, -1},    {SDL_KEYDOWN, SDL_SCANCODE_PAUSE, 0, 0x6E},
-        {SDL_KEYDOWN, SDL_SCANCODE_LALT, 0, 0x64},    {SDL_KEYDOWN, SDL_SCANCODE_F4, 0, 0x53},
-        {SDL_KEYDOWN, SDL_SCANCODE_SPACE, 0, 0x40},   {SDL_KEYDOWN, SDL_SCANCODE_LEFT, 0, 0x4F},
-        {SDL_KEYDOWN, SDL_SCANCODE_A, 0, 0x20},       {SDL_KEYDOWN, SDL_SCANCODE_F10, 0, 0x59},
-        {SDL_KEYDOWN, SDL_SCANCODE_RCTRL, 0, 0x63},   {SDL_KEYDOWN, SDL_SCANCODE_AUDIONEXT, 0, -1},
+        {SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, 0, 0x45}, {SDL_KEYUP, SDL_SCANCODE_ESCAPE, 0, 0xC5},
+        {SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, 1, -1},   {SDL_KEYDOWN, SDL_SCANCODE_PAUSE, 0, 0x6E},
+        {SDL_KEYDOWN, SDL_SCANCODE_LALT, 0, 0x64},   {SDL_KEYDOWN, SDL_SCANCODE_F4, 0, 0x53},
+        {SDL_KEYDOWN, SDL_SCANCODE_SPACE, 0, 0x40},  {SDL_KEYDOWN, SDL_SCANCODE_LEFT, 0, 0x4F},
+        {SDL_KEYDOWN, SDL_SCANCODE_A, 0, 0x20},      {SDL_KEYDOWN, SDL_SCANCODE_F10, 0, 0x59},
+        {SDL_KEYDOWN, SDL_SCANCODE_RCTRL, 0, 0x63},  {SDL_KEYDOWN, SDL_SCANCODE_AUDIONEXT, 0, -1},
     };
     for (const Case& c : cases) {
         pushKey(c.type, c.scancode, c.repeat);
@@ -136,4 +135,4 @@ TEST_F(SdlHost, VirtualJoystickHatAndThreeAxes)
     SDL_JoystickDetachVirtual(index);
 }
 
-} // namespace
+}  // namespace

@@ -26,7 +26,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(BuiltinProgramLoader, SpirvBinariesOnlyAsAPairAndOnlyWhereTheContextTakesThem)
 {
@@ -57,8 +57,8 @@ TEST_F(BuiltinProgramLoader, SpirvBinariesOnlyAsAPairAndOnlyWhereTheContextTakes
         ASSERT_NE(gl.getSurface(), nullptr) << c.what;
 
         // This context offers the binary entry points; it lists SPIR-V when the case says so.
-        glSpecializeShaderARB = reinterpret_cast<glSpecializeShaderARBFunction>(
-            headless.gl.address("glSpecializeShaderARB"));
+        glSpecializeShaderARB =
+            reinterpret_cast<glSpecializeShaderARBFunction>(headless.gl.address("glSpecializeShaderARB"));
         headless.gl.integers[GL_NUM_SHADER_BINARY_FORMATS] = 1;
         headless.gl.integers[GL_SHADER_BINARY_FORMATS] = c.contextTakesSpirv ? GL_SHADER_BINARY_FORMAT_SPIR_V : 0x1234;
         headless.gl.clear();

@@ -50,13 +50,13 @@ protected:
 
     static void copyShaderFiles(const TempFolder& folder)
     {
-        const char* names[] = {"vertexShaderCode2D.vert", "vertexShaderCode2D.frag", "vertexShaderCode3D.vert",
+        const char* names[] = {"vertexShaderCode2D.vert", "vertexShaderCode2D.frag",  "vertexShaderCode3D.vert",
                                "vertexShaderCode3D.frag", "vertexShaderCode3DS.vert", "vertexShaderCode3DS.frag",
-                               "detphRTTShader.vert", "detphRTTShader.frag", "composeShader.vert",
-                               "composeShader.frag", "ssaoShader.vert", "ssaoShader.frag", "VGaussianShader.vert",
-                               "HGaussianShader.vert", "gaussianShader.frag", "noTransformShader.vert",
-                               "brightnessShader.frag", "fxaaShader.vert", "fxaaShader.frag", "dofShader.vert",
-                               "dofShader.frag"};
+                               "detphRTTShader.vert",     "detphRTTShader.frag",      "composeShader.vert",
+                               "composeShader.frag",      "ssaoShader.vert",          "ssaoShader.frag",
+                               "VGaussianShader.vert",    "HGaussianShader.vert",     "gaussianShader.frag",
+                               "noTransformShader.vert",  "brightnessShader.frag",    "fxaaShader.vert",
+                               "fxaaShader.frag",         "dofShader.vert",           "dofShader.frag"};
         for (const char* name : names)
             writeFileBytes(folder / (std::string("shader/") + name),
                            readFileBytes(std::string(QV_TEST_DATA_DIR) + "/shader/" + name));
@@ -71,7 +71,7 @@ bool has(const std::string& log, const std::string& text)
     return log.find(text) != std::string::npos;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(BuiltinProgramsOnMesa, WithoutShaderFilesTheBuiltinSourcesServe)
 {
@@ -80,9 +80,9 @@ TEST_F(BuiltinProgramsOnMesa, WithoutShaderFilesTheBuiltinSourcesServe)
     ASSERT_TRUE(run.surface) << run.log;
     EXPECT_FALSE(has(run.log, "TAG: Shader\t")) << run.log;
 
-    CShaderProgram* const builtins[] = {program2D,    program3D,       program3DNoTexCoords, programSolidColor,
-                                        programDepth, programDepthBones, programCompose,     programFxaa,
-                                        programDof,   programSsao,     programVGaussian,     programHGaussian,
+    CShaderProgram* const builtins[] = {program2D,        program3D,         program3DNoTexCoords, programSolidColor,
+                                        programDepth,     programDepthBones, programCompose,       programFxaa,
+                                        programDof,       programSsao,       programVGaussian,     programHGaussian,
                                         programBrightness};
     for (CShaderProgram* program : builtins) {
         ASSERT_NE(program, nullptr);
@@ -107,10 +107,10 @@ TEST_F(BuiltinProgramsOnMesa, WithTheShaderFilesEveryProgramLoads)
     EXPECT_FALSE(has(run.log, "TAG: Shader\t")) << run.log;
     EXPECT_FALSE(has(run.log, "unable")) << run.log;
 
-    CShaderProgram* const all[] = {program2D,      program3D,        program3DNoTexCoords, program3DNoTexCoordsBones,
-                                   program3DBones, programSolidColor, programDepth,        programDepthBones,
-                                   programCompose, programFxaa,       programDof,          programSsao,
-                                   programVGaussian, programHGaussian, programBrightness};
+    CShaderProgram* const all[] = {program2D,        program3D,         program3DNoTexCoords, program3DNoTexCoordsBones,
+                                   program3DBones,   programSolidColor, programDepth,         programDepthBones,
+                                   programCompose,   programFxaa,       programDof,           programSsao,
+                                   programVGaussian, programHGaussian,  programBrightness};
     for (CShaderProgram* program : all)
         ASSERT_NE(program, nullptr);
     EXPECT_GE(program3D->loc.lightProp, 0);

@@ -32,13 +32,13 @@ protected:
 // Every built-in program this game selects (no bone variants) is loaded.
 void expectEveryBuiltInProgram()
 {
-    for (CShaderProgram* program : {program2D, program3D, program3DNoTexCoords, programSolidColor, programDepth,
-                                    programCompose, programFxaa, programDof, programSsao, programVGaussian,
-                                    programHGaussian, programBrightness})
+    for (CShaderProgram* program :
+         {program2D, program3D, program3DNoTexCoords, programSolidColor, programDepth, programCompose, programFxaa,
+          programDof, programSsao, programVGaussian, programHGaussian, programBrightness})
         EXPECT_NE(program, nullptr);
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(RendererOnMesa, WithoutShaderFilesTheBuiltInProgramsLoad)
 {
@@ -148,9 +148,9 @@ void RendererOnMesa::drawTriangle(const char* frameFile)
     ASSERT_TRUE(texture->loaded);
     // A triangle over the lower left half of clip space, positions then texture coordinates.
     static const float triangle[15] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 0, 0, 1, 0, 0, 1};
-    CVertexBuffer* buffer = r->createVertexBuffer(sizeof triangle, triangle, vertexTagPositionComponents, 3,
-                                                  vertexTagTexCoord0Components, 2, vertexTagTexCoord0Offset, 36,
-                                                  vertexTagEnd);
+    CVertexBuffer* buffer =
+        r->createVertexBuffer(sizeof triangle, triangle, vertexTagPositionComponents, 3, vertexTagTexCoord0Components,
+                              2, vertexTagTexCoord0Offset, 36, vertexTagEnd);
     r->useProgram(program2D);
     Matrix4 identity;
     activity.projectionMatrix.setIdentity();
@@ -163,10 +163,10 @@ void RendererOnMesa::drawTriangle(const char* frameFile)
     std::vector<uint8_t> pixels(320 * 180 * 4);
     ASSERT_TRUE(r->readScreenPixels(pixels.data(), static_cast<int>(pixels.size())));
     auto pixel = [&](int x, int y) { return &pixels[(static_cast<size_t>(y) * 320 + x) * 4]; };  // y up
-    EXPECT_EQ(pixel(20, 20)[0], 255);    // inside: the draw colour
+    EXPECT_EQ(pixel(20, 20)[0], 255);  // inside: the draw colour
     EXPECT_NEAR(pixel(20, 20)[1], 128, 1);
     EXPECT_EQ(pixel(20, 20)[2], 0);
-    EXPECT_EQ(pixel(300, 170)[0], 0);    // outside: the clear colour
+    EXPECT_EQ(pixel(300, 170)[0], 0);  // outside: the clear colour
     EXPECT_NEAR(pixel(300, 170)[2], 51, 1);
     // Rows come bottom first from GL: turned over, the file shows the frame as seen.
     std::vector<uint8_t> picture(pixels.size());

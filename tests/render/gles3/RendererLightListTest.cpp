@@ -34,7 +34,7 @@ public:
     std::vector<std::string> order;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(LightList, TheListIsFullAtItsCapacityWithoutALogLine)
 {
@@ -69,8 +69,9 @@ TEST_F(LightList, CreatedAndAddedLightsAreLoggedAndCounted)
     red.setIntensity(2.5f);
     EXPECT_TRUE(base.addLight(&red));
     EXPECT_EQ(red.getOwner(), &base);
-    EXPECT_EQ(capture.text(), tag + "create new Light: color:255 255 255intensity: 1.000000\n" + tag + "now has 1lights\n" +
-                                  tag + "add new Light: color:255 127 0intensity: 2.500000\n" + tag + "now has 2lights\n");
+    EXPECT_EQ(capture.text(),
+              tag + "create new Light: color:255 255 255intensity: 1.000000\n" + tag + "now has 1lights\n" + tag +
+                  "add new Light: color:255 127 0intensity: 2.500000\n" + tag + "now has 2lights\n");
     base.removeLight(&red);
     EXPECT_EQ(red.getOwner(), nullptr);
     base.deleteAllLights();

@@ -59,7 +59,7 @@ protected:
     std::string log;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(RendererStartup, OpensTheWindowLogsWhatGLOffersAndLoadsThePrograms)
 {
@@ -140,8 +140,8 @@ TEST_F(RendererStartup, TheOpenGLESBranchKeepsFixedLocationsInVertexArraysAndHas
     r->useProgram(program2D);
     EXPECT_EQ(vertexAttribLocations[attributePosition], program2D->loc.vPosition);  // the program's own
     static const float data[32] = {};
-    CVertexBuffer* buffer = r->createVertexBuffer(128, data, vertexTagPositionComponents, 3, vertexTagPositionStride, 32,
-                                                  vertexTagBoneIndexComponents, 4, vertexTagBoneIndexOffset, 12,
+    CVertexBuffer* buffer = r->createVertexBuffer(128, data, vertexTagPositionComponents, 3, vertexTagPositionStride,
+                                                  32, vertexTagBoneIndexComponents, 4, vertexTagBoneIndexOffset, 12,
                                                   vertexTagBoneIndexStride, 32, vertexTagEnd);
     headless.gl.clear();
     r->bindVertexBuffer(buffer);

@@ -36,7 +36,7 @@ struct NamedTexture
     CTexture texture;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(RendererState, EveryCacheSkipsARepeatedValueAndPassesAChangedOneOnce)
 {
@@ -113,13 +113,32 @@ TEST_F(RendererState, StateOperationsIssueTheirGLCalls)
         std::function<void()> run;
         std::vector<std::string> calls;
     } cases[] = {
-        {"blend 0 is alpha blending", [&] { r.setBlendMode(1); r.setBlendMode(0); },
+        {"blend 0 is alpha blending",
+         [&] {
+             r.setBlendMode(1);
+             r.setBlendMode(0);
+         },
          {"glBlendFunc 770 1", "glBlendFunc 770 771"}},
-        {"blend modes 3 to 5", [&] { r.setBlendMode(3); r.setBlendMode(4); r.setBlendMode(5); },
+        {"blend modes 3 to 5",
+         [&] {
+             r.setBlendMode(3);
+             r.setBlendMode(4);
+             r.setBlendMode(5);
+         },
          {"glBlendFunc 774 0", "glBlendFunc 774 1", "glBlendFunc 774 770"}},
-        {"cull front then none then front", [&] { r.setCullMode(1); r.setCullMode(2); r.setCullMode(1); },
+        {"cull front then none then front",
+         [&] {
+             r.setCullMode(1);
+             r.setCullMode(2);
+             r.setCullMode(1);
+         },
          {"glEnable 2884", "glCullFace 1028", "glDisable 2884", "glCullFace 1029", "glEnable 2884", "glCullFace 1028"}},
-        {"clear with the scissor on clears everything", [&] { r.setScissorTest(true); gl.clear(); r.clearScreen(); },
+        {"clear with the scissor on clears everything",
+         [&] {
+             r.setScissorTest(true);
+             gl.clear();
+             r.clearScreen();
+         },
          {"glDisable 3089", "glClear 16384", "glEnable 3089"}},
         {"scissor truncates", [&] { r.setScissor(10.9f, 0.0f, 100.5f, 50.0f); }, {"glScissor 10 0 100 50"}},
         {"a float uniform goes as a vector of one", [&] { r.setUniform1f(3, 0.5f); }, {"glUniform1fv 3 1 p"}},
@@ -245,10 +264,16 @@ TEST_F(RendererState, UploadsUseFormatsThatOpenGLESTakes)
         int filterKind, wrapKind;
         std::vector<std::string> expected;
     } cases[] = {
-        {4, 3, 0, {"glTexImage2D 3553 0 6408 2 2 0 6408 5121 0", "glTexParameteri 3553 10241 9987",
-                   "glTexParameteri 3553 10242 10497", "glGenerateMipmap 3553"}},
-        {3, 5, 2, {"glTexImage2D 3553 0 6407 2 2 0 6407 5121 0", "glTexParameteri 3553 10241 9729",
-                   "glTexParameteri 3553 10240 9729"}},
+        {4,
+         3,
+         0,
+         {"glTexImage2D 3553 0 6408 2 2 0 6408 5121 0", "glTexParameteri 3553 10241 9987",
+          "glTexParameteri 3553 10242 10497", "glGenerateMipmap 3553"}},
+        {3,
+         5,
+         2,
+         {"glTexImage2D 3553 0 6407 2 2 0 6407 5121 0", "glTexParameteri 3553 10241 9729",
+          "glTexParameteri 3553 10240 9729"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytesPerPixel);
@@ -295,9 +320,21 @@ TEST_F(RendererState, AnisotropyKeepsTexturesMadeFromMemory)
 TEST_F(RendererState, VertexTagsDescribeTheAttributes)
 {
     FakeRequester requester;
-    const uint32_t tags[] = {vertexTagCount, 99, vertexTagPositionComponents, 5, vertexTagPositionStride, 20,
-                             vertexTagColorComponents, 0, vertexTagTexCoord2Offset, 12, 1, 7,
-                             vertexTagTexCoord0Components, 2, vertexTagEnd};
+    const uint32_t tags[] = {vertexTagCount,
+                             99,
+                             vertexTagPositionComponents,
+                             5,
+                             vertexTagPositionStride,
+                             20,
+                             vertexTagColorComponents,
+                             0,
+                             vertexTagTexCoord2Offset,
+                             12,
+                             1,
+                             7,
+                             vertexTagTexCoord0Components,
+                             2,
+                             vertexTagEnd};
     CVertexBuffer* buffer = r.createVertexBufferFromTags(64, nullptr, tags);
     EXPECT_EQ(buffer->attributes[attributePosition].components, 5);  // kept, and told
     EXPECT_EQ(buffer->attributes[attributePosition].stride, 20);

@@ -26,8 +26,8 @@ struct ScriptedGL
     GLuint nextShader = 10;
     GLenum pendingError = GL_NO_ERROR;
     std::map<std::string, GLint> uniforms = {
-        {"sColor", 0}, {"shininess", 5}, {"combineBlendTex1", 6}, {"combineBlendTex2", 7},
-        {"combineBlendTex3", 8}, {"lightPosFrag", 9},
+        {"sColor", 0},           {"shininess", 5},        {"combineBlendTex1", 6},
+        {"combineBlendTex2", 7}, {"combineBlendTex3", 8}, {"lightPosFrag", 9},
     };
     std::map<std::string, GLint> attributes = {{"vPosition", 0}, {"vTexCoord", 1}};
 };
@@ -42,7 +42,10 @@ std::string callText(const char* name, long long a, long long b = -1)
     return text;
 }
 
-GLuint fakeCreateShader(GLenum) { return gl->nextShader++; }
+GLuint fakeCreateShader(GLenum)
+{
+    return gl->nextShader++;
+}
 void fakeShaderSource(GLuint shader, GLsizei count, const GLchar* const* strings, const GLint*)
 {
     std::string joined;
@@ -59,7 +62,10 @@ void fakeGetShaderInfoLog(GLuint, GLsizei size, GLsizei*, GLchar* log)
 {
     std::strncpy(log, gl->infoLog.c_str(), static_cast<size_t>(size - 1));
 }
-void fakeDeleteShader(GLuint shader) { gl->calls.push_back(callText("deleteShader", shader)); }
+void fakeDeleteShader(GLuint shader)
+{
+    gl->calls.push_back(callText("deleteShader", shader));
+}
 GLuint fakeCreateProgram()
 {
     if (gl->nextProgram == 0)
@@ -67,7 +73,10 @@ GLuint fakeCreateProgram()
     return gl->nextProgram;
 }
 void fakeAttachShader(GLuint, GLuint) {}
-void fakeLinkProgram(GLuint) { gl->pendingError = gl->linkError; }
+void fakeLinkProgram(GLuint)
+{
+    gl->pendingError = gl->linkError;
+}
 GLenum fakeGetError()
 {
     GLenum error = gl->pendingError;
@@ -82,17 +91,35 @@ void fakeGetProgramInfoLog(GLuint, GLsizei size, GLsizei*, GLchar* log)
 {
     std::strncpy(log, "error: vertexColor not written", static_cast<size_t>(size - 1));
 }
-void fakeDeleteProgram(GLuint program) { gl->calls.push_back(callText("deleteProgram", program)); }
+void fakeDeleteProgram(GLuint program)
+{
+    gl->calls.push_back(callText("deleteProgram", program));
+}
 GLint lookUp(const std::map<std::string, GLint>& table, const GLchar* name)
 {
     auto found = table.find(name);
     return found == table.end() ? -1 : found->second;
 }
-GLint fakeGetAttribLocation(GLuint, const GLchar* name) { return lookUp(gl->attributes, name); }
-GLint fakeGetUniformLocation(GLuint, const GLchar* name) { return lookUp(gl->uniforms, name); }
-GLuint fakeGetUniformBlockIndex(GLuint, const GLchar*) { return 2; }
-void fakeUseProgram(GLuint program) { gl->calls.push_back(callText("useProgram", program)); }
-void fakeUniform1i(GLint location, GLint value) { gl->calls.push_back(callText("uniform1i", location, value)); }
+GLint fakeGetAttribLocation(GLuint, const GLchar* name)
+{
+    return lookUp(gl->attributes, name);
+}
+GLint fakeGetUniformLocation(GLuint, const GLchar* name)
+{
+    return lookUp(gl->uniforms, name);
+}
+GLuint fakeGetUniformBlockIndex(GLuint, const GLchar*)
+{
+    return 2;
+}
+void fakeUseProgram(GLuint program)
+{
+    gl->calls.push_back(callText("useProgram", program));
+}
+void fakeUniform1i(GLint location, GLint value)
+{
+    gl->calls.push_back(callText("uniform1i", location, value));
+}
 void fakeUniform1fv(GLint location, GLsizei, const GLfloat* value)
 {
     gl->calls.push_back(callText("uniform1fv", location, static_cast<long long>(*value * 100.0f + 0.5f)));
@@ -180,7 +207,7 @@ bool contains(const std::vector<std::string>& calls, const std::string& call)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(ShaderCompiler, StageFailuresLogBothStagesAndLeaveTheEntryFree)
 {
@@ -191,12 +218,15 @@ TEST_F(ShaderCompiler, StageFailuresLogBothStagesAndLeaveTheEntryFree)
         std::string log;
     } cases[] = {
         {"BROKEN", "void main(){}",
-         "TAG: Shader\tCould not compile vshader\nTAG: Shader\tCould not compile vshader:0:1(1): error: syntax error\n"},
+         "TAG: Shader\tCould not compile vshader\nTAG: Shader\tCould not compile vshader:0:1(1): error: syntax "
+         "error\n"},
         {"void main(){}", "BROKEN",
-         "TAG: Shader\tCould not compile fshader\nTAG: Shader\tCould not compile fshader:0:1(1): error: syntax error\n"},
+         "TAG: Shader\tCould not compile fshader\nTAG: Shader\tCould not compile fshader:0:1(1): error: syntax "
+         "error\n"},
         {"BROKEN", "BROKEN",
          "TAG: Shader\tCould not compile vshader\nTAG: Shader\tCould not compile vshader:0:1(1): error: syntax error\n"
-         "TAG: Shader\tCould not compile fshader\nTAG: Shader\tCould not compile fshader:0:1(1): error: syntax error\n"},
+         "TAG: Shader\tCould not compile fshader\nTAG: Shader\tCould not compile fshader:0:1(1): error: syntax "
+         "error\n"},
     };
     for (const Case& c : cases) {
         script.calls.clear();
@@ -271,8 +301,8 @@ TEST_F(ShaderCompiler, SuccessBindsTheProgramBeforeItsUniformsAndRestoresTheBind
     EXPECT_EQ(entry.loc.shininess, 5);
     EXPECT_EQ(entry.loc.gBones, 2);
     const std::vector<std::string> expected = {
-        "useProgram 40",  "uniform1fv 5 4", "uniform1i 6 3",   "uniform1i 7 3",
-        "uniform1i 8 3",  "useProgram 33",  "deleteShader 10", "deleteShader 11",
+        "useProgram 40", "uniform1fv 5 4", "uniform1i 6 3",   "uniform1i 7 3",
+        "uniform1i 8 3", "useProgram 33",  "deleteShader 10", "deleteShader 11",
     };
     EXPECT_EQ(script.calls, expected);
     for (int mode : entry.combineBlendTex)
@@ -280,8 +310,8 @@ TEST_F(ShaderCompiler, SuccessBindsTheProgramBeforeItsUniformsAndRestoresTheBind
 
     const std::string text = capture.text();
     const char* lines[] = {"used attribs: 3 uniforms: 3", "vertexPositionHandle: 0", "texCoordHandle: 1",
-                           "texCoordHandle2: -1", "vertexColorsHandle: -1", "lightPosFrag: 9",
-                           "lightPosHandle: -1", "enableLightHandle: -1"};
+                           "texCoordHandle2: -1",         "vertexColorsHandle: -1",  "lightPosFrag: 9",
+                           "lightPosHandle: -1",          "enableLightHandle: -1"};
     for (const char* line : lines)
         EXPECT_NE(text.find(std::string("TAG: TalvenordixGameEngine\t") + line + "\n"), std::string::npos) << line;
     EXPECT_EQ(text.find("Shader\t"), std::string::npos);

@@ -106,8 +106,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(contextMade) << "no OpenGL ES 3.0 context"; }
 
     // Compiles into a fresh entry and frees the GL program again; the entry keeps its locations.
-    bool build(const ShaderPreludeInputs& inputs, const std::string& defines, const char* vertex,
-               const char* fragment, CShaderProgram& entry)
+    bool build(const ShaderPreludeInputs& inputs, const std::string& defines, const char* vertex, const char* fragment,
+               CShaderProgram& entry)
     {
         const std::string vertexPrelude = buildVertexPrelude(inputs.maxLights);
         const std::string fragmentPrelude = buildFragmentPrelude(inputs);
@@ -145,7 +145,7 @@ protected:
 DisplayWindow* ShaderProgramsOnMesa::window = nullptr;
 bool ShaderProgramsOnMesa::contextMade = false;
 
-} // namespace
+}  // namespace
 
 TEST_F(ShaderProgramsOnMesa, EveryShaderFileBuildsUnderEveryPrelude)
 {
@@ -153,8 +153,8 @@ TEST_F(ShaderProgramsOnMesa, EveryShaderFileBuildsUnderEveryPrelude)
     for (const Prelude& prelude : preludes()) {
         for (const Pair& pair : filePairs) {
             const std::string what = std::string(prelude.what) + " quality " +
-                                     std::to_string(prelude.inputs.shadowQuality) + ": " + pair.vertex + " " +
-                                     pair.fragment + " " + pair.defines;
+                std::to_string(prelude.inputs.shadowQuality) + ": " + pair.vertex + " " + pair.fragment + " " +
+                pair.defines;
             const std::string vertex = readShaderFile(pair.vertex);
             const std::string fragment = readShaderFile(pair.fragment);
             ASSERT_FALSE(vertex.empty() || fragment.empty()) << what;
@@ -176,12 +176,13 @@ TEST_F(ShaderProgramsOnMesa, LightingProgramHasTheUniformsTheRendererFeeds)
 
     CShaderProgram lit;
     ASSERT_TRUE(build(mesa, "", vertex.c_str(), fragment.c_str(), lit));
-    const int32_t used[] = {lit.loc.sColor, lit.loc.uMMatrix, lit.loc.uVMatrix, lit.loc.uPMatrix,
-                            lit.loc.normalMatrix, lit.loc.eyePos, lit.loc.textureUnit0, lit.loc.lightPosFrag,
-                            lit.loc.lightProp, lit.loc.lightCount, lit.loc.enableLight, lit.loc.ambienteColor,
-                            lit.loc.enableFog, lit.loc.fogStart, lit.loc.fogEnd, lit.loc.fogColor,
-                            lit.loc.shininess, lit.loc.depthShadow, lit.loc.depthShadow2, lit.loc.depthShadow3,
-                            lit.loc.depthBiasMatrix, lit.loc.combineBlendTex1, lit.loc.enableEmissionMap};
+    const int32_t used[] = {
+        lit.loc.sColor,          lit.loc.uMMatrix,         lit.loc.uVMatrix,         lit.loc.uPMatrix,
+        lit.loc.normalMatrix,    lit.loc.eyePos,           lit.loc.textureUnit0,     lit.loc.lightPosFrag,
+        lit.loc.lightProp,       lit.loc.lightCount,       lit.loc.enableLight,      lit.loc.ambienteColor,
+        lit.loc.enableFog,       lit.loc.fogStart,         lit.loc.fogEnd,           lit.loc.fogColor,
+        lit.loc.shininess,       lit.loc.depthShadow,      lit.loc.depthShadow2,     lit.loc.depthShadow3,
+        lit.loc.depthBiasMatrix, lit.loc.combineBlendTex1, lit.loc.enableEmissionMap};
     for (int32_t location : used)
         EXPECT_GE(location, 0);
     EXPECT_EQ(lit.loc.gBones, -1);
@@ -299,14 +300,32 @@ void setOneLight(const CShaderProgram& entry, const float position[4], const flo
     const float ambient[3] = {0, 0, 0};
     glUniform3fv(entry.loc.ambienteColor, 1, ambient);
     glUniform4fv(entry.loc.lightPosFrag, 1, position);
-    const float properties[20] = {1, 1, 1, 0, 1, 0, position[3], 0, 0, 0, 0, 0, 1, 0.0005f, 0, 0,
-                                  direction[0], direction[1], direction[2], direction[3]};
+    const float properties[20] = {1,
+                                  1,
+                                  1,
+                                  0,
+                                  1,
+                                  0,
+                                  position[3],
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  1,
+                                  0.0005f,
+                                  0,
+                                  0,
+                                  direction[0],
+                                  direction[1],
+                                  direction[2],
+                                  direction[3]};
     glUniform4fv(entry.loc.lightProp, 5, properties);
     glUniform1i(entry.loc.lightCount, 1);
     glUniform1i(entry.loc.enableLight, 1);
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(ShaderProgramsOnMesa, LightingProgramLightsWhatFacesTheLight)
 {
@@ -367,13 +386,12 @@ TEST_F(ShaderProgramsOnMesa, ShadowMapDarkensTheFirstDirectionalLight)
         float mapDepth;  // what the map holds: 0.25 an occluder in front, 1.0 nothing
         uint8_t red;
     } cases[] = {
-        {true, 1, 0.25f, 0}, {true, 1, 1.0f, 204}, {true, 3, 0.25f, 0}, {true, 3, 1.0f, 204},
+        {true, 1, 0.25f, 0},  {true, 1, 1.0f, 204}, {true, 3, 0.25f, 0},   {true, 3, 1.0f, 204},
         {false, 1, 0.25f, 0}, {false, 2, 0.25f, 0}, {false, 2, 1.0f, 204},
     };
     for (const Case& c : cases) {
-        const std::string what = std::string(c.comparisonSampler ? "comparison sampler" : "depth read") +
-                                 ", quality " + std::to_string(c.quality) + ", map depth " +
-                                 std::to_string(c.mapDepth);
+        const std::string what = std::string(c.comparisonSampler ? "comparison sampler" : "depth read") + ", quality " +
+            std::to_string(c.quality) + ", map depth " + std::to_string(c.mapDepth);
         ShaderPreludeInputs inputs;
         inputs.shadowSupport = c.comparisonSampler ? 2 : 1;
         inputs.shadowQuality = c.quality;
@@ -381,8 +399,7 @@ TEST_F(ShaderProgramsOnMesa, ShadowMapDarkensTheFirstDirectionalLight)
         const std::string fragmentPrelude = buildFragmentPrelude(inputs);
         const ShaderStageTexts texts = {vertexPrelude, fragmentPrelude, defines};
         CShaderProgram entry;
-        ASSERT_TRUE(compileShaderProgram(entry, texts, vertex.c_str(), 0, fragment.c_str(), 0, false, true, 0))
-            << what;
+        ASSERT_TRUE(compileShaderProgram(entry, texts, vertex.c_str(), 0, fragment.c_str(), 0, false, true, 0)) << what;
 
         GLuint map = 0;
         glGenTextures(1, &map);

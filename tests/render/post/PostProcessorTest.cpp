@@ -60,7 +60,7 @@ struct MissingProgram
     CShaderProgram* kept;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(PostProcessing, WithNoPassEnabledTheSceneColourIsShownAndNoWorkTargetIsMade)
 {

@@ -26,16 +26,23 @@ using namespace ModelScenes;
 
 namespace {
 
-struct SceneRelease {
-    void operator()(CScene* scene) const {
-        if (scene) scene->release();
+struct SceneRelease
+{
+    void operator()(CScene* scene) const
+    {
+        if (scene)
+            scene->release();
     }
 };
 using ScenePtr = std::unique_ptr<CScene, SceneRelease>;
 
-std::string nameOf(CTexture* texture) { return texture ? FakeFactory::fake(texture)->name : "(none)"; }
+std::string nameOf(CTexture* texture)
+{
+    return texture ? FakeFactory::fake(texture)->name : "(none)";
+}
 
-void expectColor(const Color& c, float r, float g, float b, float a) {
+void expectColor(const Color& c, float r, float g, float b, float a)
+{
     EXPECT_FLOAT_EQ(c.r, r);
     EXPECT_FLOAT_EQ(c.g, g);
     EXPECT_FLOAT_EQ(c.b, b);
@@ -43,7 +50,8 @@ void expectColor(const Color& c, float r, float g, float b, float a) {
 }
 
 // The tags of a node as tag -> value (the end pair left out); fails on a second use of a tag.
-std::map<uint32_t, int32_t> tagsOf(const uint32_t* tags) {
+std::map<uint32_t, int32_t> tagsOf(const uint32_t* tags)
+{
     std::map<uint32_t, int32_t> out;
     for (int i = 0; tags[2 * i] != 0; ++i) {
         EXPECT_LT(i, CSceneNode::maxTagPairs - 1);
@@ -52,14 +60,16 @@ std::map<uint32_t, int32_t> tagsOf(const uint32_t* tags) {
     return out;
 }
 
-CSceneBone& boneNamed(CScene& scene, const std::string& name) {
+CSceneBone& boneNamed(CScene& scene, const std::string& name)
+{
     return (*scene.bones)[size_t(scene.boneIndex.at(name))];
 }
 
 const std::vector<aiVector3D> triangle = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
 
 // A scene of one triangle mesh of material 0 under the node "Tri"; the materials are given.
-aiScene* triangleScene(std::initializer_list<aiMaterial*> materials) {
+aiScene* triangleScene(std::initializer_list<aiMaterial*> materials)
+{
     aiScene* scene = newScene();
     setList(scene->mMaterials, scene->mNumMaterials, materials);
     setList(scene->mMeshes, scene->mNumMeshes, {newMesh("Tri", 0, triangle, {0, 1, 2}, 3)});
@@ -67,14 +77,19 @@ aiScene* triangleScene(std::initializer_list<aiMaterial*> materials) {
     return scene;
 }
 
-aiMaterial* bareMaterial() { return new aiMaterial(); }
+aiMaterial* bareMaterial()
+{
+    return new aiMaterial();
+}
 
-class AssimpImport : public ::testing::Test {
+class AssimpImport : public ::testing::Test
+{
 protected:
     AssimpImport() { mkdir((folder / "models").c_str(), 0755); }
 
     // One of the generated models, written as models/<name>.fbx and loaded.
-    CScene* load(const std::string& model, bool isStatic, float scale = 1.0f) {
+    CScene* load(const std::string& model, bool isStatic, float scale = 1.0f)
+    {
         std::unique_ptr<aiScene> scene(byName(model));
         const std::string path = "models/" + model + ".fbx";
         std::string error;
@@ -82,7 +97,8 @@ protected:
         return CAssimp::loadScene(&activity, path, isStatic, scale);
     }
     // A scene built in code, imported as the file models/built.fbx.
-    CScene* build(aiScene* scene) {
+    CScene* build(aiScene* scene)
+    {
         std::unique_ptr<aiScene> owned(scene);
         return CAssimp::buildScene(&activity, "models/built.fbx", *owned);
     }
@@ -96,7 +112,8 @@ protected:
 
 // ---- generated FBX files ---------------------------------------------------------------------
 
-TEST_F(AssimpImport, TexturedCubeBecomesOneMeshRecordAndOneNode) {
+TEST_F(AssimpImport, TexturedCubeBecomesOneMeshRecordAndOneNode)
+{
     ScenePtr scene(load("cube", false));
     ASSERT_TRUE(scene);
     EXPECT_EQ(scene->name, "cube");
@@ -131,7 +148,8 @@ TEST_F(AssimpImport, TexturedCubeBecomesOneMeshRecordAndOneNode) {
     EXPECT_EQ(mesh->parts[0]->byteSize, 144);
     EXPECT_EQ(mesh->parts[0]->material, crate);
     const uint8_t present[7] = {1, 1, 1, 0, 0, 0, 1};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(mesh->attributes[i], present[i]) << i;
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(mesh->attributes[i], present[i]) << i;
 
     int red = 0;
     for (int v = 0; v < n; ++v) {
@@ -151,12 +169,19 @@ TEST_F(AssimpImport, TexturedCubeBecomesOneMeshRecordAndOneNode) {
 
     // Planar blocks: positions, normals, colours, then the UV set.
     std::map<uint32_t, int32_t> tags = tagsOf(mesh->vertexTags);
-    const std::map<uint32_t, int32_t> expected = {
-        {vertexTagCount, n},
-        {vertexTagPositionComponents, 3}, {vertexTagPositionStride, 0}, {vertexTagPositionOffset, 0},
-        {vertexTagNormalComponents, 3}, {vertexTagNormalStride, 0}, {vertexTagNormalOffset, 12 * n},
-        {vertexTagColorComponents, 4}, {vertexTagColorStride, 0}, {vertexTagColorOffset, 24 * n},
-        {vertexTagTexCoord0Components, 2}, {vertexTagTexCoord0Stride, 0}, {vertexTagTexCoord0Offset, 40 * n}};
+    const std::map<uint32_t, int32_t> expected = {{vertexTagCount, n},
+                                                  {vertexTagPositionComponents, 3},
+                                                  {vertexTagPositionStride, 0},
+                                                  {vertexTagPositionOffset, 0},
+                                                  {vertexTagNormalComponents, 3},
+                                                  {vertexTagNormalStride, 0},
+                                                  {vertexTagNormalOffset, 12 * n},
+                                                  {vertexTagColorComponents, 4},
+                                                  {vertexTagColorStride, 0},
+                                                  {vertexTagColorOffset, 24 * n},
+                                                  {vertexTagTexCoord0Components, 2},
+                                                  {vertexTagTexCoord0Stride, 0},
+                                                  {vertexTagTexCoord0Offset, 40 * n}};
     EXPECT_EQ(tags, expected);
     EXPECT_EQ(mesh->texcoordOffset[0], 40 * n);
     EXPECT_EQ(mesh->dataSize, 48 * n);
@@ -173,7 +198,8 @@ TEST_F(AssimpImport, TexturedCubeBecomesOneMeshRecordAndOneNode) {
     EXPECT_EQ(mesh->updateBuffer, mesh->bufferA);
     ASSERT_NE(mesh->parts[0]->indexBuffer, nullptr);
     EXPECT_EQ(mesh->parts[0]->indexBuffer->indices32, mesh->parts[0]->indices);
-    for (int i = 0; i < 36; ++i) EXPECT_LT(mesh->parts[0]->indices[i], uint32_t(n));
+    for (int i = 0; i < 36; ++i)
+        EXPECT_LT(mesh->parts[0]->indices[i], uint32_t(n));
 
     ASSERT_EQ(scene->nodes.size(), 1u);
     const CSceneNode* node = scene->nodes[0];
@@ -191,7 +217,8 @@ TEST_F(AssimpImport, TexturedCubeBecomesOneMeshRecordAndOneNode) {
     EXPECT_EQ(scene->clipCount, 0);
 }
 
-TEST_F(AssimpImport, TextureFoundAsNamedKeepsItsName) {
+TEST_F(AssimpImport, TextureFoundAsNamedKeepsItsName)
+{
     writeFileBytes(folder / "textures/crate.png", "png");
     ScenePtr scene(load("cube", false));
     ASSERT_TRUE(scene);
@@ -199,7 +226,8 @@ TEST_F(AssimpImport, TextureFoundAsNamedKeepsItsName) {
     EXPECT_EQ(nameOf(scene->materials[0]->normalMap), "models/textures/crate_n.png");
 }
 
-TEST_F(AssimpImport, AModelAndItsTextureMayComeFromTheDataArchive) {
+TEST_F(AssimpImport, AModelAndItsTextureMayComeFromTheDataArchive)
+{
     TempFolder content;
     std::unique_ptr<aiScene> cube(texturedCube());
     mkdir((content / "models").c_str(), 0755);
@@ -219,7 +247,8 @@ TEST_F(AssimpImport, AModelAndItsTextureMayComeFromTheDataArchive) {
     CAssetArchive::close(archive);
 }
 
-TEST_F(AssimpImport, SkinnedStripHasItsSkeletonWeightsAndClips) {
+TEST_F(AssimpImport, SkinnedStripHasItsSkeletonWeightsAndClips)
+{
     ScenePtr scene(load("skinned", false));
     ASSERT_TRUE(scene);
     ASSERT_EQ(scene->boneCount, 2);
@@ -245,11 +274,12 @@ TEST_F(AssimpImport, SkinnedStripHasItsSkeletonWeightsAndClips) {
         const CVertexBones& w = mesh->boneWeights[size_t(v)];
         std::map<int, float> influences;
         for (int s = 0; s < 4; ++s)
-            if (w.weight[s] != 0.0f) influences[w.bone[s]] += w.weight[s];
+            if (w.weight[s] != 0.0f)
+                influences[w.bone[s]] += w.weight[s];
         const float y = mesh->positions[3 * v + 1];
-        const std::map<int, float> expected = y == 0.0f   ? std::map<int, float>{{rootIndex, 1.0f}}
-                                              : y == 1.0f ? std::map<int, float>{{rootIndex, 0.5f}, {tipIndex, 0.5f}}
-                                                          : std::map<int, float>{{tipIndex, 1.0f}};
+        const std::map<int, float> expected = y == 0.0f ? std::map<int, float>{{rootIndex, 1.0f}}
+            : y == 1.0f                                 ? std::map<int, float>{{rootIndex, 0.5f}, {tipIndex, 0.5f}}
+                                                        : std::map<int, float>{{tipIndex, 1.0f}};
         EXPECT_EQ(influences, expected) << "vertex at y " << y;
         EXPECT_EQ(w.count, int(expected.size()));
     }
@@ -308,7 +338,8 @@ TEST_F(AssimpImport, SkinnedStripHasItsSkeletonWeightsAndClips) {
     EXPECT_TRUE(root.tracks.empty());
 }
 
-TEST_F(AssimpImport, ABaseNameLoadsTheFbxModelWhichReleasesWhatItMade) {
+TEST_F(AssimpImport, ABaseNameLoadsTheFbxModelWhichReleasesWhatItMade)
+{
     std::unique_ptr<aiScene> model(skinnedStrip());
     ASSERT_TRUE(write(*model, folder / "models/strip.fbx"));
     CScene* scene = CScene::load(&activity, "models/strip", false);
@@ -331,7 +362,8 @@ TEST_F(AssimpImport, ABaseNameLoadsTheFbxModelWhichReleasesWhatItMade) {
 }
 
 // The engine draws a material in its emissive colour, so a written model must keep it.
-TEST_F(AssimpImport, AnEmissiveColourSurvivesTheWrittenFile) {
+TEST_F(AssimpImport, AnEmissiveColourSurvivesTheWrittenFile)
+{
     aiMaterial* glowing = newMaterial("Glowing", aiColor3D(0.95f, 0.25f, 0.25f));
     aiColor3D red(0.95f, 0.25f, 0.25f);
     glowing->AddProperty(&red, 1, AI_MATKEY_COLOR_EMISSIVE);
@@ -351,7 +383,8 @@ TEST_F(AssimpImport, AnEmissiveColourSurvivesTheWrittenFile) {
     expectColor(scene->materials[1]->emissive, 0.0f, 0.0f, 0.0f, 1.0f);
 }
 
-TEST_F(AssimpImport, TwoMaterialsReachTheirOwnParts) {
+TEST_F(AssimpImport, TwoMaterialsReachTheirOwnParts)
+{
     for (bool isStatic : {false, true}) {
         SCOPED_TRACE(isStatic ? "static" : "animated");
         ScenePtr scene(load("twomaterials", isStatic));
@@ -368,7 +401,7 @@ TEST_F(AssimpImport, TwoMaterialsReachTheirOwnParts) {
         for (const CSceneNode* node : scene->nodes) {
             ASSERT_EQ(node->parts.size(), 1u);
             const CMeshPart* part = node->parts[0];
-            EXPECT_EQ(part->indexCount, 6);  // the quad as two triangles
+            EXPECT_EQ(part->indexCount, 6);     // the quad as two triangles
             EXPECT_NE(node->normals, nullptr);  // made by the importer
             if (part->material == body) {
                 // The Body mesh has a UV set and Body's texture names it; v is flipped.
@@ -387,12 +420,14 @@ TEST_F(AssimpImport, TwoMaterialsReachTheirOwnParts) {
     }
 }
 
-TEST_F(AssimpImport, StaticModelsArePreTransformedAndLoseTheirSkeleton) {
-    struct Case {
+TEST_F(AssimpImport, StaticModelsArePreTransformedAndLoseTheirSkeleton)
+{
+    struct Case
+    {
         const char* model;
         bool isStatic;
-        float nodeX;      // translation of the first node's matrix
-        float maxX;       // largest x of its positions
+        float nodeX;  // translation of the first node's matrix
+        float maxX;   // largest x of its positions
         int bones, clips;
     } cases[] = {
         {"cube", false, 2.0f, 0.5f, 0, 0},
@@ -408,7 +443,8 @@ TEST_F(AssimpImport, StaticModelsArePreTransformedAndLoseTheirSkeleton) {
         const CSceneNode* node = scene->nodes[0];
         EXPECT_FLOAT_EQ(node->local->m[12], c.nodeX);
         float maxX = -1e9f;
-        for (int v = 0; v < node->vertexCount; ++v) maxX = std::max(maxX, node->positions[3 * v]);
+        for (int v = 0; v < node->vertexCount; ++v)
+            maxX = std::max(maxX, node->positions[3 * v]);
         EXPECT_FLOAT_EQ(maxX, c.maxX);
         EXPECT_EQ(scene->boneCount, c.bones);
         EXPECT_EQ(scene->clipCount, c.clips);
@@ -416,7 +452,8 @@ TEST_F(AssimpImport, StaticModelsArePreTransformedAndLoseTheirSkeleton) {
     }
 }
 
-TEST_F(AssimpImport, ScaleGrowsTheModel) {
+TEST_F(AssimpImport, ScaleGrowsTheModel)
+{
     for (bool isStatic : {true, false}) {
         SCOPED_TRACE(isStatic ? "static" : "animated");
         ScenePtr scene(load("cube", isStatic, 2.0f));
@@ -427,13 +464,16 @@ TEST_F(AssimpImport, ScaleGrowsTheModel) {
     }
 }
 
-TEST_F(AssimpImport, UnreadableContentGivesNullAndOneLogLine) {
+TEST_F(AssimpImport, UnreadableContentGivesNullAndOneLogLine)
+{
     std::unique_ptr<aiScene> cube(texturedCube());
     ASSERT_TRUE(write(*cube, folder / "whole.fbx"));
     const std::string whole = readFileBytes(folder / "whole.fbx");
     std::string garbage;
-    for (int i = 0; i < 4096; ++i) garbage += char((i * 7919 + 13) % 251);
-    struct Case {
+    for (int i = 0; i < 4096; ++i)
+        garbage += char((i * 7919 + 13) % 251);
+    struct Case
+    {
         const char* what;
         std::string bytes;
     } cases[] = {
@@ -455,7 +495,8 @@ TEST_F(AssimpImport, UnreadableContentGivesNullAndOneLogLine) {
     }
 }
 
-TEST_F(AssimpImport, MissingFileGivesNullQuietly) {
+TEST_F(AssimpImport, MissingFileGivesNullQuietly)
+{
     StderrCapture log;
     EXPECT_EQ(CAssimp::loadScene(&activity, "models/none.fbx", true, 1.0f), nullptr);
     EXPECT_EQ(log.text().find("source/CAssimp"), std::string::npos) << log.text();
@@ -463,7 +504,8 @@ TEST_F(AssimpImport, MissingFileGivesNullQuietly) {
 
 // ---- scenes built in code -------------------------------------------------------------------
 
-TEST_F(AssimpImport, MaterialColoursStartFromTheirOwnDefaults) {
+TEST_F(AssimpImport, MaterialColoursStartFromTheirOwnDefaults)
+{
     aiMaterial* plain = bareMaterial();
     float strength = 0.5f;
     plain->AddProperty(&strength, 1, AI_MATKEY_SHININESS_STRENGTH);
@@ -489,8 +531,10 @@ TEST_F(AssimpImport, MaterialColoursStartFromTheirOwnDefaults) {
     EXPECT_FLOAT_EQ(b->shininess, 0.0f);
 }
 
-TEST_F(AssimpImport, TexturePathsBecomeGameNames) {
-    struct Case {
+TEST_F(AssimpImport, TexturePathsBecomeGameNames)
+{
+    struct Case
+    {
         aiTextureType type;
         const char* path;
         const char* existing;  // a file made before the import, or null
@@ -506,24 +550,28 @@ TEST_F(AssimpImport, TexturePathsBecomeGameNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        if (c.existing) writeFileBytes(folder / c.existing, "png");
+        if (c.existing)
+            writeFileBytes(folder / c.existing, "png");
         aiMaterial* material = bareMaterial();
         addTexture(material, c.type, c.path);
         ScenePtr scene(build(triangleScene({material})));
         ASSERT_TRUE(scene);
         const CMaterial* m = scene->materials[0];
-        CTexture* texture = c.type == aiTextureType_DIFFUSE    ? m->texture0
-                            : c.type == aiTextureType_NORMALS  ? m->normalMap
-                            : c.type == aiTextureType_SPECULAR ? m->specularMap
-                                                               : m->emissionMap;
+        CTexture* texture = c.type == aiTextureType_DIFFUSE ? m->texture0
+            : c.type == aiTextureType_NORMALS               ? m->normalMap
+            : c.type == aiTextureType_SPECULAR              ? m->specularMap
+                                                            : m->emissionMap;
         EXPECT_EQ(nameOf(texture), c.expected);
-        if (c.existing) std::remove((folder / c.existing).c_str());
+        if (c.existing)
+            std::remove((folder / c.existing).c_str());
     }
 }
 
-TEST_F(AssimpImport, DiffuseTexturesSetSlotsCombinesAndBlendMode) {
+TEST_F(AssimpImport, DiffuseTexturesSetSlotsCombinesAndBlendMode)
+{
     const int none = -1;  // no operation stored
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::vector<int> operations;  // one texture each
         bool additiveBlend;           // "$mat.blend" holds 1
@@ -533,7 +581,13 @@ TEST_F(AssimpImport, DiffuseTexturesSetSlotsCombinesAndBlendMode) {
         {"add, then none", {aiTextureOp_Add, none}, false, 1, 1, 0, 0, true},
         {"multiply, subtract, none", {aiTextureOp_Multiply, aiTextureOp_Subtract, none}, false, 3, 2, 2, 0, false},
         {"none, multiply", {none, aiTextureOp_Multiply}, false, 2, 3, 0, 0, false},
-        {"six: four read", {none, aiTextureOp_Add, none, aiTextureOp_Multiply, aiTextureOp_Add, none}, false, 2, 1, 1, 3,
+        {"six: four read",
+         {none, aiTextureOp_Add, none, aiTextureOp_Multiply, aiTextureOp_Add, none},
+         false,
+         2,
+         1,
+         1,
+         3,
          false},
         {"blend flag", {aiTextureOp_Multiply}, true, 1, 0, 0, 0, true},
         {"unknown operations", {-7, 1000}, false, 2, 2, 0, 0, false},
@@ -546,7 +600,8 @@ TEST_F(AssimpImport, DiffuseTexturesSetSlotsCombinesAndBlendMode) {
             const std::string path = "t" + std::to_string(k) + ".png";
             addTexture(material, aiTextureType_DIFFUSE, path.c_str(), unsigned(k), none);
             int op = c.operations[k];
-            if (op != none) material->AddProperty(&op, 1, AI_MATKEY_TEXOP(aiTextureType_DIFFUSE, unsigned(k)));
+            if (op != none)
+                material->AddProperty(&op, 1, AI_MATKEY_TEXOP(aiTextureType_DIFFUSE, unsigned(k)));
         }
         if (c.additiveBlend) {
             int32_t one = 1;
@@ -569,10 +624,12 @@ TEST_F(AssimpImport, DiffuseTexturesSetSlotsCombinesAndBlendMode) {
     }
 }
 
-TEST_F(AssimpImport, DiffuseTexturesChooseTheUvSetsOfEveryMesh) {
+TEST_F(AssimpImport, DiffuseTexturesChooseTheUvSetsOfEveryMesh)
+{
     const std::vector<aiVector3D> set0 = {{0.1f, 0.2f, 0}, {0.3f, 0.4f, 0}, {0.5f, 0.6f, 0}};
     const std::vector<aiVector3D> set1 = {{0.7f, 0.8f, 0}, {0.9f, 1.0f, 0}, {0.0f, 0.5f, 0}};
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::vector<std::vector<int>> channels;  // per material, the UV channel of each diffuse texture (-1 none)
         std::vector<const std::vector<aiVector3D>*> sets;  // what the meshes get
@@ -609,7 +666,8 @@ TEST_F(AssimpImport, DiffuseTexturesChooseTheUvSetsOfEveryMesh) {
             const uint32_t offsetTag = vertexTagTexCoord0Offset + 3 * uint32_t(s);
             EXPECT_EQ(node->attributes[CSceneNode::hasTexCoord0 + s], s < c.sets.size() ? 1 : 0) << s;
             EXPECT_EQ(tags.count(offsetTag), s < c.sets.size() ? 1u : 0u) << s;
-            if (s >= c.sets.size()) continue;
+            if (s >= c.sets.size())
+                continue;
             EXPECT_EQ(tags.at(offsetTag), node->texcoordOffset[s]);
             for (int v = 0; v < 3; ++v) {
                 EXPECT_FLOAT_EQ(node->texcoords[s][2 * v], (*c.sets[s])[size_t(v)].x);
@@ -620,7 +678,8 @@ TEST_F(AssimpImport, DiffuseTexturesChooseTheUvSetsOfEveryMesh) {
     }
 }
 
-TEST_F(AssimpImport, AVertexKeepsItsFirstFourInfluences) {
+TEST_F(AssimpImport, AVertexKeepsItsFirstFourInfluences)
+{
     aiScene* scene = triangleScene({bareMaterial()});
     aiMesh* mesh = scene->mMeshes[0];
     const char* names[] = {"B0", "B1", "B2", "B3", "B4"};
@@ -644,8 +703,10 @@ TEST_F(AssimpImport, AVertexKeepsItsFirstFourInfluences) {
     EXPECT_FLOAT_EQ((*built->bones)[4].offsetMatrix.m[13], -4.0f);
 }
 
-TEST_F(AssimpImport, ClipTimesBecomeSeconds) {
-    struct Case {
+TEST_F(AssimpImport, ClipTimesBecomeSeconds)
+{
+    struct Case
+    {
         double ticksPerSecond, duration, keyTime;
         float seconds, keySeconds;
     } cases[] = {
@@ -659,8 +720,9 @@ TEST_F(AssimpImport, ClipTimesBecomeSeconds) {
         aiMesh* mesh = scene->mMeshes[0];
         setList(mesh->mBones, mesh->mNumBones, {newBone("Arm", aiVector3D(), {{0, 1.0f}})});
         addNode(scene->mRootNode, "Arm");
-        aiNodeAnim* channel = newChannel("Arm", {{0.0, {}, aiQuaternion(), {1, 1, 1}},
-                                                 {c.keyTime, {1, 2, 3}, aiQuaternion(0.1f, 0.2f, 0.3f, 0.4f), {2, 2, 2}}});
+        aiNodeAnim* channel = newChannel("Arm",
+                                         {{0.0, {}, aiQuaternion(), {1, 1, 1}},
+                                          {c.keyTime, {1, 2, 3}, aiQuaternion(0.1f, 0.2f, 0.3f, 0.4f), {2, 2, 2}}});
         aiAnimation* clip = newClip("swing", c.duration, {channel});
         clip->mTicksPerSecond = c.ticksPerSecond;
         setList(scene->mAnimations, scene->mNumAnimations, {clip});
@@ -685,10 +747,12 @@ TEST_F(AssimpImport, ClipTimesBecomeSeconds) {
     }
 }
 
-TEST_F(AssimpImport, ClipsShareTracksByNameAndIgnoreUnevenChannels) {
+TEST_F(AssimpImport, ClipsShareTracksByNameAndIgnoreUnevenChannels)
+{
     aiScene* scene = triangleScene({bareMaterial()});
     aiMesh* mesh = scene->mMeshes[0];
-    setList(mesh->mBones, mesh->mNumBones, {newBone("Arm", aiVector3D(), {{0, 1.0f}}), newBone("Leg", aiVector3D(), {{1, 1.0f}})});
+    setList(mesh->mBones, mesh->mNumBones,
+            {newBone("Arm", aiVector3D(), {{0, 1.0f}}), newBone("Leg", aiVector3D(), {{1, 1.0f}})});
     addNode(scene->mRootNode, "Arm");
     addNode(scene->mRootNode, "Leg");
     const Key still = {0.0, {}, aiQuaternion(), {1, 1, 1}};
@@ -715,8 +779,10 @@ TEST_F(AssimpImport, ClipsShareTracksByNameAndIgnoreUnevenChannels) {
     EXPECT_EQ(arm.tracks[0].keys.size(), 3u);
 }
 
-TEST_F(AssimpImport, ScenesWithoutTriangleMeshesGiveNull) {
-    struct Case {
+TEST_F(AssimpImport, ScenesWithoutTriangleMeshesGiveNull)
+{
+    struct Case
+    {
         const char* what;
         std::vector<aiVector3D> positions;
         std::vector<std::vector<unsigned>> faces;
@@ -726,9 +792,15 @@ TEST_F(AssimpImport, ScenesWithoutTriangleMeshesGiveNull) {
         {"lines", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {{0, 1}, {1, 2}}, true, nullptr},
         {"points", {{0, 0, 0}}, {{0}}, true, nullptr},
         {"no faces", {{0, 0, 0}}, {}, true, nullptr},
-        {"a quad after a triangle", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 1, 2, 3}}, true,
+        {"a quad after a triangle",
+         {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+         {{0, 1, 2}, {0, 1, 2, 3}},
+         true,
          "error mesh not triangulated: mesh \"M\" of models/built.fbx skipped"},
-        {"an index past the vertices", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {{0, 1, 3}}, true,
+        {"an index past the vertices",
+         {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}},
+         {{0, 1, 3}},
+         true,
          "vertex index out of range: mesh \"M\" of models/built.fbx skipped"},
         {"no node places the mesh", triangle, {{0, 1, 2}}, false, nullptr},
     };
@@ -750,13 +822,15 @@ TEST_F(AssimpImport, ScenesWithoutTriangleMeshesGiveNull) {
         StderrCapture log;
         EXPECT_EQ(build(scene), nullptr);
         if (c.logged)
-            EXPECT_NE(log.text().find(std::string("TAG: source/CAssimp\t") + c.logged), std::string::npos) << log.text();
+            EXPECT_NE(log.text().find(std::string("TAG: source/CAssimp\t") + c.logged), std::string::npos)
+                << log.text();
         else
             EXPECT_EQ(log.text().find("source/CAssimp"), std::string::npos) << log.text();
     }
 }
 
-TEST_F(AssimpImport, HierarchyPlacesNodesByTheirOwnMatrixAndChainsBones) {
+TEST_F(AssimpImport, HierarchyPlacesNodesByTheirOwnMatrixAndChainsBones)
+{
     // Model > Group (x + 10) > Tri (x + 1, the mesh), Hip (x + 2) > Knee (x + 3), Bend (x + 20) > Foot (x + 100);
     // Model > Hip again.
     aiScene* scene = newScene();

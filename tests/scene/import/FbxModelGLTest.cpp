@@ -39,7 +39,7 @@ protected:
     std::unique_ptr<CEGL20Renderer> made;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(FbxModelOnMesa, TheImportedCubeCoversTheMiddleOfTheFrame)
 {

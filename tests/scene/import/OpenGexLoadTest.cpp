@@ -29,10 +29,7 @@ std::string fixture(const std::string& name)
 class OpenGexLoad : public ::testing::Test
 {
 protected:
-    OpenGexLoad() : inFolder(folder.path())
-    {
-        activity.resourceManager = new CResourceManager(&activity);
-    }
+    OpenGexLoad() : inFolder(folder.path()) { activity.resourceManager = new CResourceManager(&activity); }
     ~OpenGexLoad() override
     {
         deleteImportedLights();
@@ -40,10 +37,7 @@ protected:
         sceneResourceManager = nullptr;
     }
 
-    COpenGex* load(const std::string& name)
-    {
-        return static_cast<COpenGex*>(COpenGex::loadScene(&activity, name));
-    }
+    COpenGex* load(const std::string& name) { return static_cast<COpenGex*>(COpenGex::loadScene(&activity, name)); }
 
     TempFolder folder;
     CurrentDirectory inFolder;
@@ -245,24 +239,30 @@ TEST_F(OpenGexLoad, BrokenFilesGiveEmptyOrPartialScenes)
     };
     const Case cases[] = {
         {"empty", "", "", 0, 0},
-        {"keywords only", "GeometryNode GeometryObject Material LightObject LightNode CameraNode CameraObject FogNode", "", 0, 0},
+        {"keywords only", "GeometryNode GeometryObject Material LightObject LightNode CameraNode CameraObject FogNode",
+         "", 0, 0},
         {"unterminated object", node + "GeometryObject $g\t{VertexArray (attrib = \"position\") {float {0, 0, 0",
          "never closed", 0, 0},
         {"index beyond the vertices",
-         node + "GeometryObject $g\t{VertexArray (attrib = \"position\") {float {0,0,0, 1,0,0, 0,1,0}}\n"
-                "\tIndexArray {unsigned_int32 {0, 1, 3}}}",
+         node +
+             "GeometryObject $g\t{VertexArray (attrib = \"position\") {float {0,0,0, 1,0,0, 0,1,0}}\n"
+             "\tIndexArray {unsigned_int32 {0, 1, 3}}}",
          "beyond its 3", 1, 0},
-        {"huge index", node + "GeometryObject $g\t{VertexArray (attrib = \"position\") {float {0,0,0}}\n"
-                              "\tIndexArray {unsigned_int32 {0, 0xFFFFFFFF, 99999999999999}}}",
+        {"huge index",
+         node +
+             "GeometryObject $g\t{VertexArray (attrib = \"position\") {float {0,0,0}}\n"
+             "\tIndexArray {unsigned_int32 {0, 0xFFFFFFFF, 99999999999999}}}",
          "beyond its 1", 1, 0},
         {"negative material index",
-         node + "GeometryObject $g\t{VertexArray (attrib = \"position\") {float {0,0,0}}\n"
-                "\tIndexArray (material = -1) {unsigned_int32 {0, 0, 0}}}",
+         node +
+             "GeometryObject $g\t{VertexArray (attrib = \"position\") {float {0,0,0}}\n"
+             "\tIndexArray (material = -1) {unsigned_int32 {0, 0, 0}}}",
          "", 1, 0},
         {"nested too deeply", deep, "nested deeper", 0, 0},
         {"morph frame of another length",
-         node + "GeometryObject $g\t{VertexArray (attrib = \"position\") {float {0,0,0}}\n"
-                "\tVertexArray (attrib = \"position\", morph = 1) {float {1,1,1, 2,2,2}}}",
+         node +
+             "GeometryObject $g\t{VertexArray (attrib = \"position\") {float {0,0,0}}\n"
+             "\tVertexArray (attrib = \"position\", morph = 1) {float {1,1,1, 2,2,2}}}",
          "another length", 1, 0},
         {"more frame times than frames",
          "GeometryNode $n {ObjectRef {ref {$g}} Animation {Track {Time {Key {float {0, 1}}} Value {Key {float {1, 0}}}}"
@@ -271,14 +271,20 @@ TEST_F(OpenGexLoad, BrokenFilesGiveEmptyOrPartialScenes)
          "\tVertexArray (attrib = \"position\", morph = 1) {float {1,1,1}}}",
          "frame times for 1 morph frames", 1, 0},
         {"colours and normals for fewer vertices",
-         node + "GeometryObject $g\t{VertexArray (attrib = \"position\") {float {0,0,0, 1,0,0, 0,1,0}}\n"
-                "\tVertexArray (attrib = \"color\") {float {1,0,0}} VertexArray (attrib = \"normal\") {float {0}}\n"
-                "\tVertexArray (attrib = \"texcoord\") {float {0.5}}}",
+         node +
+             "GeometryObject $g\t{VertexArray (attrib = \"position\") {float {0,0,0, 1,0,0, 0,1,0}}\n"
+             "\tVertexArray (attrib = \"color\") {float {1,0,0}} VertexArray (attrib = \"normal\") {float {0}}\n"
+             "\tVertexArray (attrib = \"texcoord\") {float {0.5}}}",
          "", 1, 0},
-        {"numbers out of range", node + "GeometryObject $g\t{VertexArray (attrib = \"position\") "
-                                        "{float {1e999999, -9e99, 123456789012345678901234567890, -, ., /}}}",
+        {"numbers out of range",
+         node +
+             "GeometryObject $g\t{VertexArray (attrib = \"position\") "
+             "{float {1e999999, -9e99, 123456789012345678901234567890, -, ., /}}}",
          "", 1, 0},
-        {"text after a NUL", std::string("Metric {}") + '\0' + node + "GeometryObject $g\t{VertexArray (attrib = \"position\") {float {0,0,0}}}", "", 0, 0},
+        {"text after a NUL",
+         std::string("Metric {}") + '\0' + node +
+             "GeometryObject $g\t{VertexArray (attrib = \"position\") {float {0,0,0}}}",
+         "", 0, 0},
         {"many structures without content", manyNodes, "", 0, 0},
         {"names that never end", unclosedNames, "", 0, 0},
     };

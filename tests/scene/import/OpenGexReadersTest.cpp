@@ -20,8 +20,7 @@
 
 namespace {
 
-template <typename T>
-struct Owned  // deletes the records a reader made
+template <typename T> struct Owned  // deletes the records a reader made
 {
     std::vector<T*> records;
     ~Owned()
@@ -58,21 +57,20 @@ struct SceneOf
 
 TEST(OpenGexReaders, GeometryNodeRecords)
 {
-    OpenGexText text(
-        "GeometryNode $node1 {\n"
-        "\tName {string {\"hull\"}}\n"
-        "\tObjectRef {ref {$geometry1}}\n"
-        "\tMaterialRef (index = 1) {ref {$m2}}\n"
-        "\tMaterialRef (index = 0) {ref {$m1}}\n"
-        "\tParam (attrib = \"useMist\") {bool {false}}\n"
-        "\tTransform {float[16] {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 8, 9, 1}}}\n"
-        "\tGeometryNode $node2 {\n"
-        "\t\tName {string {\"child\"}}\n"
-        "\t\tMaterialRef {ref {$m3}}\n"
-        "\t\tTransform {float[16] {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}}}\n"
-        "\t}\n"
-        "}\n"
-        "GeometryNode $empty {}\n");
+    OpenGexText text("GeometryNode $node1 {\n"
+                     "\tName {string {\"hull\"}}\n"
+                     "\tObjectRef {ref {$geometry1}}\n"
+                     "\tMaterialRef (index = 1) {ref {$m2}}\n"
+                     "\tMaterialRef (index = 0) {ref {$m1}}\n"
+                     "\tParam (attrib = \"useMist\") {bool {false}}\n"
+                     "\tTransform {float[16] {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 7, 8, 9, 1}}}\n"
+                     "\tGeometryNode $node2 {\n"
+                     "\t\tName {string {\"child\"}}\n"
+                     "\t\tMaterialRef {ref {$m3}}\n"
+                     "\t\tTransform {float[16] {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}}}\n"
+                     "\t}\n"
+                     "}\n"
+                     "GeometryNode $empty {}\n");
     Owned<CGeometryNodeRecord> nodes{COpenGex::readGeometryNodes(text)};
     ASSERT_EQ(nodes.records.size(), 2u);  // an empty block makes no record
 
@@ -95,15 +93,14 @@ TEST(OpenGexReaders, GeometryNodeRecords)
 
 TEST(OpenGexReaders, AnimationTracksGiveTheTimeTheirValueReachesOne)
 {
-    OpenGexText text(
-        "GeometryNode $n {\n"
-        "\tAnimation {\n"
-        "\t\tTrack (target = %w0) {Time {Key {float {0, 1, 2}}} Value {Key {float {0, 1, 0}}}}\n"
-        "\t\tTrack (target = %w1) {Time {Key {float {0, 1, 2}}} Value {Key {float {1, 0, 0}}}}\n"
-        "\t\tTrack (target = %w2) {Time {Key {float {0, 1, 2}}} Value {Key {float {0, 0.5, 0}}}}\n"
-        "\t\tTrack (target = %w3) {Time {Key {float {0, 1}}} Value {Key {float {0, 1, 1}}}}\n"
-        "\t}\n"
-        "}\n");
+    OpenGexText text("GeometryNode $n {\n"
+                     "\tAnimation {\n"
+                     "\t\tTrack (target = %w0) {Time {Key {float {0, 1, 2}}} Value {Key {float {0, 1, 0}}}}\n"
+                     "\t\tTrack (target = %w1) {Time {Key {float {0, 1, 2}}} Value {Key {float {1, 0, 0}}}}\n"
+                     "\t\tTrack (target = %w2) {Time {Key {float {0, 1, 2}}} Value {Key {float {0, 0.5, 0}}}}\n"
+                     "\t\tTrack (target = %w3) {Time {Key {float {0, 1}}} Value {Key {float {0, 1, 1}}}}\n"
+                     "\t}\n"
+                     "}\n");
     Owned<CGeometryNodeRecord> nodes{COpenGex::readGeometryNodes(text)};
     ASSERT_EQ(nodes.records.size(), 1u);
     const CGeometryNodeRecord* node = nodes.records[0];
@@ -115,22 +112,21 @@ TEST(OpenGexReaders, AnimationTracksGiveTheTimeTheirValueReachesOne)
 
 TEST(OpenGexReaders, GeometryObjectBecomesAPlanarVertexBlock)
 {
-    OpenGexText text(
-        "GeometryObject $g1\t// a quad\n"
-        "{\n"
-        "\tMesh (primitive = \"triangles\") {\n"
-        "\t\tVertexArray (attrib = \"position\") {float[3] {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}\n"
-        "\t\tVertexArray (attrib = \"normal\") {float[3] {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}}\n"
-        "\t\tVertexArray (attrib = \"texcoord\") {}\n"  // an empty block: the set is looked for again
+    OpenGexText text("GeometryObject $g1\t// a quad\n"
+                     "{\n"
+                     "\tMesh (primitive = \"triangles\") {\n"
+                     "\t\tVertexArray (attrib = \"position\") {float[3] {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}\n"
+                     "\t\tVertexArray (attrib = \"normal\") {float[3] {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}}\n"
+                     "\t\tVertexArray (attrib = \"texcoord\") {}\n"  // an empty block: the set is looked for again
 
-        "\t\tVertexArray (attrib = \"texcoord\") {float[2] {{0.25, 0.75}, {1, 0}, {0, 1}}}\n"
-        "\t\tVertexArray (attrib = \"texcoord[1]\") {float[2] {{0, 0}, {0, 0}, {0, 0}}}\n"
-        "\t\tIndexArray (material = 1) {unsigned_int32[3] {{0, 1, 2}}}\n"
-        "\t\tIndexArray {unsigned_int32[3] {{2, 1, 0}}}\n"
-        "IndexArray {unsigned_int32[3] {{0, 0, 0}}}\n"  // no tab before the word: not read
-        "\t\tIndexArray {unsigned_int16[3] {{0, 1, 2}}}\n"
-        "\t}\n"
-        "}\n");
+                     "\t\tVertexArray (attrib = \"texcoord\") {float[2] {{0.25, 0.75}, {1, 0}, {0, 1}}}\n"
+                     "\t\tVertexArray (attrib = \"texcoord[1]\") {float[2] {{0, 0}, {0, 0}, {0, 0}}}\n"
+                     "\t\tIndexArray (material = 1) {unsigned_int32[3] {{0, 1, 2}}}\n"
+                     "\t\tIndexArray {unsigned_int32[3] {{2, 1, 0}}}\n"
+                     "IndexArray {unsigned_int32[3] {{0, 0, 0}}}\n"  // no tab before the word: not read
+                     "\t\tIndexArray {unsigned_int16[3] {{0, 1, 2}}}\n"
+                     "\t}\n"
+                     "}\n");
     SceneOf s;
     s.scene->meshes = COpenGex::readGeometryObjects(s.scene, text);
     ASSERT_EQ(s.scene->meshes.size(), 1u);
@@ -149,14 +145,23 @@ TEST(OpenGexReaders, GeometryObjectBecomesAPlanarVertexBlock)
     EXPECT_EQ(floats(mesh->texcoords[0], 6), (std::vector<float>{0.25f, 0.25f, 1, 1, 0, 0}));
 
     using P = std::pair<uint32_t, uint32_t>;
-    const std::vector<P> expectedTags = {
-        {vertexTagCount, 3},
-        {vertexTagPositionComponents, 3}, {vertexTagPositionStride, 0}, {vertexTagPositionOffset, 0},
-        {vertexTagNormalComponents, 3}, {vertexTagNormalStride, 0}, {vertexTagNormalOffset, 36},
-        {vertexTagColorComponents, 4}, {vertexTagColorStride, 0}, {vertexTagColorOffset, 72},
-        {vertexTagTexCoord0Components, 2}, {vertexTagTexCoord0Stride, 0}, {vertexTagTexCoord0Offset, 120},
-        {vertexTagTexCoord1Components, 2}, {vertexTagTexCoord1Stride, 0}, {vertexTagTexCoord1Offset, 144},
-        {vertexTagEnd, 0}};
+    const std::vector<P> expectedTags = {{vertexTagCount, 3},
+                                         {vertexTagPositionComponents, 3},
+                                         {vertexTagPositionStride, 0},
+                                         {vertexTagPositionOffset, 0},
+                                         {vertexTagNormalComponents, 3},
+                                         {vertexTagNormalStride, 0},
+                                         {vertexTagNormalOffset, 36},
+                                         {vertexTagColorComponents, 4},
+                                         {vertexTagColorStride, 0},
+                                         {vertexTagColorOffset, 72},
+                                         {vertexTagTexCoord0Components, 2},
+                                         {vertexTagTexCoord0Stride, 0},
+                                         {vertexTagTexCoord0Offset, 120},
+                                         {vertexTagTexCoord1Components, 2},
+                                         {vertexTagTexCoord1Stride, 0},
+                                         {vertexTagTexCoord1Offset, 144},
+                                         {vertexTagEnd, 0}};
     EXPECT_EQ(tagPairs(mesh), expectedTags);
     EXPECT_EQ(mesh->normalOffset, 36);
     EXPECT_EQ(mesh->colourOffset, 72);
@@ -177,13 +182,12 @@ TEST(OpenGexReaders, GeometryObjectBecomesAPlanarVertexBlock)
 
 TEST(OpenGexReaders, MorphFramesColoursAndTheNameMark)
 {
-    OpenGexText text(
-        "GeometryObject $g1 {\n"  // a blank before the brace stays in the name
-        "\tVertexArray (attrib = \"position\") {float[3] {{0, 0, 0}, {1, 1, 1}}}\n"
-        "\tVertexArray (attrib = \"position\", morph = 1) {float[3] {{2, 2, 2}, {3, 3, 3}}}\n"
-        "\tVertexArray (attrib = \"position\", morph = 2) {float[3] {{4, 4, 4}, {5, 5, 5}}}\n"
-        "\tVertexArray (attrib = \"color\") {float[3] {{0.5, 0.25, 0}, {1, 0, 1}}}\n"
-        "}\n");
+    OpenGexText text("GeometryObject $g1 {\n"  // a blank before the brace stays in the name
+                     "\tVertexArray (attrib = \"position\") {float[3] {{0, 0, 0}, {1, 1, 1}}}\n"
+                     "\tVertexArray (attrib = \"position\", morph = 1) {float[3] {{2, 2, 2}, {3, 3, 3}}}\n"
+                     "\tVertexArray (attrib = \"position\", morph = 2) {float[3] {{4, 4, 4}, {5, 5, 5}}}\n"
+                     "\tVertexArray (attrib = \"color\") {float[3] {{0.5, 0.25, 0}, {1, 0, 1}}}\n"
+                     "}\n");
     SceneOf s;
     s.scene->meshes = COpenGex::readGeometryObjects(s.scene, text);
     ASSERT_EQ(s.scene->meshes.size(), 1u);
@@ -201,12 +205,11 @@ TEST(OpenGexReaders, MorphFramesColoursAndTheNameMark)
 
 TEST(OpenGexReaders, ShorterArraysFillTheirBlocksWithoutReadingBeyondTheirEnd)
 {
-    OpenGexText text(
-        "GeometryObject $g\t{\n"
-        "\tVertexArray (attrib = \"position\") {float[3] {{0, 0, 0}, {1, 1, 1}}}\n"
-        "\tVertexArray (attrib = \"color\") {float[3] {{0.5, 0.5, 0.5}}}\n"
-        "\tVertexArray (attrib = \"normal\") {float[3] {{0, 1, 0}}}\n"
-        "}\n");
+    OpenGexText text("GeometryObject $g\t{\n"
+                     "\tVertexArray (attrib = \"position\") {float[3] {{0, 0, 0}, {1, 1, 1}}}\n"
+                     "\tVertexArray (attrib = \"color\") {float[3] {{0.5, 0.5, 0.5}}}\n"
+                     "\tVertexArray (attrib = \"normal\") {float[3] {{0, 1, 0}}}\n"
+                     "}\n");
     SceneOf s;
     s.scene->meshes = COpenGex::readGeometryObjects(s.scene, text);
     ASSERT_EQ(s.scene->meshes.size(), 1u);
@@ -214,7 +217,7 @@ TEST(OpenGexReaders, ShorterArraysFillTheirBlocksWithoutReadingBeyondTheirEnd)
     ASSERT_EQ(mesh->vertexCount, 2);
     ASSERT_GE(mesh->dataSize, 2 * 40);  // every block for both vertices
     const float* data = reinterpret_cast<const float*>(mesh->vertexData);
-    EXPECT_EQ(floats(data + 6, 6), (std::vector<float>{0, 1, 0, 0, 0, 0}));  // a missing normal is zero
+    EXPECT_EQ(floats(data + 6, 6), (std::vector<float>{0, 1, 0, 0, 0, 0}));                  // a missing normal is zero
     EXPECT_EQ(floats(data + 12, 8), (std::vector<float>{0.5f, 0.5f, 0.5f, 1, 1, 1, 1, 1}));  // a missing colour white
 }
 
@@ -225,24 +228,23 @@ TEST(OpenGexReaders, MaterialsWithColoursParamsAndTextures)
     CResourceManager* previous = sceneResourceManager;
     sceneResourceManager = &manager;
 
-    OpenGexText text(
-        "Material $material1\n{\n"
-        "\tColor (attrib = \"diffuse\") {float[3] {{0.5, 0.25, 1}}}\n"
-        "\tColor (attrib = \"emission\") {float[4] {{1, 1, 0, 0.5}}}\n"
-        "\tColor (attrib = \"specular\") {float[3] {{1, 1}}}\n"  // too few values
-        "\tParam (attrib = \"specular_power\") {float {20}}\n"
-        "\tTexture (attrib = \"diffuse\", blend_type = \"add\") {string {\"textures/wood.png\"}}\n"
-        "\tTexture (attrib = \"diffuse\", blend_type = \"multiply\") {string {\"wood.png\"}}\n"
-        "\tTexture (attrib = \"diffuse\") {string {\"../tex/wood.png\"}}\n"
-        "\tTexture (attrib = \"diffuse\", blend_type = \"screen\") {string {\"fourth.png\"}}\n"
-        "\tTexture (attrib = \"diffuse\") {string {\"fifth.png\"}}\n"
-        "\tTexture (attrib = \"normal\") {string {\"//bump.png\"}}\n"
-        "\tTexture (attrib = \"normal\") {string {\"second.png\"}}\n"
-        "\tTexture (attrib = \"gloss\") {string {\"other.png\"}}\n"
-        "}\n"
-        "Material $material2\n{\n"
-        "\tParam (attrib = \"specular_power\") {}\n"
-        "}\n");
+    OpenGexText text("Material $material1\n{\n"
+                     "\tColor (attrib = \"diffuse\") {float[3] {{0.5, 0.25, 1}}}\n"
+                     "\tColor (attrib = \"emission\") {float[4] {{1, 1, 0, 0.5}}}\n"
+                     "\tColor (attrib = \"specular\") {float[3] {{1, 1}}}\n"  // too few values
+                     "\tParam (attrib = \"specular_power\") {float {20}}\n"
+                     "\tTexture (attrib = \"diffuse\", blend_type = \"add\") {string {\"textures/wood.png\"}}\n"
+                     "\tTexture (attrib = \"diffuse\", blend_type = \"multiply\") {string {\"wood.png\"}}\n"
+                     "\tTexture (attrib = \"diffuse\") {string {\"../tex/wood.png\"}}\n"
+                     "\tTexture (attrib = \"diffuse\", blend_type = \"screen\") {string {\"fourth.png\"}}\n"
+                     "\tTexture (attrib = \"diffuse\") {string {\"fifth.png\"}}\n"
+                     "\tTexture (attrib = \"normal\") {string {\"//bump.png\"}}\n"
+                     "\tTexture (attrib = \"normal\") {string {\"second.png\"}}\n"
+                     "\tTexture (attrib = \"gloss\") {string {\"other.png\"}}\n"
+                     "}\n"
+                     "Material $material2\n{\n"
+                     "\tParam (attrib = \"specular_power\") {}\n"
+                     "}\n");
     SceneOf s;
     s.scene->directory = "objects/";
     s.scene->materials = COpenGex::readMaterials(s.scene, text);
@@ -287,7 +289,8 @@ TEST(OpenGexReaders, CamerasLightsAndFog)
         "LightObject $light1 (type = \"point\", shadow = false) {\n"
         "\tColor (attrib = \"light\") {float[3] {{1, 0.5, 0.25}}}\n"
         "\tParam (attrib = \"intensity\") {float {9}}\n"  // outside an Atten: not read
-        "\tAtten (curve = \"inverse_square\") {Param (attrib = \"intensity\") {float {2}} Param (attrib = \"scale\") {float {4}}}\n"
+        "\tAtten (curve = \"inverse_square\") {Param (attrib = \"intensity\") {float {2}} Param (attrib = \"scale\") "
+        "{float {4}}}\n"
         "}\n"
         "LightObject $light2 (type = \"spot\") {Atten {Param (attrib = \"end\") {}}}\n"
         "FogNode (type = \"exp2\") {Param (attrib = \"start\") {float {10}} Param (attrib = \"end\") {float {50}}}\n");

@@ -10,15 +10,20 @@ namespace {
 
 TEST(OpenGexText, ExtractBlockMatchesBraces)
 {
-    struct Case { const char* text; size_t position; const char* block; };
+    struct Case
+    {
+        const char* text;
+        size_t position;
+        const char* block;
+    };
     const Case cases[] = {
         {"a{b{c}d}e", 1, "b{c}d"},
-        {"{ab", 0, ""},             // never closes
+        {"{ab", 0, ""},  // never closes
         {"{}", 0, ""},
-        {"x{y}", 9, ""},            // beyond the end
+        {"x{y}", 9, ""},  // beyond the end
         {"x{y}", std::string::npos, ""},
-        {"ab{c}", 0, ""},           // not at a brace
-        {"{\"}\"}", 0, "\""},       // braces count inside strings too
+        {"ab{c}", 0, ""},      // not at a brace
+        {"{\"}\"}", 0, "\""},  // braces count inside strings too
     };
     for (const Case& c : cases)
         EXPECT_EQ(extractBlock(c.text, c.position), c.block) << c.text << " at " << c.position;
@@ -26,7 +31,11 @@ TEST(OpenGexText, ExtractBlockMatchesBraces)
 
 TEST(OpenGexText, ReadStringTakesStringThenRef)
 {
-    struct Case { const char* text; const char* value; };
+    struct Case
+    {
+        const char* text;
+        const char* value;
+    };
     const Case cases[] = {
         {"Name {string {\"Cube\"}}", "Cube"},
         {"ObjectRef {ref {$geometry1}}", "$geometry1"},
@@ -46,10 +55,14 @@ TEST(OpenGexText, ReadFloatAndBool)
     EXPECT_FLOAT_EQ(readFloat("no number type"), 0.0f);
     EXPECT_FLOAT_EQ(readFloat("float"), 0.0f);
 
-    struct Case { const char* text; bool value; };
+    struct Case
+    {
+        const char* text;
+        bool value;
+    };
     const Case cases[] = {
-        {"bool {false}", false}, {"bool {TRUE}", true}, {"bool {1}", true},
-        {"bool { true }", false}, {"no type", true},    {"bool only", true},
+        {"bool {false}", false},  {"bool {TRUE}", true}, {"bool {1}", true},
+        {"bool { true }", false}, {"no type", true},     {"bool only", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(readBool(c.text), c.value) << c.text;
@@ -57,7 +70,11 @@ TEST(OpenGexText, ReadFloatAndBool)
 
 TEST(OpenGexText, ReadFloatListFlattensSubArrays)
 {
-    struct Case { const char* text; std::vector<float> values; };
+    struct Case
+    {
+        const char* text;
+        std::vector<float> values;
+    };
     const Case cases[] = {
         {"float[3] {{1.0, 2.0, 3.0}, {-4.5, .5, 6}}", {1, 2, 3, -4.5f, 0.5f, 6}},
         {"float {2.5}", {2.5f}},
@@ -73,12 +90,16 @@ TEST(OpenGexText, ReadFloatListFlattensSubArrays)
 
 TEST(OpenGexText, ReadUIntListReadsOnlyThirtyTwoBitLists)
 {
-    struct Case { const char* text; std::vector<uint32_t> values; };
+    struct Case
+    {
+        const char* text;
+        std::vector<uint32_t> values;
+    };
     const Case cases[] = {
         {"unsigned_int32[3] {{0, 1, 2}, {2, 3, 0}}", {0, 1, 2, 2, 3, 0}},
         {"unsigned_int16 {{0, 1, 2}}", {}},
-        {"unsigned_int32 {7, 010, 0x10}", {7, 8, 16}},      // later numbers take their prefix
-        {"unsigned_int32 {010, 1}", {10, 1}},               // the first is read as decimal
+        {"unsigned_int32 {7, 010, 0x10}", {7, 8, 16}},  // later numbers take their prefix
+        {"unsigned_int32 {010, 1}", {10, 1}},           // the first is read as decimal
         {"unsigned_int32 {-1, -1}", {0xFFFFFFFFu, 0xFFFFFFFFu}},
         {"unsigned_int32 {2.75}", {2}},
         {"unsigned_int32 {}", {}},
@@ -127,11 +148,10 @@ TEST(OpenGexText, BlocksAndSearchesOfTheWholeText)
 
 TEST(OpenGexText, PropertiesTakeTheNextAttributeOfTheBlock)
 {
-    OpenGexText text(
-        "{Param (attrib = \"a\") {float {1}}"
-        " Param {float {2}}"             // no attribute of its own: takes the next one
-        " Param (attrib = \"c\") {float {3}}"
-        " Param (attrib = \"d\")}");     // no brace: an empty value, and the scan ends
+    OpenGexText text("{Param (attrib = \"a\") {float {1}}"
+                     " Param {float {2}}"  // no attribute of its own: takes the next one
+                     " Param (attrib = \"c\") {float {3}}"
+                     " Param (attrib = \"d\")}");  // no brace: an empty value, and the scan ends
     std::vector<std::string> seen;
     text.forEachProperty(text.block(0), "Param", [&](const std::string& attribute, TextRange value, size_t) {
         seen.push_back(attribute + "=" + std::string(text.view(value)));
