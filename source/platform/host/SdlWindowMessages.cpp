@@ -1,4 +1,4 @@
-// SDL events as window messages, the raw key table, the keymap and pointer moves.
+// SDL events as window messages, the raw key table, the keymap, pointer moves and its look.
 #include "HostWindow.h"
 #include "SdlDisplay.h"
 #include "SdlRawKeys.h"
@@ -104,6 +104,12 @@ public:
     {
         if (SDL_Window* window = displaySdlWindow())
             SDL_WarpMouseInWindow(window, x, y);
+    }
+
+    void showPointer(bool show) override
+    {
+        if (SDL_WasInit(SDL_INIT_VIDEO))
+            SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
     }
 
     int64_t framePeriod() override

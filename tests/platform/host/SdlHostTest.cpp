@@ -1,4 +1,4 @@
-// The SDL host layer: events as window messages, the keymap, virtual joysticks.
+// The SDL host layer: events as window messages, the keymap, the pointer, virtual joysticks.
 #include "GamePadState.h"
 #include "GamepadManager.h"
 #include "HostJoysticks.h"
@@ -91,6 +91,14 @@ TEST_F(SdlHost, PointerAndWindowEvents)
     ASSERT_TRUE(defaultHostWindow().nextMessage(m));
     EXPECT_EQ(m.kind, WindowMessageKind::CloseWindow);
     EXPECT_FALSE(defaultHostWindow().nextMessage(m));
+}
+
+TEST_F(SdlHost, ThePointerIsHiddenAndShown)
+{
+    defaultHostWindow().showPointer(false);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    defaultHostWindow().showPointer(true);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
 TEST_F(SdlHost, KeymapGivesCharactersBelow191)
