@@ -8,6 +8,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <vector>
+
 namespace {
 
 class SdlHost : public ::testing::Test
@@ -91,6 +94,55 @@ TEST_F(SdlHost, PointerAndWindowEvents)
     ASSERT_TRUE(defaultHostWindow().nextMessage(m));
     EXPECT_EQ(m.kind, WindowMessageKind::CloseWindow);
     EXPECT_FALSE(defaultHostWindow().nextMessage(m));
+}
+
+TEST_F(SdlHost, ABurstOfPointerMovesIsOneMessageThatKeepsItsPlace)
+{
+    auto pushMove = [](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+    };
+    for (int i = 0; i < 150; ++i) {
+        pushMove(i, 2 * i);
+        if (i == 70) {  // no message: dropped on the way
+            SDL_Event moved{};
+            moved.type = SDL_WINDOWEVENT;
+            moved.window.event = SDL_WINDOWEVENT_MOVED;
+            SDL_PushEvent(&moved);
+        }
+    }
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE, 0);
+    for (int i = 150; i < 300; ++i)
+        pushMove(i, 2 * i);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+
+    std::vector<WindowMessage> messages;
+    WindowMessage m;
+    while (messages.size() < 10 && defaultHostWindow().nextMessage(m))
+        messages.push_back(m);
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[0].kind, WindowMessageKind::MouseMove);
+    EXPECT_EQ(messages[0].x, 149);
+    EXPECT_EQ(messages[0].y, 298);
+    EXPECT_EQ(messages[1].kind, WindowMessageKind::RawKey);
+    EXPECT_EQ(messages[1].code, 0x40u);
+    EXPECT_EQ(messages[2].kind, WindowMessageKind::MouseMove);
+    EXPECT_EQ(messages[2].x, 299);
+    EXPECT_EQ(messages[2].y, 598);
+    EXPECT_EQ(messages[3].kind, WindowMessageKind::CloseWindow);
+}
+
+TEST_F(SdlHost, TerminationComesAsAWindowClose)
+{
+    std::raise(SIGTERM);
+    WindowMessage m;
+    ASSERT_TRUE(defaultHostWindow().nextMessage(m));
+    EXPECT_EQ(m.kind, WindowMessageKind::CloseWindow);
 }
 
 TEST_F(SdlHost, ThePointerIsHiddenAndShown)
