@@ -311,5 +311,6 @@ void GameActivity::endSplash()
 
 void GameActivity::showMousePointer(bool show)
 {
-    (void)show;  // the display keeps the host's pointer
+    if (displayWindow)
+        hostWindow().showPointer(show);
 }

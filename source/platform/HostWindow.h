@@ -30,8 +30,11 @@ class CHostWindow
 {
 public:
     virtual ~CHostWindow() = default;
-    virtual bool nextMessage(WindowMessage& message) = 0;  // at most one message; false when none
-    virtual void warpPointer(int x, int y) = 0;            // inner coordinates of the window
+    // At most one message; false when none. A run of pointer movements comes as one message
+    // with the latest position.
+    virtual bool nextMessage(WindowMessage& message) = 0;
+    virtual void warpPointer(int x, int y) = 0;  // inner coordinates of the window
+    virtual void showPointer(bool show) = 0;     // the pointer over the window: normal or invisible
     // The character the keyboard layout gives a raw key without qualifiers: -1 when there is
     // no layout, 0 when the key gives no character.
     virtual int keymapCharacter(uint32_t rawCode) = 0;

@@ -1,5 +1,6 @@
 #include "Display.h"
 #include "FakeGLHosts.h"
+#include "TestActivity.h"
 #include "Tooltypes.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,20 @@ TEST_F(DisplayTest, TheSplashPictureWaitsForTheContextUntilTheDisplayCloses)
     host.pictureDecodes = false;
     ASSERT_NE(open(false, width, height, depth), nullptr);
     EXPECT_EQ(pendingSplashPicture(), nullptr);
+}
+
+TEST_F(DisplayTest, ThePointerIsHiddenAndShownOverTheOpenWindowOnly)
+{
+    FakeWindow window;
+    TestActivity activity;
+    activity.showMousePointer(false);  // no window yet
+    int width = 640, height = 360, depth = 24;
+    ASSERT_NE(open(false, width, height, depth), nullptr);
+    activity.showMousePointer(false);
+    activity.showMousePointer(true);
+    closeDisplay();
+    activity.showMousePointer(false);
+    EXPECT_EQ(window.pointerShown, (std::vector<bool>{false, true}));
 }
 
 TEST(SplashPicture, TheBuiltInPictureIsA1920By1080Png)

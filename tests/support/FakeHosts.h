@@ -66,6 +66,7 @@ public:
         return true;
     }
     void warpPointer(int x, int y) override { warps.push_back({x, y}); }
+    void showPointer(bool show) override { pointerShown.push_back(show); }
     int keymapCharacter(uint32_t rawCode) override
     {
         auto it = keymap.find(rawCode);
@@ -99,6 +100,7 @@ public:
     std::deque<WindowMessage> messages;
     std::map<uint32_t, int> keymap = {{0x20, 'a'}, {0x01, '1'}, {0x0A, '0'}};
     std::vector<std::pair<int, int>> warps;
+    std::vector<bool> pointerShown;  // every showPointer call in order
 };
 
 // Joysticks described by tables: per device its axis kinds, button count, hat count and the

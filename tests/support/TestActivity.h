@@ -54,11 +54,15 @@ public:
 
 // The host fakes, a recording renderer of width x height and a started test activity
 // (onCreate, onResume) with the given gamepads: the first frame step after it runs with dt = 0.
+// With `hostJoysticks` the gamepads are the host's own (SDL's) instead of fake ones.
 struct StartedActivity
 {
-    explicit StartedActivity(int width = 1280, int height = 720, std::vector<FakeJoysticks::Device> pads = {})
+    explicit StartedActivity(int width = 1280, int height = 720, std::vector<FakeJoysticks::Device> pads = {},
+                             bool hostJoysticks = false)
     {
         joysticks.devices = std::move(pads);  // found at the platform start only
+        if (hostJoysticks)
+            setHostJoysticks(nullptr);
         activity = new TestActivity();
         activity->setHandler(activity);
         activity->setDesignSize(1920.0f, 1080.0f);

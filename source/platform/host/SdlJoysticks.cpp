@@ -1,16 +1,49 @@
-// Joysticks through the SDL joystick API. Identifiers are the device index at enumeration + 1.
-// Data block: the axes first, then the buttons, then the hats (1 up, clockwise to 8 up-left).
+// Joysticks through SDL. Identifiers are the device index at enumeration + 1. Data block: the
+// axes first, then the buttons, then the hats (1 up, clockwise to 8 up-left).
+//
+// A joystick that SDL knows a controller mapping for is read through the mapping: the axes are
+// the left stick (x, y) and the right stick, the buttons A, B, X, Y, the left and right
+// shoulders, the left and right stick presses, back, start, guide and the extra button, and the
+// d-pad is the hat; the triggers are not read. Any other joystick is read as the joystick API
+// gives it: axis 0 an x stick, axis 1 a y stick, further axes the second stick, except an axis
+// that rests at an end of its range (a trigger), which is no stick at all.
 #include "HostJoysticks.h"
 
 #include <SDL.h>
 
+#include <iterator>
 #include <vector>
 
 namespace {
 
+constexpr uint32_t noStick = 0, stickX = 1, stickY = 2, secondStick = 3;
+
+const SDL_GameControllerAxis controllerAxes[] = {SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY,
+                                                 SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY};
+const uint32_t controllerAxisKinds[] = {stickX, stickY, secondStick, secondStick};
+// Back before start: button 8 is the one that works as Esc, button 9 only pauses.
+const SDL_GameControllerButton controllerButtons[] = {
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_LEFTSTICK,
+    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+    SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_GUIDE,
+    SDL_CONTROLLER_BUTTON_MISC1,
+};
+constexpr uint32_t controllerButtonCount = sizeof controllerButtons / sizeof controllerButtons[0];
+
 struct Device
 {
     SDL_Joystick* joystick = nullptr;
+    SDL_GameController* controller = nullptr;  // set when SDL has a mapping for the joystick
+    std::vector<uint32_t> axisKinds;
+    uint32_t buttons = 0, hats = 0;
     std::vector<int32_t> block;
 };
 
@@ -29,12 +62,76 @@ int32_t hatWord(Uint8 hat)
     }
 }
 
+int count(int n)
+{
+    return n > 0 ? n : 0;
+}
+
+// Triggers rest at one end of their range, sticks in the middle. The state the axis had when
+// the joystick was opened counts, so a stick held over at the start is still a stick.
+bool restsAtAnEnd(SDL_Joystick* joystick, int axis)
+{
+    Sint16 rest = 0;
+    if (!SDL_JoystickGetAxisInitialState(joystick, axis, &rest))
+        rest = SDL_JoystickGetAxis(joystick, axis);
+    return rest <= -32767 || rest >= 32767;
+}
+
+void describe(Device& d)
+{
+    if (d.controller) {
+        d.axisKinds.assign(std::begin(controllerAxisKinds), std::end(controllerAxisKinds));
+        d.buttons = controllerButtonCount;
+        d.hats = 1;
+        return;
+    }
+    const int axes = count(SDL_JoystickNumAxes(d.joystick));
+    for (int i = 0; i < axes; ++i)
+        d.axisKinds.push_back(restsAtAnEnd(d.joystick, i) ? noStick : i == 0 ? stickX : i == 1 ? stickY : secondStick);
+    d.buttons = static_cast<uint32_t>(count(SDL_JoystickNumButtons(d.joystick)));
+    d.hats = static_cast<uint32_t>(count(SDL_JoystickNumHats(d.joystick)));
+}
+
+bool attached(const Device& d)
+{
+    return d.controller ? SDL_GameControllerGetAttached(d.controller) : SDL_JoystickGetAttached(d.joystick);
+}
+
+void fillBlock(Device& d)
+{
+    d.block.clear();
+    if (d.controller) {
+        for (SDL_GameControllerAxis axis : controllerAxes)
+            d.block.push_back(SDL_GameControllerGetAxis(d.controller, axis));
+        for (SDL_GameControllerButton button : controllerButtons)
+            d.block.push_back(SDL_GameControllerGetButton(d.controller, button));
+        Uint8 hat = SDL_HAT_CENTERED;
+        if (SDL_GameControllerGetButton(d.controller, SDL_CONTROLLER_BUTTON_DPAD_UP))
+            hat |= SDL_HAT_UP;
+        if (SDL_GameControllerGetButton(d.controller, SDL_CONTROLLER_BUTTON_DPAD_RIGHT))
+            hat |= SDL_HAT_RIGHT;
+        if (SDL_GameControllerGetButton(d.controller, SDL_CONTROLLER_BUTTON_DPAD_DOWN))
+            hat |= SDL_HAT_DOWN;
+        if (SDL_GameControllerGetButton(d.controller, SDL_CONTROLLER_BUTTON_DPAD_LEFT))
+            hat |= SDL_HAT_LEFT;
+        d.block.push_back(hatWord(hat));
+        return;
+    }
+    for (size_t i = 0; i < d.axisKinds.size(); ++i)
+        d.block.push_back(SDL_JoystickGetAxis(d.joystick, static_cast<int>(i)));
+    for (uint32_t i = 0; i < d.buttons; ++i)
+        d.block.push_back(SDL_JoystickGetButton(d.joystick, static_cast<int>(i)));
+    for (uint32_t i = 0; i < d.hats; ++i)
+        d.block.push_back(hatWord(SDL_JoystickGetHat(d.joystick, static_cast<int>(i))));
+}
+
 class CSdlJoysticks : public CHostJoysticks
 {
 public:
     bool open() override
     {
-        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
+        // The controller subsystem brings the joysticks and SDL's controller mappings.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
             return false;
         opened = true;
         return true;
@@ -42,12 +139,9 @@ public:
 
     void close() override
     {
-        for (Device& d : devices)
-            if (d.joystick)
-                SDL_JoystickClose(d.joystick);
-        devices.clear();
+        closeDevices();
         if (opened)
-            SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         opened = false;
     }
 
@@ -55,42 +149,44 @@ public:
     {
         if (!opened)
             return;
-        devices.clear();
-        int count = SDL_NumJoysticks();
-        for (int i = 0; i < count; ++i) {
+        closeDevices();
+        const int present = SDL_NumJoysticks();
+        for (int i = 0; i < present; ++i) {
             Device d;
-            d.joystick = SDL_JoystickOpen(i);
+            if (SDL_IsGameController(i))
+                d.controller = SDL_GameControllerOpen(i);
+            d.joystick = d.controller ? SDL_GameControllerGetJoystick(d.controller) : SDL_JoystickOpen(i);
             devices.push_back(d);
-            if (!visit(static_cast<uint32_t>(i + 1), d.joystick ? joystickType : 0, context))
-                break;
         }
+        SDL_JoystickUpdate();  // the axes' resting states, before they are told apart
+        for (Device& d : devices)
+            if (d.joystick)
+                describe(d);
+        for (size_t i = 0; i < devices.size(); ++i)
+            if (!visit(static_cast<uint32_t>(i + 1), devices[i].joystick ? joystickType : 0, context))
+                break;
     }
 
     bool query(uint32_t id, int q, uint32_t element, uint32_t& answer) override
     {
-        SDL_Joystick* j = joystickOf(id);
-        if (!j)
+        Device* d = deviceOf(id);
+        if (!d)
             return false;
-        uint32_t axes = static_cast<uint32_t>(SDL_JoystickNumAxes(j) > 0 ? SDL_JoystickNumAxes(j) : 0);
-        uint32_t buttons = static_cast<uint32_t>(SDL_JoystickNumButtons(j) > 0 ? SDL_JoystickNumButtons(j) : 0);
-        uint32_t hats = static_cast<uint32_t>(SDL_JoystickNumHats(j) > 0 ? SDL_JoystickNumHats(j) : 0);
+        const uint32_t axes = static_cast<uint32_t>(d->axisKinds.size());
         switch (q) {
         case axisCount: answer = axes; return true;
-        case buttonCount: answer = buttons; return true;
-        case hatCount: answer = hats; return true;
-        case axisKind: answer = element == 0 ? 1 : element == 1 ? 2 : 3; return element < axes;
+        case buttonCount: answer = d->buttons; return true;
+        case hatCount: answer = d->hats; return true;
+        case axisKind: answer = element < axes ? d->axisKinds[element] : 0; return element < axes;
         case axisOffset: answer = element; return element < axes;
-        case buttonOffset: answer = axes + element; return element < buttons;
-        case hatOffset: answer = axes + buttons + element; return element < hats;
-        case connected: answer = SDL_JoystickGetAttached(j) ? 1 : 0; return true;
+        case buttonOffset: answer = axes + element; return element < d->buttons;
+        case hatOffset: answer = axes + d->buttons + element; return element < d->hats;
+        case connected: answer = attached(*d) ? 1 : 0; return true;
         default: return false;
         }
     }
 
-    void* obtain(uint32_t id) override
-    {
-        return id >= 1 && id <= devices.size() && devices[id - 1].joystick ? &devices[id - 1] : nullptr;
-    }
+    void* obtain(uint32_t id) override { return deviceOf(id); }
 
     void release(void*) override {}  // the joysticks are closed with the service
 
@@ -100,24 +196,27 @@ public:
         if (!d || !d->joystick)
             return false;
         SDL_JoystickUpdate();
-        int axes = SDL_JoystickNumAxes(d->joystick), buttons = SDL_JoystickNumButtons(d->joystick),
-            hats = SDL_JoystickNumHats(d->joystick);
-        d->block.clear();
-        for (int i = 0; i < axes; ++i)
-            d->block.push_back(SDL_JoystickGetAxis(d->joystick, i));
-        for (int i = 0; i < buttons; ++i)
-            d->block.push_back(SDL_JoystickGetButton(d->joystick, i));
-        for (int i = 0; i < hats; ++i)
-            d->block.push_back(hatWord(SDL_JoystickGetHat(d->joystick, i)));
+        fillBlock(*d);
         block = d->block.data();
         words = static_cast<uint32_t>(d->block.size());
         return true;
     }
 
 private:
-    SDL_Joystick* joystickOf(uint32_t id)
+    Device* deviceOf(uint32_t id)
     {
-        return id >= 1 && id <= devices.size() ? devices[id - 1].joystick : nullptr;
+        return id >= 1 && id <= devices.size() && devices[id - 1].joystick ? &devices[id - 1] : nullptr;
+    }
+
+    void closeDevices()
+    {
+        for (Device& d : devices) {
+            if (d.controller)
+                SDL_GameControllerClose(d.controller);  // closes its joystick
+            else if (d.joystick)
+                SDL_JoystickClose(d.joystick);
+        }
+        devices.clear();
     }
 
     bool opened = false;

@@ -1,4 +1,4 @@
-// SDL events as window messages, the raw key table, the keymap and pointer moves.
+// SDL events as window messages, the raw key table, the keymap, pointer moves and its look.
 #include "HostWindow.h"
 #include "SdlDisplay.h"
 #include "SdlRawKeys.h"
@@ -75,6 +75,26 @@ bool translate(const SDL_Event& e, WindowMessage& m)
     }
 }
 
+// The loop takes one message per frame and SDL reports every pointer movement on its own: the
+// movements queued behind `move` are folded into it (the latest position counts), so that a
+// burst of them never delays the messages after it. Events that are no message are dropped on
+// the way, as they would be anyway; the first other message stays queued.
+void takeFurtherMoves(WindowMessage& move)
+{
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        WindowMessage m;
+        const bool isMessage = translate(e, m);
+        if (isMessage && m.kind != WindowMessageKind::MouseMove)
+            return;
+        SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        if (isMessage) {
+            move.x = m.x;
+            move.y = m.y;
+        }
+    }
+}
+
 SDL_Window* displaySdlWindow()
 {
     return SDL_WasInit(SDL_INIT_VIDEO) ? sdlDisplayWindow() : nullptr;
@@ -93,6 +113,8 @@ public:
         while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
             WindowMessage m;
             if (translate(e, m)) {
+                if (m.kind == WindowMessageKind::MouseMove)
+                    takeFurtherMoves(m);
                 message = m;
                 return true;
             }
@@ -104,6 +126,12 @@ public:
     {
         if (SDL_Window* window = displaySdlWindow())
             SDL_WarpMouseInWindow(window, x, y);
+    }
+
+    void showPointer(bool show) override
+    {
+        if (SDL_WasInit(SDL_INIT_VIDEO))
+            SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
     }
 
     int64_t framePeriod() override

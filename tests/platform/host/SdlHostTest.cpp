@@ -1,12 +1,16 @@
-// The SDL host layer: events as window messages, the keymap, virtual joysticks.
+// The SDL host layer: events as window messages, the keymap, the pointer, virtual joysticks.
 #include "GamePadState.h"
 #include "GamepadManager.h"
 #include "HostJoysticks.h"
 #include "HostWindow.h"
 #include "InputCodes.h"
+#include "TestActivity.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <vector>
 
 namespace {
 
@@ -20,6 +24,41 @@ protected:
         while (defaultHostWindow().nextMessage(m)) {}
     }
     void TearDown() override { SDL_Quit(); }
+
+    // A virtual joystick that holds `axes` and `buttons` from the moment it is opened.
+    struct VirtualPad
+    {
+        VirtualPad(SDL_JoystickType type, std::vector<Sint16> rest, int buttonCount, int hats)
+            : axes(std::move(rest)), buttons(static_cast<size_t>(buttonCount), 0)
+        {
+            SDL_VirtualJoystickDesc desc;
+            SDL_zero(desc);
+            desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+            desc.type = static_cast<Uint16>(type);
+            desc.naxes = static_cast<Uint16>(axes.size());
+            desc.nbuttons = static_cast<Uint16>(buttonCount);
+            desc.nhats = static_cast<Uint16>(hats);
+            desc.userdata = this;
+            desc.Update = [](void* self) { static_cast<VirtualPad*>(self)->update(); };
+            index = SDL_JoystickAttachVirtualEx(&desc);
+            id = SDL_JoystickGetDeviceInstanceID(index);
+        }
+        ~VirtualPad() { SDL_JoystickDetachVirtual(index); }
+        void update()
+        {
+            if (SDL_Joystick* joystick = SDL_JoystickFromInstanceID(id)) {
+                for (size_t i = 0; i < axes.size(); ++i)
+                    SDL_JoystickSetVirtualAxis(joystick, static_cast<int>(i), axes[i]);
+                for (size_t i = 0; i < buttons.size(); ++i)
+                    SDL_JoystickSetVirtualButton(joystick, static_cast<int>(i), buttons[i]);
+            }
+        }
+
+        std::vector<Sint16> axes;
+        std::vector<Uint8> buttons;
+        int index = -1;
+        SDL_JoystickID id = -1;
+    };
 
     static void pushKey(Uint32 type, SDL_Scancode scancode, Uint8 repeat)
     {
@@ -93,6 +132,63 @@ TEST_F(SdlHost, PointerAndWindowEvents)
     EXPECT_FALSE(defaultHostWindow().nextMessage(m));
 }
 
+TEST_F(SdlHost, ABurstOfPointerMovesIsOneMessageThatKeepsItsPlace)
+{
+    auto pushMove = [](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+    };
+    for (int i = 0; i < 150; ++i) {
+        pushMove(i, 2 * i);
+        if (i == 70) {  // no message: dropped on the way
+            SDL_Event moved{};
+            moved.type = SDL_WINDOWEVENT;
+            moved.window.event = SDL_WINDOWEVENT_MOVED;
+            SDL_PushEvent(&moved);
+        }
+    }
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE, 0);
+    for (int i = 150; i < 300; ++i)
+        pushMove(i, 2 * i);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+
+    std::vector<WindowMessage> messages;
+    WindowMessage m;
+    while (messages.size() < 10 && defaultHostWindow().nextMessage(m))
+        messages.push_back(m);
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[0].kind, WindowMessageKind::MouseMove);
+    EXPECT_EQ(messages[0].x, 149);
+    EXPECT_EQ(messages[0].y, 298);
+    EXPECT_EQ(messages[1].kind, WindowMessageKind::RawKey);
+    EXPECT_EQ(messages[1].code, 0x40u);
+    EXPECT_EQ(messages[2].kind, WindowMessageKind::MouseMove);
+    EXPECT_EQ(messages[2].x, 299);
+    EXPECT_EQ(messages[2].y, 598);
+    EXPECT_EQ(messages[3].kind, WindowMessageKind::CloseWindow);
+}
+
+TEST_F(SdlHost, TerminationComesAsAWindowClose)
+{
+    std::raise(SIGTERM);
+    WindowMessage m;
+    ASSERT_TRUE(defaultHostWindow().nextMessage(m));
+    EXPECT_EQ(m.kind, WindowMessageKind::CloseWindow);
+}
+
+TEST_F(SdlHost, ThePointerIsHiddenAndShown)
+{
+    defaultHostWindow().showPointer(false);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    defaultHostWindow().showPointer(true);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
 TEST_F(SdlHost, KeymapGivesCharactersBelow191)
 {
     EXPECT_EQ(defaultHostWindow().keymapCharacter(0x20), 'a');
@@ -102,7 +198,8 @@ TEST_F(SdlHost, KeymapGivesCharactersBelow191)
 
 TEST_F(SdlHost, VirtualJoystickHatAndThreeAxes)
 {
-    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 3, 4, 1);
+    // No controller mapping: read as the joystick API gives it.
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 3, 4, 1);
     ASSERT_GE(index, 0) << SDL_GetError();
     SDL_Joystick* virtualPad = SDL_JoystickOpen(index);
     ASSERT_NE(virtualPad, nullptr);
@@ -133,6 +230,72 @@ TEST_F(SdlHost, VirtualJoystickHatAndThreeAxes)
     manager.release();
     SDL_JoystickClose(virtualPad);
     SDL_JoystickDetachVirtual(index);
+}
+
+TEST_F(SdlHost, TriggersAtRestAreNoStickAndLeaveTheControllerUnused)
+{
+    struct Case
+    {
+        const char* what;
+        SDL_JoystickType type;
+        std::vector<Sint16> rest;
+        int rightStickX;         // the axis that pushes the right stick sideways
+        int button, buttonCode;  // a button and the code it reaches
+    } cases[] = {
+        // Six axes as most pads give them without a mapping: the triggers are axes 2 and 5.
+        {"joystick API", SDL_JOYSTICK_TYPE_UNKNOWN, {0, 0, -32768, 0, 0, -32768}, 3, 7, padButton7},
+        // With SDL's mapping: sticks, then the triggers; its button 4 is back.
+        {"controller mapping", SDL_JOYSTICK_TYPE_GAMECONTROLLER, {0, 0, 0, 0, -32768, -32768}, 2, 4, padButton8},
+    };
+    const bool wasInUse = controllerInUse;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualPad pad(c.type, c.rest, 11, 1);
+        ASSERT_GE(pad.index, 0) << SDL_GetError();
+        StartedActivity s(1280, 720, {}, true);
+        GameActivity& a = *s.activity;
+        ASSERT_EQ(gamepadManager->deviceCount, 1);
+        controllerInUse = false;  // as after a pointer movement
+        a.rollInput();
+        a.rollInput();
+        for (int code : {padAxisX, padAxisY, padAxis3, padAxis4})
+            EXPECT_EQ(a.combinedInput->values[code], 0.0f) << code;
+        EXPECT_EQ(a.combinedInput->active, 1);
+        EXPECT_FALSE(controllerInUse);
+
+        pad.axes[static_cast<size_t>(c.rightStickX)] = 32767;
+        a.rollInput();
+        EXPECT_FLOAT_EQ(a.combinedInput->values[padAxis3], 1.0f);
+        EXPECT_EQ(a.combinedInput->values[padAxis4], 0.0f);
+        a.rollInput();
+        EXPECT_TRUE(controllerInUse);
+
+        pad.buttons[static_cast<size_t>(c.button)] = 1;
+        a.rollInput();
+        EXPECT_EQ(a.combinedInput->values[c.buttonCode], 1.0f);
+    }
+    controllerInUse = wasInUse;
+}
+
+TEST_F(SdlHost, AMappedControllersDpadIsTheHatAndStartIsButton9)
+{
+    VirtualPad pad(SDL_JOYSTICK_TYPE_GAMECONTROLLER, {0, 0, 0, 0, -32768, -32768}, 15, 0);
+    ASSERT_GE(pad.index, 0) << SDL_GetError();
+    GamepadManager manager;
+    ASSERT_TRUE(manager.init());
+    ASSERT_EQ(manager.deviceCount, 1);
+    EXPECT_EQ(manager.devices[0].hatCount, 1u);
+    pad.buttons[SDL_CONTROLLER_BUTTON_DPAD_UP] = 1;
+    pad.buttons[SDL_CONTROLLER_BUTTON_DPAD_LEFT] = 1;
+    pad.buttons[SDL_CONTROLLER_BUTTON_START] = 1;
+    GamePadState state;
+    manager.read(&state, 0);
+    EXPECT_EQ(state.values[padUp], 1.0f);
+    EXPECT_EQ(state.values[padLeft], 1.0f);
+    EXPECT_EQ(state.values[padRight], 0.0f);
+    EXPECT_EQ(state.values[padButton9], 1.0f);
+    EXPECT_EQ(state.values[padButton8], 0.0f);
+    manager.release();
 }
 
 }  // namespace
