@@ -377,8 +377,9 @@ void CSpriteBatch::addImageRegion(CTexture* texture, const Vector2D& position, C
     if (!region->vbo || region->changed()) {
         const float sw = static_cast<float>(texture->sourceWidth), sh = static_cast<float>(texture->sourceHeight);
         // The quad has the region's size, matching the size its mirroring uses.
-        quadToRebuild(region->vbo).setQuad(0.0f, 0.0f, region->width, region->height, region->x / sw,
-                                           region->y / sh, region->width / sw, region->height / sh);
+        quadToRebuild(region->vbo)
+            .setQuad(0.0f, 0.0f, region->width, region->height, region->x / sw, region->y / sh, region->width / sw,
+                     region->height / sh);
         region->remember();
     }
     s->ownQuad = region->vbo;

@@ -42,7 +42,7 @@ public:
     // Keeps the region quad's buffer and data alive while the entry is queued: the quad's rectangle
     // may be rebuilt for a later entry of the same queue.
     std::shared_ptr<VBO> ownQuad;
-    Color* colour = nullptr;                 // owned
+    Color* colour = nullptr;  // owned
     CFont* font = nullptr;
     std::string text;
     std::u32string wideText;

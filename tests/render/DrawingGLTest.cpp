@@ -237,9 +237,11 @@ TEST_F(DrawingGL, AQuadRebuiltBetweenTwoQueuedEntriesLeavesTheFirstIntact)
     clear(0.0f, 0.0f, 0.0f);
     spriteBatch->addStateReset();
     CQuadRect region(0.0f, 0.0f, 4.0f, 1.0f);
-    spriteBatch->addImageRegion(texture.get(), Vector2D(100.0f, 100.0f), &region, white, 0.0f, corner, 25.0f, 100.0f, 0);
+    spriteBatch->addImageRegion(texture.get(), Vector2D(100.0f, 100.0f), &region, white, 0.0f, corner, 25.0f, 100.0f,
+                                0);
     region.x = 4.0f;
-    spriteBatch->addImageRegion(texture.get(), Vector2D(300.0f, 100.0f), &region, white, 0.0f, corner, 25.0f, 100.0f, 0);
+    spriteBatch->addImageRegion(texture.get(), Vector2D(300.0f, 100.0f), &region, white, 0.0f, corner, 25.0f, 100.0f,
+                                0);
     CQuadRect quad(100.0f, 300.0f, 100.0f, 100.0f), part(0.0f, 0.0f, 4.0f, 1.0f);
     spriteBatch->addImageTransformed(texture.get(), &quad, &part, white, 0.0f, corner, 0);
     quad.x = 300.0f;
