@@ -158,7 +158,14 @@ void RendererOnMesa::drawTriangle(const char* frameFile)
     r->setColor(1.0f, 0.5f, 0.0f, 1.0f);
     r->bindTexture(texture);
     r->bindVertexBuffer(buffer);
+    r->setDepthTest(true);
+    r->setDepthMask(true);
+    r->clearDepthBuffer();
     r->drawTriangles(0, 3);
+    // The depth is read back in canvas rows (y down): z = 0 lies halfway into the depth range.
+    EXPECT_NEAR(r->readDepth(20, 160), 0.5f, 1e-3f);
+    EXPECT_FLOAT_EQ(r->readDepth(300, 10), 1.0f);  // the cleared depth
+    r->setDepthTest(false);
 
     std::vector<uint8_t> pixels(320 * 180 * 4);
     ASSERT_TRUE(r->readScreenPixels(pixels.data(), static_cast<int>(pixels.size())));
