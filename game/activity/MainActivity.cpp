@@ -12,6 +12,7 @@
 #include "Display.h"
 #include "InputCodes.h"
 #include "ShaderPrelude.h"
+#include "SoundBank.h"
 
 bool& gamepadInUse = controllerInUse;
 CRenderTarget* sceneRenderTarget = nullptr;
@@ -54,6 +55,9 @@ void MainActivity::initMembers()
 
 MainActivity::~MainActivity()
 {
+    // The bank's pools play through this activity and read its volumes: they go with it.
+    if (soundBankActivity == this)
+        releaseSounds();
     if (archive) {
         CAssetArchive::close(archive);
         setArchive(nullptr);
