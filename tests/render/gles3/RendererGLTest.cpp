@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -192,8 +194,14 @@ TEST_F(RendererOnMesa, ATriangleDrawnWithThe2DProgramHasTheDrawColour)
 
 TEST_F(RendererOnMesa, TheOpenGLESBranchDrawsTheSameTriangle)
 {
+    const std::vector<int> fixed(std::begin(vertexAttribLocations), std::end(vertexAttribLocations));
     skipMesaFlag = 1;
     drawTriangle("test-triangle-frame-ogles.png");
     EXPECT_NE(log.find("OGLES 2 Renderer"), std::string::npos);
+    EXPECT_EQ(vertexAttribLocations[attributeNormal], program2D->loc.vaNormale);  // the bound program's own
+    ::renderer = nullptr;
+    made.reset();
+    // A renderer on Mesa after it finds the shaders' fixed locations again.
+    EXPECT_EQ(std::vector<int>(std::begin(vertexAttribLocations), std::end(vertexAttribLocations)), fixed);
     skipMesaFlag = 0;
 }
