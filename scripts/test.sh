@@ -13,6 +13,11 @@ cmake --build "$build" -j"$jobs"
 # library may need one above it.
 "$root/scripts/check-layers.sh" "$build"
 ctest --test-dir "$build" -j"$jobs" --output-on-failure --no-tests=error
+# Each test binary once more as a whole, as CTest does not: a test must put back every global it
+# changes, or a later one in the same process fails.
+for suite in unit gl audio; do
+  (cd "$build" && "$build/tests/quorvantix_${suite}_tests" --gtest_brief=1)
+done
 
 # The audio tests once more under ThreadSanitizer: the mixer and player threads against the main task.
 tsan="$root/build/tsan"
