@@ -31,8 +31,11 @@ CResourceManager::CResourceManager(GameActivity* owner) : activity(owner), slots
 
 CResourceManager::~CResourceManager()
 {
-    for (const Slot& slot : slots)
+    for (const Slot& slot : slots) {
+        if (installedFactory && slot.texture)
+            installedFactory->forgetManager(slot.texture);
         keepForTheRun(slot.texture);
+    }
     for (const FontEntry& entry : fonts)
         keepForTheRun(entry.font);
 }
