@@ -19,8 +19,6 @@ public:
     virtual CTexture* createTexture(GameActivity* owner, const std::string& name) = 0;
     // Records in a texture the name, manager and slot it was entered under.
     virtual void stampTexture(CTexture* texture, const std::string& name, CResourceManager* manager, int slot) = 0;
-    // Tells a texture that the manager it was entered in is gone.
-    virtual void forgetManager(CTexture* texture) { (void)texture; }
     virtual void unloadTexture(CTexture* texture) = 0;        // when loaded: drops its GL objects and pixels
     virtual void ensureTextureLoaded(CTexture* texture) = 0;  // when not loaded: loads it
 

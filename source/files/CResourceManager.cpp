@@ -31,11 +31,8 @@ CResourceManager::CResourceManager(GameActivity* owner) : activity(owner), slots
 
 CResourceManager::~CResourceManager()
 {
-    for (const Slot& slot : slots) {
-        if (installedFactory && slot.texture)
-            installedFactory->forgetManager(slot.texture);
+    for (const Slot& slot : slots)
         keepForTheRun(slot.texture);
-    }
     for (const FontEntry& entry : fonts)
         keepForTheRun(entry.font);
 }

@@ -17,12 +17,6 @@ void CDrawingFactory::stampTexture(CTexture* texture, const std::string& name, C
     texture->slot = slot;
 }
 
-void CDrawingFactory::forgetManager(CTexture* texture)
-{
-    if (texture)
-        texture->manager = nullptr;
-}
-
 void CDrawingFactory::unloadTexture(CTexture* texture)
 {
     if (texture)

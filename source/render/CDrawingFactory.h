@@ -9,7 +9,6 @@ class CDrawingFactory : public CResourceFactory
 public:
     CTexture* createTexture(GameActivity* owner, const std::string& name) override;
     void stampTexture(CTexture* texture, const std::string& name, CResourceManager* manager, int slot) override;
-    void forgetManager(CTexture* texture) override;
     void unloadTexture(CTexture* texture) override;
     void ensureTextureLoaded(CTexture* texture) override;
     CFont* createFont(GameActivity* owner, CResourceManager* manager, const std::string& name) override;

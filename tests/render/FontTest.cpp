@@ -157,14 +157,6 @@ TEST_F(FontTest, UnusableDescriptionsGiveNoFontAndLeaveNoSlotTaken)
     EXPECT_EQ(texturesHeld(manager), font->texture ? 1 : 0);
     delete font;
     EXPECT_EQ(texturesHeld(manager), 0);
-
-    // A font that outlives its manager no longer reaches it.
-    font = CFont::create(&activity, activity.resourceManager, "fonts/small");
-    ASSERT_NE(font, nullptr);
-    delete activity.resourceManager;
-    activity.resourceManager = new CResourceManager(&activity);
-    EXPECT_EQ(font->texture->manager, nullptr);
-    delete font;
 }
 
 }  // namespace
