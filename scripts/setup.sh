@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Quorvantix needs.
+# Installs the Debian packages that Quorvantix needs: with the argument "play" only what building
+# and running the game needs, without an argument also what the tests and the benchmarks need.
 # Does nothing when all of them are present; runs apt-get update only when something is missing.
 set -euo pipefail
 
-packages=(
+play_packages=(
   g++ cmake pkg-config make
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libassimp-dev libtinyxml-dev zlib1g-dev libminizip-dev
   libogg-dev libvorbis-dev libstb-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core unzip
+  fonts-dejavu-core
 )
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth unzip
+)
+
+case "${1:-all}" in
+  play) packages=("${play_packages[@]}") ;;
+  all) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [play]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

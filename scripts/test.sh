@@ -13,6 +13,17 @@ cmake --build "$build" -j"$jobs"
 # library may need one above it.
 "$root/scripts/check-layers.sh" "$build"
 ctest --test-dir "$build" -j"$jobs" --output-on-failure --no-tests=error
+# Each test binary once more as a whole, as CTest does not: a test must put back every global it
+# changes, or a later one in the same process fails. The tests' log goes to a file.
+for suite in unit gl audio; do
+  log="$build/whole-$suite.log"
+  if ! (cd "$build" && "$build/tests/quorvantix_${suite}_tests" --gtest_brief=1 >"$log" 2>&1); then
+    grep -E -A20 'Failure|FAILED|ERROR: |runtime error' "$log" | head -n 200 || tail -n 100 "$log"
+    echo "test: quorvantix_${suite}_tests failed when run whole; its whole output is $log" >&2
+    exit 1
+  fi
+  grep -E '^\[  PASSED  \]' "$log" || true
+done
 
 # The audio tests once more under ThreadSanitizer: the mixer and player threads against the main task.
 tsan="$root/build/tsan"

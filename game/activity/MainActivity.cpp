@@ -3,6 +3,7 @@
 #include "CAssetArchive.h"
 #include "CCamera.h"
 #include "CHud.h"
+#include "CLevel.h"
 #include "CLoadingScreen.h"
 #include "CPause.h"
 #include "CShaderProgram.h"
@@ -11,7 +12,9 @@
 #include "CXmlElement.h"
 #include "Display.h"
 #include "InputCodes.h"
+#include "RunLifetime.h"
 #include "ShaderPrelude.h"
+#include "SoundBank.h"
 
 bool& gamepadInUse = controllerInUse;
 CRenderTarget* sceneRenderTarget = nullptr;
@@ -52,8 +55,51 @@ void MainActivity::initMembers()
     windowTitle = "Quorvantix";
 }
 
+namespace {
+
+// What the content loader made lives until the program ends, after the activity.
+void keepContentForTheRun(const MainActivity& game)
+{
+    const void* const made[] = {game.hud,
+                                game.menuScreen,
+                                game.gameOverScreen,
+                                game.finishScreen,
+                                game.blackScreen,
+                                game.settingsScreen,
+                                game.loadingScreen,
+                                game.pauseScreen,
+                                game.player,
+                                game.digitFont,
+                                game.playfieldModel,
+                                game.playfieldGlowModel,
+                                game.playfieldShadowModel,
+                                game.blockBurstEffect,
+                                game.trailGlowEffect,
+                                game.paddleTransformEffect,
+                                game.bulletEffect,
+                                game.muzzleEffect,
+                                game.explosionBlockEffect,
+                                game.itemAnimEffect,
+                                game.cameraShake,
+                                game.camera};
+    for (const void* object : made)
+        keepForTheRun(object);
+    for (CLevel* level : game.levels)
+        keepForTheRun(level);
+    // The shared model tables kept in vectors, which go before the program's last look at its memory.
+    for (const std::vector<CScene*>* table : {&CLevel::blockModels, &CLevel::enemyModels})
+        for (CScene* model : *table)
+            keepForTheRun(model);
+}
+
+}  // namespace
+
 MainActivity::~MainActivity()
 {
+    // The bank's pools play through this activity and read its volumes: they go with it.
+    if (soundBankActivity == this)
+        releaseSounds();
+    keepContentForTheRun(*this);
     if (archive) {
         CAssetArchive::close(archive);
         setArchive(nullptr);

@@ -3,6 +3,7 @@
 #include "CEGL20Renderer.h"
 #include "CGameScreen.h"
 #include "CResourceManager.h"
+#include "CScene.h"
 #include "CSoundSystem.h"
 #include "CSpriteBatch.h"
 #include "CStateRenderer.h"
@@ -43,6 +44,11 @@ GameActivity::~GameActivity()
     delete spriteBatch;
     spriteBatch = nullptr;
     handler = nullptr;
+    // Scenes drawn and released later must not reach this activity or its manager.
+    if (sceneActivity == this)
+        sceneActivity = nullptr;
+    if (sceneResourceManager == resourceManager)
+        sceneResourceManager = nullptr;
     delete resourceManager;
     resourceManager = nullptr;
     CSoundSystem::shutdown();

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -204,6 +205,25 @@ void endThread(AudioThread& state)
     state.thread = nullptr;
 }
 
+// An exit from anywhere (from inside a library as well) ends the threads before what they use is
+// destroyed: the locks and the host's device exist before this is registered, so they go after it.
+void stopAudioAtExit()
+{
+    stopAudioThreads();
+}
+
+void stopAudioThreadsAtExit()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    bufferLock();
+    mixerLock();
+    hostAudioDevice();
+    defaultHostAudioDevice();
+    registered = std::atexit(stopAudioAtExit) == 0;
+}
+
 }  // namespace
 
 void mixerLockHandler(const MixerEvent& event)
@@ -218,6 +238,7 @@ void startAudioOutput()
 {
     if (mixerThread.thread || playerThread.thread)
         return;
+    stopAudioThreadsAtExit();
     mixBuffers[0] = new int16_t[audioRequestBytes / 2]();
     mixBuffers[1] = new int16_t[audioRequestBytes / 2]();
     bufferIndex = 0;

@@ -57,9 +57,9 @@ CSound::CSound(const CSound& other)
       leftVolume(other.leftVolume), rightVolume(other.leftVolume)
 {
     copyList().push_back(this);
-    if (other.loaded && other.data && other.data->source && other.data->archiveData) {
-        data->source = mixerCloneWavSource(other.data->source);
-        loaded = true;  // an Ogg sound gives no clone: the copy is loaded and silent
+    if (other.loaded && other.data && other.data->source) {
+        data->source = mixerCloneSource(other.data->source);
+        loaded = data->source != nullptr;
     }
 }
 

@@ -11,7 +11,7 @@ struct MixerSource;
 struct CSoundData
 {
     bool copy;                // the sound is a copy sharing another sound's samples
-    MixerSource* source;      // null for a copy of an Ogg Vorbis sound: it stays silent
+    MixerSource* source;      // a copy's plays the samples of the sound it was copied from
     CAssetData* archiveData;  // null for copies and for sounds read from disk (the source owns those)
 };
 
@@ -22,7 +22,7 @@ class CSound
 {
 public:
     CSound();                     // empty and listed
-    CSound(const CSound& other);  // a copy: plays other's samples where other is an archived WAV
+    CSound(const CSound& other);  // a copy: plays other's samples on a source of its own
     CSound& operator=(const CSound&) = delete;
 
     // Null while audio is disabled or when the sound cannot be read. A name without "." gets

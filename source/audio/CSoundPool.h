@@ -9,8 +9,8 @@ class GameActivity;
 const int soundPoolVoices = 5;
 
 // Five voices of one sound: voice 0 the loaded sound, voices 1 to 4 copies sharing its samples.
-// A play takes the first idle voice, so one effect can sound up to five times at once (copies of
-// an Ogg Vorbis sound or of a sound read from disk do not play). Main task only.
+// A play takes the first idle voice, so one effect can sound up to five times at once. Main task
+// only.
 class CSoundPool
 {
 public:

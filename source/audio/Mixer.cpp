@@ -358,6 +358,14 @@ MixerSource* mixerCloneWavSource(const MixerSource* source)
     return createOrRelease(setup);
 }
 
+MixerSource* mixerCloneSource(const MixerSource* source)
+{
+    if (!source || source->handler != oggSourceHandler)
+        return mixerCloneWavSource(source);
+    SourceSetup setup{};
+    return oggCloneSetup(source->handlerData, setup) ? createOrRelease(setup) : nullptr;
+}
+
 void mixerFreeSource(MixerSource* source)
 {
     if (!source)

@@ -91,6 +91,9 @@ MixerSource* mixerSourceFromMemory(const void* data, size_t size);
 MixerSource* mixerSourceFromFile(const char* path);
 // A second source over the same WAV samples (they must outlive it); null for any other kind.
 MixerSource* mixerCloneWavSource(const MixerSource* source);
+// A second source over the same WAV samples or Ogg Vorbis data (they must outlive it), playing on its
+// own; null for any other kind.
+MixerSource* mixerCloneSource(const MixerSource* source);
 void mixerFreeSource(MixerSource* source);  // allowed in any state; null is ignored
 
 void mixerPlay(MixerSource* source);
@@ -110,6 +113,7 @@ bool wavSourceSetup(const uint8_t* data, size_t size, uint8_t* ownedBuffer, Sour
 bool oggSourceSetup(const uint8_t* data, size_t size, uint8_t* ownedBuffer, SourceSetup& setup);
 void wavSourceHandler(const MixerEvent& event);
 void oggSourceHandler(const MixerEvent& event);
-void* wavCloneState(const void* handlerData);              // null when allocation fails
-MixerSource* mixerCreateSource(const SourceSetup& setup);  // null and "allocation failed"
+void* wavCloneState(const void* handlerData);                     // null when allocation fails
+bool oggCloneSetup(const void* handlerData, SourceSetup& setup);  // a decoder of its own over the same data
+MixerSource* mixerCreateSource(const SourceSetup& setup);         // null and "allocation failed"
 void mixerSetLastError(const char* message);

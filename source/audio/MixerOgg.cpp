@@ -156,6 +156,12 @@ bool oggSourceSetup(const uint8_t* data, size_t size, uint8_t* ownedBuffer, Sour
     return true;
 }
 
+bool oggCloneSetup(const void* handlerData, SourceSetup& setup)
+{
+    const OggSourceState* original = static_cast<const OggSourceState*>(handlerData);
+    return oggSourceSetup(original->stream.data, original->stream.size, nullptr, setup);
+}
+
 void oggSourceHandler(const MixerEvent& event)
 {
     OggSourceState* ogg = static_cast<OggSourceState*>(event.handlerData);

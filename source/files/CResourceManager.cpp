@@ -2,6 +2,7 @@
 
 #include "CResourceFactory.h"
 #include "Log.h"
+#include "RunLifetime.h"
 
 namespace {
 
@@ -27,6 +28,14 @@ void setResourceFactory(CResourceFactory* factory)
 }
 
 CResourceManager::CResourceManager(GameActivity* owner) : activity(owner), slots(capacity) {}
+
+CResourceManager::~CResourceManager()
+{
+    for (const Slot& slot : slots)
+        keepForTheRun(slot.texture);
+    for (const FontEntry& entry : fonts)
+        keepForTheRun(entry.font);
+}
 
 CTexture* CResourceManager::acquireTexture(const std::string& name)
 {

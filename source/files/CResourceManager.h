@@ -38,8 +38,9 @@ public:
     static constexpr int capacity = 1000;
 
     explicit CResourceManager(GameActivity* owner);
-    // Frees the lists only: the textures and fonts still held belong to the ending run.
-    ~CResourceManager() = default;
+    // Frees the lists only: the textures and fonts still held belong to the ending run and are kept
+    // for it (RunLifetime.h).
+    ~CResourceManager();
     CResourceManager(const CResourceManager&) = delete;
     CResourceManager& operator=(const CResourceManager&) = delete;
 

@@ -18,6 +18,29 @@ TiXmlDocument* parseHandleText(CFileHandle* handle, const char* name)
     return document;
 }
 
+// Parses what the handle holds and closes it; null for a null handle.
+TiXmlDocument* parseOpened(CFileHandle* handle, const std::string& path)
+{
+    if (!handle)
+        return nullptr;
+    TiXmlDocument* document = parseHandleText(handle, path.c_str());
+    CFileHandle::close(handle);
+    return document;
+}
+
+// The archive's entry of that path; found tells whether the archive has it, whether or not it parses.
+TiXmlDocument* parseEntry(const std::string& path, CAssetArchive* archive, bool& found)
+{
+    CAssetData* entry = archive ? CAssetArchive::read(archive, path) : nullptr;
+    found = entry != nullptr;
+    if (!entry)
+        return nullptr;
+    // The entry's bytes are followed by a NUL.
+    TiXmlDocument* document = CXmlDocument::parse(reinterpret_cast<const char*>(entry->data), path.c_str());
+    CAssetArchive::freeData(entry);
+    return document;
+}
+
 }  // namespace
 
 TiXmlDocument* CXmlDocument::parse(const char* text, const char* name)
@@ -39,20 +62,20 @@ TiXmlDocument* CXmlDocument::parse(const char* text, const char* name)
 
 TiXmlDocument* CXmlDocument::load(const std::string& path, CAssetArchive* archive)
 {
-    if (archive) {
-        if (CAssetData* entry = CAssetArchive::read(archive, path)) {
-            // The entry's bytes are followed by a NUL.
-            TiXmlDocument* document = parse(reinterpret_cast<const char*>(entry->data), path.c_str());
-            CAssetArchive::freeData(entry);
-            return document;
-        }
-    }
-    CFileHandle* handle = CFileHandle::openRead(path);
-    if (!handle)
-        return nullptr;
-    TiXmlDocument* document = parseHandleText(handle, path.c_str());
-    CFileHandle::close(handle);
-    return document;
+    bool found = false;
+    TiXmlDocument* document = parseEntry(path, archive, found);
+    return found ? document : parseOpened(CFileHandle::openRead(path), path);
+}
+
+TiXmlDocument* CXmlDocument::loadFromDisk(const std::string& path)
+{
+    return parseOpened(CFileHandle::openReadDisk(path), path);
+}
+
+TiXmlDocument* CXmlDocument::loadFromArchive(const std::string& path, CAssetArchive* archive)
+{
+    bool found = false;
+    return parseEntry(path, archive, found);
 }
 
 TiXmlDocument* CXmlDocument::loadLocalFirst(const std::string& path)

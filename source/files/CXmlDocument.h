@@ -20,6 +20,9 @@ public:
     // The archive's entry when an archive is given and holds the path (a parse error there does not
     // try the disk); otherwise the file that CFileHandle::openRead finds.
     static TiXmlDocument* load(const std::string& path, CAssetArchive* archive);
+    static TiXmlDocument* loadFromDisk(const std::string& path);  // the local file only
+    // The archive's entry only (null without an archive).
+    static TiXmlDocument* loadFromArchive(const std::string& path, CAssetArchive* archive);
     // The local file (a stored record first), else what CFileHandle::openRead finds.
     static TiXmlDocument* loadLocalFirst(const std::string& path);
     static TiXmlDocument* openOrCreate(const std::string& path);  // the same as loadLocalFirst

@@ -1,6 +1,7 @@
 // Reading layout files into trees of CLayoutObj.
 #include "CLayoutObj.h"
 
+#include "CAssetArchive.h"
 #include "CFont.h"
 #include "CLayOutObjListener.h"
 #include "CResourceManager.h"
@@ -69,11 +70,16 @@ CLayoutObj* makeNode(CLayoutObj* owner, GameActivity* activity)
     return made ? made : new CLayoutObj(activity);
 }
 
-TiXmlDocument* findDiskFirst(const std::string& name)
+// The name and the name with ".xml" on the disk, then both in the activity's archive (the
+// current one for an activity without its own).
+TiXmlDocument* findDiskFirst(GameActivity* activity, const std::string& name)
 {
-    // The plain opener takes the disk first and falls back to the mounted archive.
     for (const std::string& candidate : {name, name + ".xml"})
-        if (TiXmlDocument* document = CXmlDocument::load(candidate, nullptr))
+        if (TiXmlDocument* document = CXmlDocument::loadFromDisk(candidate))
+            return document;
+    CAssetArchive* archive = activity && activity->archive ? activity->archive : currentArchive();
+    for (const std::string& candidate : {name, name + ".xml"})
+        if (TiXmlDocument* document = CXmlDocument::loadFromArchive(candidate, archive))
             return document;
     return nullptr;
 }
@@ -91,7 +97,7 @@ TiXmlDocument* findArchiveFirst(GameActivity* activity, const std::string& name)
 CLayoutObj* CLayoutObj::load(GameActivity* activity, const std::string& fileName, int x, int y, bool dontScaleOrigin,
                              float speedX, float speedY)
 {
-    TiXmlDocument* document = findDiskFirst(fileName);
+    TiXmlDocument* document = findDiskFirst(activity, fileName);
     if (!document) {
         log(engineTag, "layout missing or unreadable: " + fileName);
         return nullptr;

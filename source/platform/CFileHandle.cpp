@@ -52,17 +52,35 @@ FILE* openLocalFile(const std::string& path)
 
 }  // namespace
 
+CFileHandle* CFileHandle::forFile(FILE* file, const std::string& path)
+{
+    if (!file)
+        return nullptr;
+    CFileHandle* handle = new CFileHandle;
+    handle->file = file;
+    handle->path = path;
+    return handle;
+}
+
+CFileHandle* CFileHandle::openResourceFile(const std::string& path)
+{
+    CFileHandle* handle = forFile(openLocalFile(resourcePath(path)), path);
+    if (handle)
+        handle->resource = true;
+    return handle;
+}
+
+CFileHandle* CFileHandle::openReadDisk(const std::string& path)
+{
+    return acceptName(path) ? openResourceFile(path) : nullptr;
+}
+
 CFileHandle* CFileHandle::openRead(const std::string& path)
 {
     if (!acceptName(path))
         return nullptr;
-    if (FILE* file = openLocalFile(resourcePath(path))) {
-        CFileHandle* handle = new CFileHandle;
-        handle->file = file;
-        handle->path = path;
-        handle->resource = true;
+    if (CFileHandle* handle = openResourceFile(path))
         return handle;
-    }
     if (CAssetData* entry = CAssetArchive::read(currentArchive(), path)) {
         CFileHandle* handle = new CFileHandle;
         handle->entry = entry;
@@ -80,23 +98,16 @@ CFileHandle* CFileHandle::openReadLocal(const std::string& path)
         syncAfterRead();
         return nullptr;
     }
-    CFileHandle* handle = new CFileHandle;
-    handle->file = file;
-    handle->path = path;
-    return handle;
+    return forFile(file, path);
 }
 
 CFileHandle* CFileHandle::openWrite(const std::string& path)
 {
     if (!acceptName(path))
         return nullptr;
-    FILE* file = std::fopen(writePath(path).c_str(), "wb");
-    if (!file)
-        return nullptr;
-    CFileHandle* handle = new CFileHandle;
-    handle->file = file;
-    handle->path = path;
-    handle->writing = true;
+    CFileHandle* handle = forFile(std::fopen(writePath(path).c_str(), "wb"), path);
+    if (handle)
+        handle->writing = true;
     return handle;
 }
 

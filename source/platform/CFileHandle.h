@@ -16,6 +16,8 @@ public:
     // The local file (through the resource-path hook) unless the name is a directory, else the
     // archive entry. Null when neither has it.
     static CFileHandle* openRead(const std::string& path);
+    // The local file only (through the resource-path hook), the first place openRead looks.
+    static CFileHandle* openReadDisk(const std::string& path);
     // The local file only (through the read-path hook).
     static CFileHandle* openReadLocal(const std::string& path);
     // A local file for writing (through the write-path hook), created or emptied.
@@ -50,6 +52,8 @@ public:
 private:
     CFileHandle() = default;
     ~CFileHandle() = default;
+    static CFileHandle* forFile(FILE* file, const std::string& path);  // null for a null file
+    static CFileHandle* openResourceFile(const std::string& path);
 
     FILE* file = nullptr;
     CAssetData* entry = nullptr;

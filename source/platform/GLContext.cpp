@@ -286,3 +286,8 @@ bool oglesBackendLive()
 {
     return state.oglesOpen;
 }
+
+bool glContextHasExtension(const char* name)
+{
+    return (state.mesaOpen || state.oglesOpen) && name && hostGL().hasExtension(name);
+}

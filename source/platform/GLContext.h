@@ -17,3 +17,6 @@ void destroyGLContext();
 // Which back end is live: at most one of them after createGLContext.
 bool mesaBackendLive();
 bool oglesBackendLive();
+
+// Whether the live context lists the extension (false without a context).
+bool glContextHasExtension(const char* name);

@@ -130,7 +130,8 @@ int32_t readPacked(const std::string& path, const std::string& openedPath, uint8
         return count;
     }
     int32_t size = 0;
-    if (!decodeImage(bytes.data(), bytes.size(), Allocation::array, data, &size)) {
+    // An empty record is reported like a damaged one; its (empty) buffer is still handed out.
+    if (!decodeImage(bytes.data(), bytes.size(), Allocation::array, data, &size) || size == 0) {
         if (!quiet)
             log(engineTag, "MathH: error deflating " + path);
         return 0;

@@ -39,10 +39,18 @@ CFont::CFont(GameActivity* owner) : size(new Vector2D(0.0f, 0.0f)), activity(own
 
 CFont::~CFont()
 {
-    texture = CTexture::destroy(texture);
+    destroyTexture();
     releaseGlyphs();
     delete size;
     delete scratchMatrix;
+}
+
+void CFont::destroyTexture()
+{
+    // The picture came from a slot of the manager: the slot must not outlive it.
+    if (texture && texture->manager)
+        texture->manager->forgetTexture(texture);
+    texture = CTexture::destroy(texture);
 }
 
 void CFont::releaseGlyphs()
@@ -88,7 +96,7 @@ bool CFont::load(GameActivity* owner, CResourceManager* manager, const std::stri
 
     const std::string file = CXmlElement::getAttribute(root, "file");
     if (!file.empty() && manager) {
-        texture = CTexture::destroy(texture);
+        destroyTexture();
         texture = manager->addTexture(file);
     }
     baseline = static_cast<int>(CXmlElement::getInt64(root, "baseline", 0));

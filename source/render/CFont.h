@@ -22,7 +22,7 @@ public:
     int highestCode = -1;     // glyphs exist for codes 0 to this; -1 for a font without glyphs
     int* advances = nullptr;  // highestCode + 1 entries
     int baseline = 0;
-    CTexture* texture = nullptr;  // owned
+    CTexture* texture = nullptr;  // owned; taken from a manager's slot, so the font must not outlive that manager
     CVertexBuffer* glyphBuffer = nullptr;
     float* glyphData = nullptr;  // the data behind the glyph buffer
     Vector2D* size = nullptr;    // owned; the result of measureText, overwritten by each call
@@ -55,5 +55,6 @@ public:
     static constexpr int texCoordFloatsPerGlyph = 12;  // 6 vertices x (u, v)
 
 private:
+    void destroyTexture();  // the glyph picture, and its slot in the manager it came from
     void releaseGlyphs();
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "CFont.h"
 #include "CIndexBuffer.h"
@@ -25,6 +26,16 @@ namespace {
 const float degreesPerRadian = 57.29577951308232f;
 const int runFloatsPerVertex = 5;  // x, y, z, u, v
 const int runBytesPerQuad = 4 * runFloatsPerVertex * 4;
+
+// The quad of a rectangle, ready to be rebuilt. A quad that an entry of the queue still holds is
+// not rebuilt in place (that would free what the entry draws): the rectangle gets a new one, and
+// the old one goes when the entry has been drawn.
+VBO& quadToRebuild(std::shared_ptr<VBO>& quad)
+{
+    if (!quad || quad.use_count() > 1)
+        quad = std::make_shared<VBO>();
+    return *quad;
+}
 
 }  // namespace
 
@@ -94,6 +105,8 @@ void CSpriteBatch::setLayer(int layer)
     if (layer < 0 || layer >= layerCount)
         return;
     currentLayer = layer;
+    for (int i = 0; i < fillCounts[layer] && i < capacity; ++i)
+        layers[layer][i]->ownQuad.reset();
     fillCounts[layer] = 0;
 }
 
@@ -218,6 +231,8 @@ void CSpriteBatch::drawAll()
         s->render();
         ++i;
     }
+    for (int i = 0; i < count; ++i)
+        pool[i]->ownQuad.reset();
     fillCounts[0] = 0;
 }
 
@@ -320,6 +335,7 @@ Sprite* CSpriteBatch::queueQuad(CTexture* texture, float x, float y, const Color
     s->pivotY = 0.0f;
     s->flipMode = 0;
     s->ownQuadBuffer = nullptr;
+    s->ownQuad.reset();
     *s->colour = colour;
     return s;
 }
@@ -359,14 +375,14 @@ void CSpriteBatch::addImageRegion(CTexture* texture, const Vector2D& position, C
     if (!region)
         return;
     if (!region->vbo || region->changed()) {
-        if (!region->vbo)
-            region->vbo = std::make_shared<VBO>();
         const float sw = static_cast<float>(texture->sourceWidth), sh = static_cast<float>(texture->sourceHeight);
         // The quad has the region's size, matching the size its mirroring uses.
-        region->vbo->setQuad(0.0f, 0.0f, region->width, region->height, region->x / sw, region->y / sh,
-                             region->width / sw, region->height / sh);
+        quadToRebuild(region->vbo)
+            .setQuad(0.0f, 0.0f, region->width, region->height, region->x / sw, region->y / sh, region->width / sw,
+                     region->height / sh);
         region->remember();
     }
+    s->ownQuad = region->vbo;
     s->ownQuadBuffer = region->vbo->vertexBuffer;
     s->regionWidth = region->width;
     s->regionHeight = region->height;
@@ -392,8 +408,6 @@ void CSpriteBatch::addImageTransformed(CTexture* texture, CQuadRect* quad, CQuad
         s->regionHeight = static_cast<float>(texture->height);
     }
     if (!quad->vbo || quad->sizeChanged() || (region && region->changed())) {
-        if (!quad->vbo)
-            quad->vbo = std::make_shared<VBO>();
         const float sw = static_cast<float>(texture->sourceWidth), sh = static_cast<float>(texture->sourceHeight);
         const float tw = static_cast<float>(texture->width), th = static_cast<float>(texture->height);
         float u = 0.0f, v = 0.0f, du = 1.0f, dv = 1.0f;
@@ -404,9 +418,10 @@ void CSpriteBatch::addImageTransformed(CTexture* texture, CQuadRect* quad, CQuad
             dv = region->height / sh;
             region->remember();
         }
-        quad->vbo->setQuad(0.0f, 0.0f, quad->width * sw / tw, quad->height * sh / th, u, v, du, dv);
+        quadToRebuild(quad->vbo).setQuad(0.0f, 0.0f, quad->width * sw / tw, quad->height * sh / th, u, v, du, dv);
         quad->remember();
     }
+    s->ownQuad = quad->vbo;
     s->ownQuadBuffer = quad->vbo->vertexBuffer;
 }
 

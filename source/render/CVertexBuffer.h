@@ -76,4 +76,7 @@ public:
 // Vertex attribute locations shared by the shaders (layout(location = N)) and the renderer,
 // indexed by VertexAttribute; -1 skips the attribute.
 extern int vertexAttribLocations[vertexAttributeCount];
+// The OpenGL ES library branch fills the table with each bound program's own locations; a renderer
+// that goes puts the shaders' fixed ones back, which a renderer on Mesa relies on.
+void restoreFixedAttribLocations();
 constexpr int texCoordSetCount = 4;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Color.h"
@@ -10,6 +11,7 @@ class CTexture;
 class CVertexBuffer;
 class GameActivity;
 class Matrix4;
+class VBO;
 
 // One queued 2D draw: a state change, a textured quad or a text. Records are reused from frame
 // to frame and keep stale fields that their kind does not read.
@@ -37,7 +39,10 @@ public:
     float x = 0.0f, y = 0.0f;
     float pivotX = 0.0f, pivotY = 0.0f;
     CVertexBuffer* ownQuadBuffer = nullptr;  // a region quad; null draws the texture's quad
-    Color* colour = nullptr;                 // owned
+    // Keeps the region quad's buffer and data alive while the entry is queued: the quad's rectangle
+    // may be rebuilt for a later entry of the same queue.
+    std::shared_ptr<VBO> ownQuad;
+    Color* colour = nullptr;  // owned
     CFont* font = nullptr;
     std::string text;
     std::u32string wideText;

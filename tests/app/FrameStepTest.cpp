@@ -1,5 +1,6 @@
 // The activity's frame step, viewport, layers and matrices, with a recording renderer and a
 // fake clock.
+#include "CScene.h"
 #include "TestActivity.h"
 
 #include <gtest/gtest.h>
@@ -267,3 +268,15 @@ TEST(Activity, RandomIntegersStayInRange)
 }
 
 }  // namespace
+
+// Scenes drawn or released after an activity went must not reach it or its resource manager.
+TEST(Activity, TheSceneCodeForgetsAnActivityThatGoes)
+{
+    {
+        StartedActivity s;
+        sceneActivity = s.activity;
+        sceneResourceManager = s.activity->resourceManager;
+    }
+    EXPECT_EQ(sceneActivity, nullptr);
+    EXPECT_EQ(sceneResourceManager, nullptr);
+}

@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -68,6 +71,57 @@ TEST(AudioOutputTest, StopEndsBothThreadsWithAndWithoutADevice)
             EXPECT_EQ(device.queuedRequests(), 0u);
         }
     }
+}
+
+// A device that ends the process with code 3 when it is used after its destruction.
+std::atomic<bool> watchedDeviceGone{false};
+
+class WatchedDevice : public FakeAudioDevice
+{
+public:
+    WatchedDevice() : FakeAudioDevice(true, std::chrono::milliseconds(20)) {}
+    ~WatchedDevice() override
+    {
+        watchedDeviceGone.store(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // time for a late call to come
+    }
+    bool queue(const void* data, uint32_t bytes) override
+    {
+        checkAlive();
+        return FakeAudioDevice::queue(data, bytes);
+    }
+    uint32_t queuedBytes() override
+    {
+        checkAlive();
+        return FakeAudioDevice::queuedBytes();
+    }
+    void close() override
+    {
+        checkAlive();
+        FakeAudioDevice::close();
+    }
+
+private:
+    static void checkAlive()
+    {
+        if (watchedDeviceGone.load())
+            _exit(3);
+    }
+};
+
+// exit() from anywhere while sound plays (a library may call it): the threads end before the
+// objects they use are destroyed.
+TEST(AudioOutputTest, AnExitWhileTheThreadsRunStopsThemFirst)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static WatchedDevice device;  // destroyed at the exit, as the host's device is
+            startAudioOutput();
+            device.waitForRequests(4);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(AudioOutputTest, MixingWhileTheMainTaskPlaysAndFreesSources)

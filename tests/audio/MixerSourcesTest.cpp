@@ -1,8 +1,10 @@
 #include "AudioFixtures.h"
 #include "MixerTestSupport.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -183,6 +185,30 @@ TEST_F(OggSourceTest, StereoStreamHasItsLengthAndPlaysItsDecodedSamplesThenSilen
     EXPECT_TRUE(std::equal(out.begin(), out.begin() + played, reference->begin()));
     EXPECT_TRUE(std::all_of(out.begin() + played, out.end(), [](int16_t s) { return s == 0; }));
     EXPECT_EQ(mixerGetState(source.get()), mixerStopped);
+}
+
+// A clone of an Ogg source, from memory or from a file the source owns, decodes the same data
+// on its own: it starts from the beginning after the original has played a part.
+TEST_F(OggSourceTest, ACloneDecodesTheSameDataOnItsOwn)
+{
+    TempFolder folder;
+    const std::string path = folder / "tone.ogg";
+    writeFileBytes(path, std::string(file->begin(), file->end()));
+    SourcePtr fromMemory = sourceOf(*file);
+    SourcePtr fromFile(mixerSourceFromFile(path.c_str()));
+    for (MixerSource* original : {fromMemory.get(), fromFile.get()}) {
+        ASSERT_TRUE(original);
+        mixerPlay(original);
+        mixed(4000);
+        mixerStop(original);
+        SourcePtr clone(mixerCloneSource(original));
+        ASSERT_TRUE(clone) << mixerLastError();
+        EXPECT_EQ(clone->length, original->length);
+        mixerPlay(clone.get());
+        std::vector<int16_t> out = mixed(4000);
+        EXPECT_TRUE(std::equal(out.begin(), out.end(), reference->begin()));
+    }
+    EXPECT_EQ(mixerCloneSource(nullptr), nullptr);
 }
 
 TEST_F(OggSourceTest, LoopingStreamWrapsOntoItsStart)

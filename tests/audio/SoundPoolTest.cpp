@@ -203,28 +203,27 @@ TEST_F(SoundPoolTest, PoolOfAnActivityLoadsFromItsArchive)
     CSoundSystem::init();  // for TearDown
 }
 
-TEST_F(SoundPoolTest, CopiesOfDiskWavsAndOfOggsDoNotPlay)
+// Copies play the samples of the sound they were made from, whatever it was read from.
+TEST_F(SoundPoolTest, PoolsOfDiskWavsAndOfOggsPlayFiveVoicesToo)
 {
-    CSoundPool* disk = new CSoundPool(nullptr, "disk");
-    ASSERT_TRUE(disk->voices);
-    for (int i = 1; i < soundPoolVoices; ++i)
-        EXPECT_FALSE(disk->voices[i]->loaded);
-    EXPECT_EQ(disk->play(), disk->voices[0]);
-    EXPECT_EQ(disk->play(), disk->voices[0]);
-
-    CSoundPool* ogg = new CSoundPool(nullptr, "snd/both");
-    ASSERT_TRUE(ogg->voices);
-    EXPECT_EQ(ogg->play(), ogg->voices[0]);
-    CSound* second = ogg->play(0, 1.2f, 0.5f);  // a silent copy, and no crash
-    EXPECT_EQ(second, ogg->voices[1]);
-    EXPECT_TRUE(second->loaded);
-    EXPECT_FALSE(second->isPlaying());
-    second->stop(nullptr);
-    second->pause();
-    ogg->stop(second);
-
-    delete disk;
-    releaseSoundPool(ogg);
+    std::vector<uint8_t> ogg = oggFile(2, 48000, stereoTone(24000, 48000));
+    writeFileBytes("loose.ogg", std::string(ogg.begin(), ogg.end()));
+    for (const char* name : {"disk", "snd/both", "loose"}) {
+        CSoundPool* pool = new CSoundPool(nullptr, name);
+        ASSERT_TRUE(pool->voices) << name;
+        std::set<CSound*> used;
+        for (int i = 0; i < soundPoolVoices; ++i) {
+            CSound* voice = pool->play(0, 1.0f + 0.1f * i, 0.5f);
+            ASSERT_TRUE(voice) << name;
+            EXPECT_TRUE(voice->loaded) << name << " voice " << i;
+            EXPECT_TRUE(voice->isPlaying()) << name << " voice " << i;
+            used.insert(voice);
+        }
+        EXPECT_EQ(used.size(), 5u) << name;
+        pool->stop(pool->voices[2]);
+        EXPECT_FALSE(pool->voices[2]->isPlaying()) << name;
+        delete pool;  // while the others play
+    }
 }
 
 TEST_F(SoundPoolTest, PoolWithoutAFileHasNoVoicesAndLogsBothNames)

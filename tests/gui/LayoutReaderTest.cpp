@@ -220,6 +220,7 @@ TEST_F(LayoutReaderTest, AFileIsTakenFromTheDiskFirstAndAnIncludeFromTheArchiveF
     TempFolder content;
     writeFileBytes(content / "layouts/packed.xml", "<p name='packed'><include name='inc' source='layouts/both'/></p>");
     writeFileBytes(content / "layouts/both.xml", "<a name='fromArchive'/>");
+    writeFileBytes(content / "layouts/order", "<a name='fromArchive'/>");
     ASSERT_TRUE(packFolder(content.path(), data.folder / "data.bin"));
     data.file("layouts/both.xml", "<d name='fromDisk'/>");
     CAssetArchive* archive = CAssetArchive::open("data.bin", nullptr);
@@ -231,6 +232,11 @@ TEST_F(LayoutReaderTest, AFileIsTakenFromTheDiskFirstAndAnIncludeFromTheArchiveF
     EXPECT_EQ(node("inc")->firstChild->name, "fromArchive");
     CLayoutObj::destroyTree(root);
     ASSERT_NE(load("layouts/both"), nullptr);
+    EXPECT_EQ(root->name, "fromDisk");
+    CLayoutObj::destroyTree(root);
+    // The disk's name with ".xml" comes before the archive's name as it stands.
+    data.file("layouts/order.xml", "<d name='fromDisk'/>");
+    ASSERT_NE(load("layouts/order"), nullptr);
     EXPECT_EQ(root->name, "fromDisk");
 
     data.activity.setArchive(nullptr);

@@ -66,8 +66,12 @@ TEST(PackedFile, RoundTripsEveryLength)
         std::string path = folder / ("record" + std::to_string(length));
         ASSERT_TRUE(writePackedFile(path, reinterpret_cast<const uint8_t*>(data.data()), static_cast<int32_t>(length)));
         int32_t size = -1;
+        StderrCapture capture;
         EXPECT_EQ(readBack(path, &size), data) << length;
         EXPECT_EQ(size, static_cast<int32_t>(length));
+        // An empty record reads as nothing, with the line of a record that inflates to nothing.
+        const std::string line = length == 0 ? "TAG: TalvenordixGameEngine\tMathH: error deflating " + path + "\n" : "";
+        EXPECT_EQ(capture.text(), line) << length;
     }
 }
 

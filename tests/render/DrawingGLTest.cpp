@@ -218,4 +218,43 @@ TEST_F(DrawingGL, HalfTransparentSpriteBlendsWithTheColourBelow)
     expectColour(at(810, 340), 0, 0, 255, "beside the second quad of the run");
 }
 
+// A quad rebuilt for a later entry while an earlier entry of the same queue still draws the old one:
+// both draw what they were queued with.
+TEST_F(DrawingGL, AQuadRebuiltBetweenTwoQueuedEntriesLeavesTheFirstIntact)
+{
+    // Four red texels, then four green ones.
+    std::vector<uint8_t> texels(8 * 4, 0);
+    for (int x = 0; x < 8; ++x) {
+        texels[size_t(x) * 4 + (x < 4 ? 0 : 1)] = 255;
+        texels[size_t(x) * 4 + 3] = 255;
+    }
+    const std::string png = encodePng(8, 1, texels.data());
+    TexturePtr texture(CTexture::createFromMemory(&activity, png.data(), int(png.size())));
+    ASSERT_TRUE(texture->loaded);
+    const Color white(1.0f, 1.0f, 1.0f, 1.0f);
+    const Vector2D corner(0.0f, 0.0f);
+
+    clear(0.0f, 0.0f, 0.0f);
+    spriteBatch->addStateReset();
+    CQuadRect region(0.0f, 0.0f, 4.0f, 1.0f);
+    spriteBatch->addImageRegion(texture.get(), Vector2D(100.0f, 100.0f), &region, white, 0.0f, corner, 25.0f, 100.0f,
+                                0);
+    region.x = 4.0f;
+    spriteBatch->addImageRegion(texture.get(), Vector2D(300.0f, 100.0f), &region, white, 0.0f, corner, 25.0f, 100.0f,
+                                0);
+    CQuadRect quad(100.0f, 300.0f, 100.0f, 100.0f), part(0.0f, 0.0f, 4.0f, 1.0f);
+    spriteBatch->addImageTransformed(texture.get(), &quad, &part, white, 0.0f, corner, 0);
+    quad.x = 300.0f;
+    part.x = 4.0f;
+    spriteBatch->addImageTransformed(texture.get(), &quad, &part, white, 0.0f, corner, 0);
+    spriteBatch->flush();
+    readFrame("draw2d-rebuilt-quads");
+
+    expectColour(at(150, 150), 255, 0, 0, "region before the rebuild");
+    expectColour(at(350, 150), 0, 255, 0, "region after the rebuild");
+    expectColour(at(150, 350), 255, 0, 0, "transformed quad before the rebuild");
+    expectColour(at(350, 350), 0, 255, 0, "transformed quad after the rebuild");
+    expectColour(at(250, 150), 0, 0, 0, "between the quads");
+}
+
 }  // namespace

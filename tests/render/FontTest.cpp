@@ -130,11 +130,33 @@ TEST_F(FontTest, SharedThroughTheResourceManager)
     EXPECT_EQ(manager.slot(slot).texture, nullptr);
 }
 
-TEST_F(FontTest, UnusableDescriptionsGiveNoFont)
+int texturesHeld(const CResourceManager& manager)
 {
+    int held = 0;
+    for (int i = 0; i < CResourceManager::capacity; ++i)
+        held += manager.slot(i).texture != nullptr;
+    return held;
+}
+
+// Whatever happens to a font's glyph picture, no slot of the manager points at it once it is gone.
+TEST_F(FontTest, UnusableDescriptionsGiveNoFontAndLeaveNoSlotTaken)
+{
+    const CResourceManager& manager = *activity.resourceManager;
     StderrCapture capture;
-    for (const char* name : {"fonts/missing", "fonts/empty", "fonts/negative"})
+    for (const char* name : {"fonts/missing", "fonts/empty", "fonts/negative"}) {
         EXPECT_EQ(CFont::create(&activity, activity.resourceManager, name), nullptr) << name;
+        EXPECT_EQ(texturesHeld(manager), 0) << name;
+    }
+
+    CFont* font = new CFont(&activity);
+    ASSERT_TRUE(font->load(&activity, activity.resourceManager, "fonts/small"));
+    ASSERT_TRUE(font->load(&activity, activity.resourceManager, "fonts/tiny"));  // the first picture goes
+    EXPECT_EQ(texturesHeld(manager), 1);
+    EXPECT_EQ(manager.slot(font->texture->slot).texture, font->texture);
+    EXPECT_FALSE(font->load(&activity, activity.resourceManager, "fonts/empty"));
+    EXPECT_EQ(texturesHeld(manager), font->texture ? 1 : 0);
+    delete font;
+    EXPECT_EQ(texturesHeld(manager), 0);
 }
 
 }  // namespace

@@ -216,9 +216,26 @@ TEST_F(SpriteBatchTest, RegionQuadIsReusedUntilItsRegionChanges)
     region.x = 0.0f;
     const int deleted = spy.deletedVertexBuffers;
     batch.addImageRegion(&texture, Vector2D(0.0f, 0.0f), &region, white, 0.0f, Vector2D(0.0f, 0.0f), 1.0f, 0);
-    EXPECT_EQ(spy.deletedVertexBuffers, deleted + 1);  // the old buffer is released
     EXPECT_EQ(batch.entry(2)->ownQuadBuffer, region.vbo->vertexBuffer);
+    EXPECT_NE(region.vbo->vertexBuffer, first);
     EXPECT_FLOAT_EQ(region.vbo->data[12], 0.0f);
+    // The first two entries still draw the old quad: it is released once they are drawn.
+    EXPECT_EQ(spy.deletedVertexBuffers, deleted);
+    batch.flush();
+    EXPECT_EQ(spy.deletedVertexBuffers, deleted + 1);
+
+    // A quad that no queued entry holds is rebuilt in place; a queue emptied without drawing
+    // lets go of its quads as well.
+    const VBO* quad = region.vbo.get();
+    region.x = 8.0f;
+    batch.addImageRegion(&texture, Vector2D(0.0f, 0.0f), &region, white, 0.0f, Vector2D(0.0f, 0.0f), 1.0f, 0);
+    EXPECT_EQ(region.vbo.get(), quad);
+    EXPECT_EQ(spy.deletedVertexBuffers, deleted + 2);
+    batch.setLayer(0);
+    region.x = 4.0f;
+    batch.addImageRegion(&texture, Vector2D(0.0f, 0.0f), &region, white, 0.0f, Vector2D(0.0f, 0.0f), 1.0f, 0);
+    EXPECT_EQ(region.vbo.get(), quad);
+    EXPECT_EQ(spy.deletedVertexBuffers, deleted + 3);
 }
 
 TEST_F(SpriteBatchTest, TransformedQuadRebuildsOnlyWhenItsSizeOrRegionChanges)

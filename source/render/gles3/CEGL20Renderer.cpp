@@ -173,6 +173,7 @@ CEGL20Renderer::CEGL20Renderer(GameActivity* activity) : CStateRenderer(activity
 CEGL20Renderer::~CEGL20Renderer()
 {
     releasePostProcessResources();
+    restoreFixedAttribLocations();
     destroyGLContext();
     closeDisplay();
     textureList.clear();

@@ -7,9 +7,29 @@
 #include "GLContext.h"
 #include "GLFunctionTable.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 using namespace GLFunctionTable;
 
 int vertexAttribLocations[vertexAttributeCount] = {0, 2, 3, 1, 4, 5, 6, 7, 8};
+
+namespace {
+
+// The table as it starts: the locations that the shaders fix with layout(location = N).
+const std::array<int, vertexAttributeCount> fixedAttribLocations = [] {
+    std::array<int, vertexAttributeCount> table{};
+    std::copy(std::begin(vertexAttribLocations), std::end(vertexAttribLocations), table.begin());
+    return table;
+}();
+
+}  // namespace
+
+void restoreFixedAttribLocations()
+{
+    std::copy(fixedAttribLocations.begin(), fixedAttribLocations.end(), vertexAttribLocations);
+}
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "CShaderProgram.h"
 #include "CTexture.h"
 #include "CVertexBuffer.h"
+#include "GLContext.h"
 #include "GLFunctionTable.h"
 #include "Log.h"
 #include "PictureData.h"
@@ -280,8 +281,11 @@ bool CEGL20Renderer::readScreenPixels(void* buffer, int bufferSize)
     return true;
 }
 
-float CEGL20Renderer::readDepth(int, int)
+float CEGL20Renderer::readDepth(int x, int y)
 {
-    // OpenGL ES cannot read the depth buffer back (no GL_DEPTH_COMPONENT reads): nothing is read.
-    return 1.0f;
+    // OpenGL ES reads depth back only through this extension, and as unsigned integers.
+    GLuint depth = 0xFFFFFFFFu;
+    if (surface && glReadPixels && glContextHasExtension("GL_NV_read_depth"))
+        glReadPixels(x, surface->height - y, 1, 1, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &depth);
+    return static_cast<float>(static_cast<double>(depth) / 4294967295.0);
 }

@@ -408,14 +408,18 @@ void COpenGex::buildNodes()
         if (node->bounds)
             node->bounds->transform(*node->local);
 
-        // Frame times pair with the morph frames one to one.
+        // Frame times pair with the morph frames one to one: a node animates over the frames that
+        // have both.
+        node->frameTimes = record->keyTimes;
+        node->lastFrame = record->keyCount - 1;
         if (mesh->frames && record->keyCount != mesh->frameCount && record->keyCount > 0) {
+            const int32_t shared = std::min(record->keyCount, mesh->frameCount);
             log(engineTag,
                 fileName + ": GeometryNode " + record->name + " has " + toString(record->keyCount) +
-                    " frame times for " + toString(mesh->frameCount) + " morph frames; it does not animate");
-        } else {
-            node->frameTimes = record->keyTimes;
-            node->lastFrame = record->keyCount - 1;
+                    " frame times for " + toString(mesh->frameCount) + " morph frames; it animates over the first " +
+                    toString(shared));
+            node->frameCount = shared;
+            node->lastFrame = shared - 1;
         }
 
         bool transparent = false;

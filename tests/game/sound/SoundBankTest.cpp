@@ -62,7 +62,8 @@ protected:
     {
         releaseSounds();
         CSoundSystem::shutdown();
-        game->setArchive(nullptr);
+        if (game)
+            game->setArchive(nullptr);
         CAssetArchive::close(archive);
     }
 
@@ -156,3 +157,18 @@ TEST_F(SoundBankTest, MissingSoundsAndUnknownIdsPlayNothing)
 }
 
 }  // namespace
+
+// A later game (or test) plays through the bank: it must not reach the activity that went.
+TEST_F(SoundBankTest, TheBankGoesWithItsActivity)
+{
+    game->setArchive(nullptr);  // closed by the fixture
+    game.reset();
+    EXPECT_FALSE(soundBankLoaded);
+    EXPECT_EQ(soundBankActivity, nullptr);
+    for (SoundBankEntry* entry : soundBank)
+        EXPECT_EQ(entry, nullptr);
+    playSound(soundAddBall);
+    playSound(soundMusic);
+    updateSounds(0.1f);
+    EXPECT_FALSE(isSoundPlaying(soundMusic));
+}

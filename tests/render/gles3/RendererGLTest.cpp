@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -158,7 +160,14 @@ void RendererOnMesa::drawTriangle(const char* frameFile)
     r->setColor(1.0f, 0.5f, 0.0f, 1.0f);
     r->bindTexture(texture);
     r->bindVertexBuffer(buffer);
+    r->setDepthTest(true);
+    r->setDepthMask(true);
+    r->clearDepthBuffer();
     r->drawTriangles(0, 3);
+    // The depth is read back in canvas rows (y down): z = 0 lies halfway into the depth range.
+    EXPECT_NEAR(r->readDepth(20, 160), 0.5f, 1e-3f);
+    EXPECT_FLOAT_EQ(r->readDepth(300, 10), 1.0f);  // the cleared depth
+    r->setDepthTest(false);
 
     std::vector<uint8_t> pixels(320 * 180 * 4);
     ASSERT_TRUE(r->readScreenPixels(pixels.data(), static_cast<int>(pixels.size())));
@@ -185,8 +194,14 @@ TEST_F(RendererOnMesa, ATriangleDrawnWithThe2DProgramHasTheDrawColour)
 
 TEST_F(RendererOnMesa, TheOpenGLESBranchDrawsTheSameTriangle)
 {
+    const std::vector<int> fixed(std::begin(vertexAttribLocations), std::end(vertexAttribLocations));
     skipMesaFlag = 1;
     drawTriangle("test-triangle-frame-ogles.png");
     EXPECT_NE(log.find("OGLES 2 Renderer"), std::string::npos);
+    EXPECT_EQ(vertexAttribLocations[attributeNormal], program2D->loc.vaNormale);  // the bound program's own
+    ::renderer = nullptr;
+    made.reset();
+    // A renderer on Mesa after it finds the shaders' fixed locations again.
+    EXPECT_EQ(std::vector<int>(std::begin(vertexAttribLocations), std::end(vertexAttribLocations)), fixed);
     skipMesaFlag = 0;
 }

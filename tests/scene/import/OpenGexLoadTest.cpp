@@ -215,6 +215,55 @@ TEST_F(OpenGexLoad, MorphFramesGetTwoDynamicBuffersAndFrameTimes)
     scene->release();
 }
 
+// Frame times and morph frames that differ in number: the node animates over the frames that have both.
+TEST_F(OpenGexLoad, MorphFramesAndFrameTimesOfDifferentCountsAnimateOverThoseBothHave)
+{
+    const std::string track0 = "Track {Time {Key {float {0, 1, 2}}} Value {Key {float {1, 0, 0}}}}";
+    const std::string track1 = "Track {Time {Key {float {0, 1, 2}}} Value {Key {float {0, 1, 0}}}}";
+    const std::string track2 = "Track {Time {Key {float {0, 1, 2}}} Value {Key {float {0, 0, 1}}}}";
+    const std::string frames = "\tVertexArray (attrib = \"position\", morph = 1) {float[3] {{1, 0, 0}}}\n"
+                               "\tVertexArray (attrib = \"position\", morph = 2) {float[3] {{2, 0, 0}}}\n";
+    struct Case
+    {
+        const char* name;
+        std::string tracks;
+        std::string morphs;
+        int32_t frames;  // that the node animates over
+    };
+    const Case cases[] = {
+        {"two frame times for three frames", track0 + track1,
+         frames + "\tVertexArray (attrib = \"position\", morph = 3) {float[3] {{30, 0, 0}}}\n", 2},
+        {"three frame times for two frames", track0 + track1 + track2, frames, 2},
+    };
+    for (const Case& c : cases) {
+        writeFileBytes("morph.ogex",
+                       "GeometryNode $n {Name {string {\"m\"}} ObjectRef {ref {$g}} Animation {" + c.tracks +
+                           "}}\nGeometryObject $g\t{\n"
+                           "\tVertexArray (attrib = \"position\") {float[3] {{0, 0, 0}}}\n" +
+                           c.morphs + "}\n");
+        StderrCapture capture;
+        COpenGex* scene = load("morph");
+        ASSERT_NE(scene, nullptr) << c.name;
+        ASSERT_EQ(scene->nodes.size(), 1u) << c.name;
+        CSceneNode* node = scene->nodes[0];
+        ASSERT_NE(node->frameTimes, nullptr) << c.name;
+        EXPECT_EQ(node->frameCount, c.frames) << c.name;
+        EXPECT_EQ(node->lastFrame, c.frames - 1) << c.name;
+        EXPECT_NE(capture.text().find("it animates over the first 2"), std::string::npos) << c.name;
+
+        // Frame times 0 and 1: halfway between the first two frames, and never beyond them.
+        scene->setAnimationFrames(0, 9);
+        scene->update(0.5f);
+        EXPECT_FLOAT_EQ(node->positions[0], 1.5f) << c.name;
+        for (int i = 0; i < 20; ++i) {
+            scene->update(0.3f);
+            EXPECT_GE(node->positions[0], 0.0f) << c.name;
+            EXPECT_LE(node->positions[0], 2.0f) << c.name;
+        }
+        scene->release();
+    }
+}
+
 // Broken and hostile files load without a crash, a hang or a read out of bounds; what cannot
 // be used is left out, with a log line where the file is at fault.
 TEST_F(OpenGexLoad, BrokenFilesGiveEmptyOrPartialScenes)
@@ -269,7 +318,7 @@ TEST_F(OpenGexLoad, BrokenFilesGiveEmptyOrPartialScenes)
          " Track {Time {Key {float {0, 1}}} Value {Key {float {0, 1}}}}}}\n"
          "GeometryObject $g\t{VertexArray (attrib = \"position\") {float {0,0,0}}\n"
          "\tVertexArray (attrib = \"position\", morph = 1) {float {1,1,1}}}",
-         "frame times for 1 morph frames", 1, 0},
+         "2 frame times for 1 morph frames", 1, 0},
         {"colours and normals for fewer vertices",
          node +
              "GeometryObject $g\t{VertexArray (attrib = \"position\") {float {0,0,0, 1,0,0, 0,1,0}}\n"
