@@ -25,10 +25,10 @@ namespace {
 class KnownTextures : public CResourceFactory
 {
 public:
-    KnownTextures() { setResourceFactory(this); }
+    KnownTextures() : previous(resourceFactory()) { setResourceFactory(this); }
     ~KnownTextures() override
     {
-        setResourceFactory(nullptr);
+        setResourceFactory(previous);
         for (CTexture* t : made)
             delete t;
     }
@@ -54,6 +54,7 @@ public:
 
     std::set<std::string> known{"gfx/spark", "gfx/ring", "gfx/glow", "anim/flash/a.png", "anim/flash/b.png"};
     std::vector<CTexture*> made;
+    CResourceFactory* previous;
 };
 
 // Records what particle drawing asks of the renderer: the state it sets, and per drawn quad
