@@ -1,9 +1,16 @@
 // The game's view as the built content sets it up: the camera of "customConfig.ini" shows the
-// whole field in perspective on wide and on narrow screens.
+// whole field in perspective on wide and on narrow screens, and the 3D texts of the HUD and the
+// screens keep clear of each other, of the blocks and of the pause panel.
 #include "BoundingBox.h"
 #include "BuildSettings.h"
 #include "CAssetArchive.h"
 #include "CCamera.h"
+#include "CDigitFont.h"
+#include "CGameOver.h"
+#include "CHud.h"
+#include "CLayoutObj.h"
+#include "CObject.h"
+#include "CPause.h"
 #include "CScene.h"
 #include "MainActivity.h"
 #include "ScreenTestGame.h"
@@ -167,6 +174,133 @@ TEST_F(StageView, TheWholeFieldIsInViewInPerspective)
     const Matrix4& rebuilt = *camera->getViewMatrix();
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(rebuilt.m[i], looking.m[i], 1e-3f) << i;
+}
+
+TEST_F(StageView, TextsKeepClearOfEachOtherTheBlocksAndThePausePanel)
+{
+    ASSERT_NE(archive, nullptr);
+    game->readTuningFile("customConfig.ini");
+    CDigitFont digits(game);
+    game->digitFont = &digits;
+    CHud hud(game);
+    CPause pause(game);
+    CGameOver gameOver(game);
+    // What the HUD keeps for the whole run goes with the test.
+    struct MessageObjects
+    {
+        CHud& hud;
+        ~MessageObjects()
+        {
+            for (int m = 0; m < CHud::messageCount; ++m) {
+                if (hud.messages[m] && isRealModel(hud.messages[m]->model))
+                    hud.messages[m]->model->release();
+                delete hud.messages[m];
+                if (isRealModel(hud.shadowModels[m]))
+                    hud.shadowModels[m]->release();
+            }
+        }
+    } messageObjects{hud};
+    ASSERT_NE(pause.root, nullptr);
+    CLayoutObj* panel = pause.root->findChild("panel");
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(pause.pauseText, nullptr);
+    ASSERT_NE(gameOver.gameOverText, nullptr);
+    // The numbers at their largest: the HUD's labels take their places from their texts.
+    hud.setBalls(99);
+    hud.addScore(9999999);
+    hud.setLevel(99);
+
+    for (const Surface& s : surfaces) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        viewAt(s.width, s.height);
+        const Area blocks = project(corners(blocksMin, blocksMax));
+
+        // Each message wherever its animation takes it: from one unit further back (where it
+        // drops in from) to three (where it fades out to), tipped by up to 10 degrees about its
+        // pivot, the top front edge of its box.
+        struct Shown
+        {
+            const char* name;
+            Area area;
+            bool belowBlocks;
+        };
+        std::vector<Shown> messages;
+        const char* const names[CHud::messageCount] = {
+            "speed up", "speed down", "bonus time", "extra ball", "next stage", "10,000", "25,000", "welcome", "title"};
+        for (int m = 0; m < CHud::messageCount; ++m) {
+            CObject* object = hud.messages[m];
+            ASSERT_NE(object, nullptr) << names[m];
+            ASSERT_TRUE(isRealModel(object->model) && object->model->bounds) << names[m];
+            const BoundingBox* box = object->model->bounds;
+            const Vector3D at(object->startPosition.x, -object->startPosition.y, object->startPosition.z);
+            const Vector3D &low = box->localMin, &high = box->localMax;
+            Area area;
+            for (float back : {0.0f, 1.0f, 2.0f, 3.0f})
+                for (float tip : {-10.0f, 0.0f, 10.0f}) {
+                    const float a = tip * 3.14159265f / 180.0f;
+                    std::vector<Vector3D> points;
+                    for (const Vector3D& c : corners(low, high)) {
+                        const float dy = c.y - high.y, dz = c.z - low.z;
+                        points.emplace_back(at.x + c.x, at.y + back + high.y + dy * std::cos(a) - dz * std::sin(a),
+                                            at.z + low.z + dy * std::sin(a) + dz * std::cos(a));
+                    }
+                    area.add(project(points));
+                }
+            Vector3D restMin = low, restMax = high;
+            restMin += at;
+            restMax += at;
+            EXPECT_TRUE(project(corners(restMin, restMax)).inside(0.0f)) << names[m] << " is cut off";
+            messages.push_back({names[m], area, at.z + box->max.z < blocksMin.z});
+        }
+        for (size_t i = 0; i < messages.size(); ++i) {
+            const Shown& a = messages[i];
+            // Under the blocks a text is hidden by them; above them it must keep off their area.
+            if (!a.belowBlocks) {
+                EXPECT_FALSE(a.area.meets(blocks)) << a.name << " covers blocks";
+            }
+            for (size_t j = i + 1; j < messages.size(); ++j) {
+                if (i == CHud::speedUpMessage && j == CHud::speedDownMessage)
+                    continue;  // one timer: only one of the two shows
+                EXPECT_FALSE(a.area.meets(messages[j].area)) << a.name << " meets " << messages[j].name;
+            }
+        }
+
+        // The numbers stand beside the messages.
+        ASSERT_TRUE(digits.glyphs['0'] && digits.glyphs['0']->bounds);
+        const Vector3D digit = digits.glyphs['0']->bounds->localMax;
+        const struct
+        {
+            const Vector3D& at;
+            const CLayoutObj* label;
+        } numbers[] = {{hud.ballsPos, hud.ballsLabel}, {hud.scorePos, hud.scoreLabel}, {hud.levelPos, hud.levelLabel}};
+        for (const auto& n : numbers) {
+            ASSERT_NE(n.label, nullptr);
+            const Vector3D min = n.at, max(n.at.x + n.label->width + digit.x, n.at.y + digit.y, n.at.z + digit.z);
+            const Area number = project(corners(min, max));
+            EXPECT_TRUE(number.inside(0.0f));
+            for (const Shown& m : messages) {
+                if (!m.belowBlocks) {
+                    EXPECT_FALSE(number.meets(m.area)) << "a number meets " << m.name;
+                }
+            }
+        }
+
+        // Pause and game over in the middle, above the field; the pause text off the panel.
+        for (CScene* text : {pause.pauseText, gameOver.gameOverText}) {
+            ASSERT_NE(text->bounds, nullptr);
+            Vector3D min = text->bounds->localMin, max = text->bounds->localMax;
+            min += text->position;
+            max += text->position;
+            const Area area = project(corners(min, max));
+            EXPECT_TRUE(area.inside(0.0f));
+            EXPECT_FALSE(area.meets(blocks));
+        }
+        Vector3D pauseMin = pause.pauseText->bounds->localMin, pauseMax = pause.pauseText->bounds->localMax;
+        pauseMin += pause.pauseText->position;
+        pauseMax += pause.pauseText->position;
+        EXPECT_FALSE(
+            project(corners(pauseMin, pauseMax)).meets(onSurface(panel->x, panel->y, panel->width, panel->height)));
+    }
 }
 
 }  // namespace
