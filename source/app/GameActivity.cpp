@@ -3,6 +3,7 @@
 #include "CEGL20Renderer.h"
 #include "CGameScreen.h"
 #include "CResourceManager.h"
+#include "CScene.h"
 #include "CSoundSystem.h"
 #include "CSpriteBatch.h"
 #include "CStateRenderer.h"
@@ -43,6 +44,11 @@ GameActivity::~GameActivity()
     delete spriteBatch;
     spriteBatch = nullptr;
     handler = nullptr;
+    // Scenes reach the activity of their last import; a later scene must not reach a gone one.
+    if (sceneActivity == this) {
+        sceneActivity = nullptr;
+        sceneResourceManager = nullptr;
+    }
     delete resourceManager;
     resourceManager = nullptr;
     CSoundSystem::shutdown();

@@ -1,5 +1,6 @@
 // The activity's frame step, viewport, layers and matrices, with a recording renderer and a
 // fake clock.
+#include "CScene.h"
 #include "TestActivity.h"
 
 #include <gtest/gtest.h>
@@ -264,6 +265,29 @@ TEST(Activity, RandomIntegersStayInRange)
     EXPECT_EQ(GameActivity::randomInt(5, 5), 5);
     EXPECT_EQ(GameActivity::randomInt(9, 2), 9);
     EXPECT_EQ(GameActivity::randomInt(0), 0);
+}
+
+TEST(Activity, AGoneActivityIsNoLongerTheScenesActivity)
+{
+    GameActivity* const previous = sceneActivity;
+    CResourceManager* const previousManager = sceneResourceManager;
+    {
+        StartedActivity s;  // the last import was on this one
+        sceneActivity = s.activity;
+        sceneResourceManager = s.activity->resourceManager;
+    }
+    EXPECT_EQ(sceneActivity, nullptr);
+    EXPECT_EQ(sceneResourceManager, nullptr);
+    {
+        TestActivity importer;  // stays while another one goes
+        sceneActivity = &importer;
+        {
+            StartedActivity s;
+        }
+        EXPECT_EQ(sceneActivity, &importer);
+    }
+    sceneActivity = previous;
+    sceneResourceManager = previousManager;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "DrawingSpyRenderer.h"
 #include "MainActivity.h"
 #include "ScreenTestGame.h"
+#include "SoundBank.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,7 @@ protected:
         g->levels.clear();
         g->levelOrder.clear();
         g->currentLevel = nullptr;
+        releaseSounds();  // the bank the loader filled would outlive the game
     }
 
     int clearScreens()
