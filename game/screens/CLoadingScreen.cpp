@@ -9,12 +9,24 @@ CLoadingScreen::CLoadingScreen(MainActivity* activity)
 void CLoadingScreen::show()
 {
     CGameScreen::show();
+    // The screen takes over from the start-up splash: while the splash is up no frame is
+    // presented, and the fade-in would never be seen.
+    if (activity)
+        activity->endSplash();
+}
+
+void CLoadingScreen::draw()
+{
+    CGameScreen::draw();
+    if (shown)
+        drawnFullyShown = true;
 }
 
 void CLoadingScreen::update(float dt)
 {
     CGameScreen::update(dt);
-    if (!shown || !activity)
+    // Nothing is drawn while the loader reads, so a frame must have shown the screen fully first.
+    if (!shown || !drawnFullyShown || !activity)
         return;
     activity->loadContent();
     close();  // clears the shown flag, so the loader runs once

@@ -4,7 +4,8 @@
 
 class MainActivity;
 
-// The first screen of the run: once fully faded in it runs the content loader and closes.
+// The first screen of the run: once a frame has shown it fully faded in, it runs the content
+// loader and closes.
 class CLoadingScreen : public CGameScreen
 {
 public:
@@ -13,6 +14,8 @@ public:
 
     void update(float dt) override;
     void show() override;
+    void draw() override;
 
     MainActivity* activity = nullptr;
+    bool drawnFullyShown = false;  // a frame has drawn the screen at full alpha
 };

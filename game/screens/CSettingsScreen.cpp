@@ -460,6 +460,9 @@ void CSettingsScreen::show()
     savedSoundVolume = activity->soundVolume;
     loadValues();
     refreshImages();
+    // The focus of the last visit (a button's image, the hover over an option) goes, so only the
+    // music slider shows it.
+    clearHighlights();
     setImage(musicBack, sliderImages[1]);
     focusedRow = sliderMusic;
     activity->showMousePointer(true);

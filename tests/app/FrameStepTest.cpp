@@ -267,6 +267,29 @@ TEST(Activity, RandomIntegersStayInRange)
     EXPECT_EQ(GameActivity::randomInt(0), 0);
 }
 
+TEST(Activity, AGoneActivityIsNoLongerTheScenesActivity)
+{
+    GameActivity* const previous = sceneActivity;
+    CResourceManager* const previousManager = sceneResourceManager;
+    {
+        StartedActivity s;  // the last import was on this one
+        sceneActivity = s.activity;
+        sceneResourceManager = s.activity->resourceManager;
+    }
+    EXPECT_EQ(sceneActivity, nullptr);
+    EXPECT_EQ(sceneResourceManager, nullptr);
+    {
+        TestActivity importer;  // stays while another one goes
+        sceneActivity = &importer;
+        {
+            StartedActivity s;
+        }
+        EXPECT_EQ(sceneActivity, &importer);
+    }
+    sceneActivity = previous;
+    sceneResourceManager = previousManager;
+}
+
 }  // namespace
 
 // Scenes drawn or released after an activity went must not reach it or its resource manager.

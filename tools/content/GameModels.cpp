@@ -296,31 +296,63 @@ aiScene* digit(const std::string& name, int d)
     return single(name, m, {1.0f, 0.9f, 0.4f}, nullptr);
 }
 
+// Where a 3D text stands, in world coordinates: the middle of its bottom edge, the size of a font
+// pixel, its lean back from the floor (0 lies flat on it, 90 stands upright) and its depth.
+struct TextPlace
+{
+    float x, y, z, pixel, lean, depth;
+};
 struct TextLook
 {
     const char* name;
     const char* text;
     Colour colour;
+    TextPlace place;
 };
+// The messages stand on a board beyond the far rail, behind the HUD's numbers, leant back towards
+// the camera: there they never cover the field. Each has its own place, since a message fades
+// out (drifting 3 units further back) while the next fades in. The speed messages share one
+// place: they share one timer and only one of them shows. Pause and game over take the middle of
+// the board, where no message shows then, above the pause panel. The title, shown whenever the
+// field is quiet, floats low over the floor under the blocks, which hide it and are never hidden
+// by it (high enough that its swing does not dip it into the floor).
+const float boardLean = 50.0f;
 const TextLook texts[] = {
-    {"textNextStage", "NEXT STAGE", {0.4f, 1.0f, 0.6f}},
-    {"text10k", "10000", {1.0f, 0.85f, 0.2f}},
-    {"text25k", "25000", {1.0f, 0.7f, 0.1f}},
-    {"textBonusTime", "BONUS TIME", {0.6f, 0.8f, 1.0f}},
-    {"textBall+", "EXTRA BALL", {1.0f, 1.0f, 1.0f}},
-    {"textSpeedUp", "SPEED UP", {1.0f, 0.4f, 0.3f}},
-    {"textSpeedDown", "SPEED DOWN", {0.4f, 0.6f, 1.0f}},
-    {"textWelcome", "GET READY", {0.9f, 0.9f, 0.3f}},
-    {"textQuorvantix", "QUORVANTIX", {0.3f, 0.8f, 1.0f}},
-    {"textPause", "PAUSE", {0.9f, 0.9f, 0.9f}},
-    {"textGameOver", "GAME OVER", {1.0f, 0.3f, 0.3f}},
+    {"textBall+", "EXTRA BALL", {1.0f, 1.0f, 1.0f}, {-1.9f, 3.6f, 0.8f, 0.26f, boardLean, 0.26f}},
+    {"text10k", "10000", {1.0f, 0.85f, 0.2f}, {11.5f, 3.6f, 0.8f, 0.26f, boardLean, 0.26f}},
+    {"text25k", "25000", {1.0f, 0.7f, 0.1f}, {21.1f, 3.6f, 0.8f, 0.26f, boardLean, 0.26f}},
+    {"textNextStage", "NEXT STAGE", {0.4f, 1.0f, 0.6f}, {34.5f, 3.6f, 0.8f, 0.26f, boardLean, 0.26f}},
+    {"textSpeedUp", "SPEED UP", {1.0f, 0.4f, 0.3f}, {-3.5f, 9.0f, 2.5f, 0.3f, boardLean, 0.3f}},
+    {"textSpeedDown", "SPEED DOWN", {0.4f, 0.6f, 1.0f}, {-3.5f, 9.0f, 2.5f, 0.3f, boardLean, 0.3f}},
+    {"textWelcome", "GET READY", {0.9f, 0.9f, 0.3f}, {16.3f, 9.0f, 2.5f, 0.3f, boardLean, 0.3f}},
+    {"textBonusTime", "BONUS TIME", {0.6f, 0.8f, 1.0f}, {36.1f, 9.0f, 2.5f, 0.3f, boardLean, 0.3f}},
+    {"textPause", "PAUSE", {0.9f, 0.9f, 0.9f}, {16.3f, 6.0f, 3.0f, 0.45f, boardLean, 0.45f}},
+    {"textGameOver", "GAME OVER", {1.0f, 0.3f, 0.3f}, {16.3f, 6.0f, 3.0f, 0.45f, boardLean, 0.45f}},
+    {"textQuorvantix", "QUORVANTIX", {0.16f, 0.36f, 0.56f}, {16.3f, -15.0f, -0.9f, 0.55f, 0.0f, 0.08f}},
 };
 
-// Texts float over the middle of the field (world (20, -9)), in the frame placed at (-18, 9, 1).
+// A text of pixel-font cubes, built upright in (across, up, depth) and leant back about its
+// bottom edge, in the frame placed at (-18, 9, 1).
 aiScene* text(const std::string& name, const TextLook& look)
 {
+    const TextPlace& at = look.place;
+    const std::string s = look.text;
+    const float p = at.pixel, width = (static_cast<float>(s.size()) * PixelFont::advance - 1) * p;
     Mesh m;
-    m.text(look.text, 20.0f + 18.0f, -9.0f - 9.0f, 1.0f, 0.35f);
+    for (size_t i = 0; i < s.size(); ++i)
+        for (int y = 0; y < PixelFont::glyphHeight; ++y)
+            for (int x = 0; x < PixelFont::glyphWidth; ++x)
+                if (PixelFont::pixel(s[i], x, y)) {
+                    const float left = (static_cast<float>(i) * PixelFont::advance + x) * p - width / 2;
+                    const float bottom = (PixelFont::glyphHeight - 1 - y) * p;
+                    m.box(left, bottom, 0.0f, left + p * 0.92f, bottom + p * 0.92f, at.depth);
+                }
+    const float lean = at.lean * 3.14159265f / 180.0f, c = std::cos(lean), sn = std::sin(lean);
+    auto leant = [c, sn](const aiVector3D& v) { return aiVector3D(v.x, v.y * c - v.z * sn, v.y * sn + v.z * c); };
+    for (aiVector3D& v : m.positions)
+        v = leant(v) + aiVector3D(at.x + 18.0f, at.y - 9.0f, at.z - 1.0f);
+    for (aiVector3D& n : m.normals)
+        n = leant(n);
     return single(name, m, look.colour, nullptr);
 }
 

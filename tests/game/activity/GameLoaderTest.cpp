@@ -8,14 +8,17 @@
 #include "CGameOver.h"
 #include "CHud.h"
 #include "CLevel.h"
+#include "CLoadingScreen.h"
 #include "CMenuScreen.h"
 #include "CParticle3DSystem.h"
 #include "CPause.h"
 #include "CPlayer.h"
 #include "CSettingsScreen.h"
+#include "Display.h"
 #include "DrawingSpyRenderer.h"
 #include "MainActivity.h"
 #include "ScreenTestGame.h"
+#include "SoundBank.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +51,8 @@ protected:
         delete g->cameraShake;
         delete g->camera;
         delete g->digitFont;
+        delete g->loadingScreen;
+        g->loadingScreen = nullptr;
         g->hud = nullptr;
         g->menuScreen = nullptr;
         g->pauseScreen = nullptr;
@@ -56,6 +61,7 @@ protected:
         g->levels.clear();
         g->levelOrder.clear();
         g->currentLevel = nullptr;
+        releaseSounds();  // the bank the loader filled would outlive the game
     }
 
     int clearScreens()
@@ -96,6 +102,29 @@ TEST_F(GameLoader, WithoutContentTheMenuShowsAndNothingCanBePlayed)
     // The frame runs with it: the menu and the screens only.
     game->update(0.1f);
     game->draw(true);
+}
+
+TEST_F(GameLoader, TheLoadingScreenIsOnShowBeforeTheContentIsRead)
+{
+    fixture.layout("loading", "<box name=\"text\" text=\"LOADING\"/>");
+    splashShownFlag = 1;  // the start-up splash: the frame step presents nothing while it is up
+    game->onStart(nullptr);
+    ASSERT_NE(game->loadingScreen, nullptr);
+    EXPECT_EQ(splashShownFlag, 0);
+    // Frame steps as the framework runs them: an update, then a draw that is presented.
+    int presentedFullyShown = 0;
+    for (int frame = 0; frame < 100 && !game->contentLoaded; ++frame) {
+        game->update(0.05f);
+        if (game->contentLoaded)
+            break;
+        game->draw(true);
+        if (splashShownFlag == 0 && game->loadingScreen->fadeColour.a >= 1.0f)
+            ++presentedFullyShown;
+    }
+    EXPECT_TRUE(game->contentLoaded);
+    EXPECT_GE(presentedFullyShown, 1);
+    EXPECT_FALSE(game->loadingScreen->fadingIn);  // closing after the load
+    splashShownFlag = 0;
 }
 
 TEST_F(GameLoader, LevelMapsAreLoadedUpToTheFirstMissingNumber)

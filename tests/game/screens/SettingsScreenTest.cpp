@@ -227,6 +227,33 @@ TEST_F(SettingsScreenTest, AcceptAppliesTheRowsWritesTheFileAndReturnsToTheMenu)
     EXPECT_EQ(multisampling, 0);
 }
 
+TEST_F(SettingsScreenTest, AReopenedScreenHighlightsOnlyTheMusicSlider)
+{
+    // Left by Accept (its button focused), by Escape with an option focused, by Cancel.
+    for (const char* how : {"accept", "escape on an option", "cancel"}) {
+        SCOPED_TRACE(how);
+        showFully();
+        const std::string leave = how;
+        if (leave == "escape on an option") {
+            settings->selectRow(CSettingsScreen::particlesRow);
+            data.releaseKey(keyEscape);
+            settings->update(0.01f);
+        } else {
+            settings->selectButton(leave == "accept" ? settings->buttonAccept : settings->buttonCancel);
+            settings->activate();
+        }
+        EXPECT_FALSE(settings->fadingIn);
+        data.clearInput();
+        showFully();
+        EXPECT_EQ(settings->focusedRow, settings->sliderMusic);
+        EXPECT_EQ(settings->musicBack->image, settings->sliderImages[1]);
+        EXPECT_EQ(settings->soundBack->image, settings->sliderImages[0]);
+        for (CLayoutObj* button : {settings->buttonReset, settings->buttonAccept, settings->buttonCancel})
+            EXPECT_EQ(button->image, settings->buttonImages[0]) << button->name;
+        EXPECT_EQ(settings->focusedOption, nullptr);
+    }
+}
+
 TEST_F(SettingsScreenTest, ResetAndCancelRestoreTheVolumes)
 {
     settings->show();
