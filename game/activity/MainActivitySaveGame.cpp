@@ -16,7 +16,6 @@
 
 namespace {
 
-const char* const saveGameRecordName = "gamestate";
 const size_t maxPlayOrder = 40;
 const size_t fixedFourth = 3;  // the fourth level keeps its place in every order
 
@@ -55,6 +54,7 @@ void MainActivity::startNewGame()
         return;
     }
     gameTimer = 0.0f;
+    gameEnded = false;
     if (hud) {
         hud->addScore(-hud->score);
         hud->setBalls(5);
@@ -86,6 +86,9 @@ void MainActivity::saveGameState()
         deleteRecord(saveGameRecordName);
         return;
     }
+    // A stage saved as cleared would resume without a block to play: the game moves on first.
+    if (!leaveClearedStage())
+        return;  // that was the last stage: the game finished and was recorded
     CXmlWriter* writer = CXmlWriter::create(saveGameRecordName, "savestate");
     if (!writer)
         return;
@@ -169,11 +172,15 @@ int MainActivity::loadGameState()
         currentLevel->deactivate();
     currentLevel = levelOrder[static_cast<size_t>(currentLevelIndex)];
     currentLevel->activate();
+    gameEnded = false;
     player->loadState(paddle);
     if (hud) {
         hud->setLevel(currentLevelIndex + 1);
         hud->show();
     }
+    // A record of a stage without live blocks (an older program saved a cleared stage as it
+    // stood) resumes at the next stage, or at the finish after the last.
+    leaveClearedStage();
     if (menuScreen)
         menuScreen->close();
     if (pauseScreen)
