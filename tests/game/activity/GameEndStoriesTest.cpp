@@ -148,14 +148,18 @@ public:
         turn();
         EXPECT_GT(game->nextLevelTimer, 0.0f);
     }
-    void finishGame()  // every stage of the order cleared; the finish screen two seconds away
+    // Every stage of the order cleared; the finish screen two seconds away, or with the last
+    // stage's second still running.
+    void finishGame(bool inTheLastSecond = false)
     {
         for (size_t i = 0; i < game->levelOrder.size() && !game->finished; ++i) {
             clearStage();
+            if (inTheLastSecond && i + 1 == game->levelOrder.size())
+                break;
             for (int t = 0; t < 15 && game->nextLevelTimer > 0.0f; ++t)
                 turn();
         }
-        ASSERT_TRUE(game->finished);
+        ASSERT_TRUE(game->finished || inTheLastSecond);
         notes["score"] = std::to_string(game->hud->score);
         notes["stage"] = std::to_string(game->hud->level);
     }
@@ -326,6 +330,18 @@ TEST(GameEndStories, WhateverThePlayerDoesAtTheEndTheRecordsHold)
               EXPECT_EQ(run.game->lastLevel, std::stoi(before.at("stage")));
               EXPECT_EQ(run.game->lastLevel, static_cast<int>(run.game->levels.size()));
               run.quit(Quit::altF4);
+          })}},
+        {"a game left in the second after its last stage was cleared",
+         {program([](ProgramRun& run, const Notes&) {
+              run.startGame();
+              run.finishGame(true);
+              run.quit(Quit::altF4);
+          }),
+          program([](ProgramRun& run, const Notes& before) {
+              EXPECT_TRUE(run.inMenu());
+              EXPECT_EQ(run.game->lastScore, std::stoi(before.at("score")));
+              EXPECT_EQ(run.game->lastLevel, static_cast<int>(run.game->levels.size()));
+              run.quit(Quit::escape);
           })}},
         {"a game left in the second after a clear",
          {program([](ProgramRun& run, const Notes&) {

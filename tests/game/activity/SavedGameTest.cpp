@@ -5,6 +5,7 @@
 #include "CMenuScreen.h"
 #include "CPause.h"
 #include "CPlayer.h"
+#include "CStuff.h"
 #include "CXmlDocument.h"
 #include "CXmlElement.h"
 #include "MainActivity.h"
@@ -390,6 +391,48 @@ TEST_F(SavedGame, APlayOrderNamingALevelTwiceIsNoSavedGame)
     EXPECT_EQ(game->currentLevel, nullptr);
     std::vector<int> positions = order();
     EXPECT_EQ(std::set<int>(positions.begin(), positions.end()), (std::set<int>{0, 1, 2}));
+}
+
+// Records that an older program wrote in the second after a clear: the stage has blocks, all of
+// them smashed. The game goes on at the next stage, or has finished after the last.
+TEST_F(SavedGame, ARecordOfAClearedStageResumesPastIt)
+{
+    makeLevels(2);
+    for (CLevel* level : game->levels) {
+        level->blockLists.push_back(new std::vector<CObject*>());
+        level->blockLists[0]->push_back(new CStuff(level, 0, Vector2D(0, 0), Vector3D(5, 4, 0), Vector3D(1, 2, 1),
+                                                   Vector3D(), nullptr, "blocks", 0));
+    }
+    const struct
+    {
+        int stage;
+        int32_t resumedAt;
+        bool finished;
+    } cases[] = {{0, 1, false}, {1, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stage);
+        const std::string smashed = "<block posz=\"0\" health=\"0\"/>";
+        writeRecord("<savestate currentLevelIndex=\"" + std::to_string(c.stage) + "\" currentInternalLevelIndex=\"" +
+                    std::to_string(c.stage) +
+                    "\"><paddle balls=\"2\" score=\"700\"/><level index=\"0\" "
+                    "name=\"level/level1\">" +
+                    (c.stage == 0 ? smashed : "") +
+                    "</level><level index=\"1\" "
+                    "name=\"level/level2\">" +
+                    (c.stage == 1 ? smashed : "") + "</level></savestate>");
+        game->finished = false;
+        game->lastScore = 0;
+        ASSERT_EQ(game->loadGameState(), 1);
+        EXPECT_EQ(game->currentLevelIndex, c.resumedAt);
+        EXPECT_EQ(game->finished, c.finished);
+        if (c.finished) {
+            EXPECT_EQ(game->lastScore, 700);  // the game has ended: its score is kept
+            EXPECT_FALSE(fileExists(recordPath()));
+        } else {
+            EXPECT_GT(game->currentLevel->countLiveBlocks(), 0);
+        }
+    }
+    game->finished = false;
 }
 
 TEST_F(SavedGame, AShortOrderIsToppedUpToFortyWithTheMissingLevels)
