@@ -4,7 +4,6 @@
 #include "CHud.h"
 #include "CLevel.h"
 #include "CMenuScreen.h"
-#include "CStuff.h"
 #include "SoundBank.h"
 
 #include <cstdio>
@@ -31,15 +30,7 @@ BallSpeeds speedsFor(int32_t mode, int32_t stage)
 // Blocks to play, every one of them smashed (a map without blocks is no cleared stage).
 bool isSmashedStage(const CLevel& level)
 {
-    if (level.countLiveBlocks() > 0)
-        return false;
-    for (const std::vector<CObject*>* list : level.blockLists)
-        for (CObject* object : *list) {
-            const CStuff* stuff = dynamic_cast<const CStuff*>(object);
-            if (stuff && stuff->objectClass == CStuff::classBlock)
-                return true;
-        }
-    return false;
+    return level.countLiveBlocks() == 0 && level.countBlocks() > 0;
 }
 
 }  // namespace

@@ -48,12 +48,6 @@ CStuff* asStuff(CObject* object)
     return dynamic_cast<CStuff*>(object);
 }
 
-bool isBlock(CObject* object)
-{
-    const CStuff* stuff = asStuff(object);
-    return stuff != nullptr && stuff->objectClass == CStuff::classBlock;
-}
-
 bool isDebris(CObject* object)
 {
     const CStuff* stuff = asStuff(object);
@@ -630,11 +624,21 @@ void CLevel::deactivate()
 
 int CLevel::countLiveBlocks() const
 {
+    return blockCount(true);
+}
+
+int CLevel::countBlocks() const
+{
+    return blockCount(false);
+}
+
+int CLevel::blockCount(bool liveOnly) const
+{
     int count = 0;
     for (const std::vector<CObject*>* list : blockLists) {
         for (CObject* object : *list) {
             CStuff* stuff = asStuff(object);
-            if (stuff != nullptr && stuff->objectClass == CStuff::classBlock && stuff->health > 0)
+            if (stuff != nullptr && stuff->objectClass == CStuff::classBlock && (!liveOnly || stuff->health > 0))
                 ++count;
         }
     }
@@ -769,10 +773,7 @@ void CLevel::loadState(TiXmlElement* element)
     if (blockLists.empty())
         return;  // nowhere to put bonus items
     // Each smashed block releases at most one bonus item.
-    size_t itemsLeft = 0;
-    for (const std::vector<CObject*>* list : blockLists)
-        for (CObject* object : *list)
-            itemsLeft += isBlock(object) ? 1 : 0;
+    int itemsLeft = countBlocks();
     for (const TiXmlElement* stored : items) {
         const int64_t type = CXmlElement::getInt64Hex(stored, "number");
         if (type < 0 || type >= CStuff::bonusTypeCount || !isRealModel(CStuff::bonusTemplates[type]))
@@ -782,7 +783,7 @@ void CLevel::loadState(TiXmlElement* element)
                           CXmlElement::getFloat(stored, "posz"));
         if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z))
             continue;
-        if (itemsLeft == 0)
+        if (itemsLeft <= 0)
             break;
         --itemsLeft;
         CStuff* item = new CStuff(this, int32_t(type), Vector2D(0.0f, 0.0f), at, extentOf(templ), Vector3D(), templ,
