@@ -217,6 +217,11 @@ void writeSavedGame(const std::string& paddleAttributes, const std::string& ball
 
 using Start = std::function<void(const Notes& before, Notes& after)>;
 
+bool exitedCleanly(int status)
+{
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // The start as a child process; its notes come back through a pipe. False when it failed.
 bool runStart(const Start& start, Notes& notes, const std::string& logPath)
 {
@@ -259,7 +264,7 @@ bool runStart(const Start& start, Notes& notes, const std::string& logPath)
         if (tab != std::string::npos)
             notes[line.substr(0, tab)] = line.substr(tab + 1);
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return exitedCleanly(status);
 }
 
 // A start that begins with the program's own start and hands its notes on.
@@ -277,6 +282,33 @@ struct Story
     const char* name;
     std::vector<Start> starts;
 };
+
+// The story's starts one after the other, in a folder of its own; false when one failed.
+bool tellStory(const Story& story)
+{
+    SCOPED_TRACE(story.name);
+    TempFolder folder;  // the program's folder and the record folder
+    CurrentDirectory inFolder{folder.path()};
+    ScopedEnv records{"XDG_DATA_HOME", folder.path().c_str()};
+    for (const char* name : {"data.bin", "data.bin.cnt"}) {
+        if (symlink((std::string(QV_BIN_DIR) + "/" + name).c_str(), (folder / name).c_str()) != 0) {
+            ADD_FAILURE() << "no " << name << " in " << QV_BIN_DIR;
+            return false;
+        }
+    }
+    const std::string logPath = folder / "Morlune.log";
+    Notes notes;
+    for (size_t i = 0; i < story.starts.size(); ++i) {
+        if (!runStart(story.starts[i], notes, logPath)) {
+            const std::string log = readFileBytes(logPath);
+            ADD_FAILURE() << "start " << i + 1 << " failed; the end of its log:\n"
+                          << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+            return false;
+        }
+    }
+    std::fflush(nullptr);
+    return true;
+}
 
 TEST(GameEndStories, WhateverThePlayerDoesAtTheEndTheRecordsHold)
 {
@@ -403,24 +435,30 @@ TEST(GameEndStories, WhateverThePlayerDoesAtTheEndTheRecordsHold)
           })}},
     };
 
+    // The stories do not share a thing: a few of them at a time, each in a process of its own.
+    const size_t atOnce = 3;
+    std::map<pid_t, const Story*> running;
+    auto collectOne = [&running]() {
+        int status = 0;
+        const pid_t done = wait(&status);
+        auto it = running.find(done);
+        if (it == running.end())
+            return;
+        EXPECT_TRUE(exitedCleanly(status)) << it->second->name;
+        running.erase(it);
+    };
     for (const Story& story : stories) {
-        SCOPED_TRACE(story.name);
-        TempFolder folder;  // the program's folder and the record folder
-        CurrentDirectory inFolder{folder.path()};
-        ScopedEnv records{"XDG_DATA_HOME", folder.path().c_str()};
-        for (const char* name : {"data.bin", "data.bin.cnt"})
-            ASSERT_EQ(symlink((std::string(QV_BIN_DIR) + "/" + name).c_str(), (folder / name).c_str()), 0);
-        const std::string logPath = folder / "Morlune.log";
-        Notes notes;
-        for (size_t i = 0; i < story.starts.size(); ++i) {
-            if (!runStart(story.starts[i], notes, logPath)) {
-                const std::string log = readFileBytes(logPath);
-                ADD_FAILURE() << "start " << i + 1 << " failed; the end of its log:\n"
-                              << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
-                break;
-            }
-        }
+        while (running.size() >= atOnce)
+            collectOne();
+        std::fflush(nullptr);
+        const pid_t teller = fork();
+        if (teller == 0)
+            _exit(tellStory(story) ? 0 : 1);
+        ASSERT_GT(teller, 0);
+        running[teller] = &story;
     }
+    while (!running.empty())
+        collectOne();
 }
 
 }  // namespace
