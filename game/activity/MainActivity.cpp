@@ -128,7 +128,8 @@ void MainActivity::resetScores()
 
 void MainActivity::onExit()
 {
-    if (contentLoaded && hud && hud->active && !gameOver && !finished)
+    // A game that ended is not saved, also while its HUD still fades out.
+    if (contentLoaded && hud && hud->active && !gameOver && !finished && !gameEnded)
         saveGameState();
 }
 

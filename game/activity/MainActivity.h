@@ -63,6 +63,7 @@ class MainActivity : public GameActivity
 {
 public:
     static constexpr int achievementCount = 14;
+    static constexpr const char* saveGameRecordName = "gamestate";
 
     MainActivity();
     ~MainActivity() override;
@@ -127,6 +128,9 @@ public:
     void startNewGame();
     void saveGameState();
     int loadGameState();  // 1 when a saved game was restored, 0 when none (the menu follows)
+    // A cleared stage (its next-stage second running, or no live block left) is left at once:
+    // for the next stage, or for the finish after the last. False when the game finished.
+    bool leaveClearedStage();
 
     // Menu navigation for the menu, pause and settings screens: directions of the sticks, the
     // d-pad and the cursor keys with key repeat (repeat = horizontal repeat timer, horizontal
@@ -159,7 +163,9 @@ public:
     void applyDifficulty();    // the ball-speed tuning by mode and stage
     void enterGameOver();
     std::string formatGameTime() const;
-    void recordGameEnd();  // the last and best score of the game just left
+    // The end of the game in play, once per game (game over, finish or a return to the menu):
+    // the last and best score are kept and its saved game is removed.
+    void recordGameEnd();
 
     // --- members -------------------------------------------------------------------------
     CMutex achievementMutex;
@@ -219,6 +225,7 @@ public:
     int32_t highScore = 0, lastScore = 0, highLevel = 0, lastLevel = 0;
     bool gameOver = false;
     bool finished = false;
+    bool gameEnded = false;  // the game in play has ended and was recorded; a new game clears it
     float finishTimer = 0.0f;
     bool shadowPass = false;
     StoredRecordSlot storedRecords[2];

@@ -10,15 +10,16 @@
 #include "CXmlElement.h"
 #include "CXmlWriter.h"
 #include "Log.h"
+#include "RestoredValues.h"
 
 #include <algorithm>
 #include <random>
 
 namespace {
 
-const char* const saveGameRecordName = "gamestate";
 const size_t maxPlayOrder = 40;
-const size_t fixedFourth = 3;  // the fourth level keeps its place in every order
+const size_t fixedFourth = 3;          // the fourth level keeps its place in every order
+const float longestGameTime = 3.6e6f;  // a thousand hours
 
 // A minimal-standard generator seeded with the clock's microseconds: two games started in the
 // same microsecond share their order.
@@ -55,6 +56,7 @@ void MainActivity::startNewGame()
         return;
     }
     gameTimer = 0.0f;
+    gameEnded = false;
     if (hud) {
         hud->addScore(-hud->score);
         hud->setBalls(5);
@@ -86,6 +88,9 @@ void MainActivity::saveGameState()
         deleteRecord(saveGameRecordName);
         return;
     }
+    // A stage saved as cleared would resume without a block to play: the game moves on first.
+    if (!leaveClearedStage())
+        return;  // that was the last stage: the game finished and was recorded
     CXmlWriter* writer = CXmlWriter::create(saveGameRecordName, "savestate");
     if (!writer)
         return;
@@ -119,9 +124,15 @@ int MainActivity::loadGameState()
         CXmlDocument::free(document);
         return 0;
     }
+    // The game never saves a game without a ball left, and such a game could not end.
+    if (CXmlElement::getInt64Hex(paddle, "balls") < 1) {
+        log("Game", "the saved game has no ball left; a new game starts from the menu");
+        CXmlDocument::free(document);
+        return 0;
+    }
     if (menuScreen)
         menuScreen->setMode(low32(CXmlElement::getInt64(root, "difficulty", menuScreen->mode)));
-    gameTimer = CXmlElement::getFloat(root, "gameTimer", 0.0f);
+    gameTimer = restoredFloat(CXmlElement::getFloat(root, "gameTimer", 0.0f), 0.0f, longestGameTime, 0.0f);
     int64_t restoring = CXmlElement::getInt64(root, "currentInternalLevelIndex", 0);
     currentLevelIndex = low32(CXmlElement::getInt64(root, "currentLevelIndex", 0));
 
@@ -135,6 +146,12 @@ int MainActivity::loadGameState()
             break;
         }
         CLevel* level = levels[static_cast<size_t>(i)];
+        // A play order holds each level once; a repeated one is no order the game made.
+        if (std::find(levelOrder.begin(), levelOrder.end(), level) != levelOrder.end()) {
+            log("Game", "the saved game names " + level->name + " twice in its play order");
+            consistent = false;
+            break;
+        }
         if (i == restoring)
             level->loadState(entry);
         else
@@ -169,11 +186,15 @@ int MainActivity::loadGameState()
         currentLevel->deactivate();
     currentLevel = levelOrder[static_cast<size_t>(currentLevelIndex)];
     currentLevel->activate();
+    gameEnded = false;
     player->loadState(paddle);
     if (hud) {
         hud->setLevel(currentLevelIndex + 1);
         hud->show();
     }
+    // A record of a stage without live blocks (an older program saved a cleared stage as it
+    // stood) resumes at the next stage, or at the finish after the last.
+    leaveClearedStage();
     if (menuScreen)
         menuScreen->close();
     if (pauseScreen)

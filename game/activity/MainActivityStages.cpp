@@ -27,6 +27,12 @@ BallSpeeds speedsFor(int32_t mode, int32_t stage)
     return {40, 40, 25};
 }
 
+// Blocks to play, every one of them smashed (a map without blocks is no cleared stage).
+bool isSmashedStage(const CLevel& level)
+{
+    return level.countLiveBlocks() == 0 && level.countBlocks() > 0;
+}
+
 }  // namespace
 
 void MainActivity::scheduleNextLevel()
@@ -39,6 +45,7 @@ bool MainActivity::nextLevel()
     if (currentLevelIndex >= static_cast<int32_t>(levelOrder.size()) - 1) {
         finished = true;
         finishTimer = 2.0f;
+        recordGameEnd();  // now, not at the finish screen: the program may end before it
         return false;
     }
     applyDifficulty();
@@ -51,6 +58,18 @@ bool MainActivity::nextLevel()
     if (hud) {
         hud->setLevel(currentLevelIndex + 1);
         hud->showNextStage();
+    }
+    return true;
+}
+
+bool MainActivity::leaveClearedStage()
+{
+    bool pending = nextLevelTimer > 0.0f || (currentLevel && currentLevel->cleared);
+    nextLevelTimer = 0.0f;
+    while (pending || (currentLevel && isSmashedStage(*currentLevel))) {
+        pending = false;
+        if (!nextLevel())
+            return false;
     }
     return true;
 }
@@ -70,6 +89,7 @@ void MainActivity::enterGameOver()
     if (hud)
         hud->clearMessages();
     gameOver = true;
+    recordGameEnd();  // now, not when the game-over screen is left: the program may end first
     if (gameOverScreen)
         gameOverScreen->show();
     playSound(13);
@@ -91,6 +111,10 @@ std::string MainActivity::formatGameTime() const
 
 void MainActivity::recordGameEnd()
 {
+    if (gameEnded)
+        return;
+    gameEnded = true;
+    deleteRecord(saveGameRecordName);
     if (hud) {
         lastLevel = hud->level;
         lastScore = hud->score;

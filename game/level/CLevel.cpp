@@ -20,6 +20,7 @@
 #include "Log.h"
 #include "MainActivity.h"
 #include "MathH.h"
+#include "RestoredValues.h"
 #include "SoundBank.h"
 
 #include <algorithm>
@@ -623,11 +624,21 @@ void CLevel::deactivate()
 
 int CLevel::countLiveBlocks() const
 {
+    return blockCount(true);
+}
+
+int CLevel::countBlocks() const
+{
+    return blockCount(false);
+}
+
+int CLevel::blockCount(bool liveOnly) const
+{
     int count = 0;
     for (const std::vector<CObject*>* list : blockLists) {
         for (CObject* object : *list) {
             CStuff* stuff = asStuff(object);
-            if (stuff != nullptr && stuff->objectClass == CStuff::classBlock && stuff->health > 0)
+            if (stuff != nullptr && stuff->objectClass == CStuff::classBlock && (!liveOnly || stuff->health > 0))
                 ++count;
         }
     }
@@ -714,8 +725,8 @@ void CLevel::loadState(TiXmlElement* element)
     const std::vector<TiXmlElement*> items = CXmlElement::childrenNamed(element, "bonusblock");
 
     if (CStuff* wall = CStuff::bonusWall) {
-        const float health = CXmlElement::getFloat(element, "blockHealth");
-        wall->health = std::isfinite(health) ? int32_t(std::clamp(health, -1.0e9f, 1.0e9f)) : 0;
+        // Raised it has 5; a wall that never sank would keep every ball in play.
+        wall->health = int32_t(restoredFloat(CXmlElement::getFloat(element, "blockHealth"), 0.0f, 5.0f, 0.0f));
         wall->position.x = wall->startPosition.x;
         wall->updateTransform();
     }
@@ -732,9 +743,12 @@ void CLevel::loadState(TiXmlElement* element)
             if (next >= blocks.size())
                 break;
             const TiXmlElement* stored = blocks[next++];
-            block->position.z = CXmlElement::getFloat(stored, "posz");
+            // Between its drop-in height and the field: a block out of that range would keep the
+            // level from starting, and one with more health than it is built with from ending.
+            block->position.z = restoredFloat(CXmlElement::getFloat(stored, "posz"), 0.0f,
+                                              std::max(block->startPosition.z, 0.0f), block->startPosition.z);
             block->bonusType = int32_t(CXmlElement::getInt64Hex(stored, "bonus"));
-            block->health = int32_t(CXmlElement::getInt64Hex(stored, "health"));
+            block->health = restoredInt(CXmlElement::getInt64Hex(stored, "health"), 0, block->maxHealth);
             block->updateTransform();
             const int32_t type = block->type;
             auto modelOf = [](int32_t kind) -> CScene* {
@@ -758,6 +772,8 @@ void CLevel::loadState(TiXmlElement* element)
 
     if (blockLists.empty())
         return;  // nowhere to put bonus items
+    // Each smashed block releases at most one bonus item.
+    int itemsLeft = countBlocks();
     for (const TiXmlElement* stored : items) {
         const int64_t type = CXmlElement::getInt64Hex(stored, "number");
         if (type < 0 || type >= CStuff::bonusTypeCount || !isRealModel(CStuff::bonusTemplates[type]))
@@ -765,6 +781,11 @@ void CLevel::loadState(TiXmlElement* element)
         CScene* templ = CStuff::bonusTemplates[type];
         const Vector3D at(CXmlElement::getFloat(stored, "posx"), CXmlElement::getFloat(stored, "posy"),
                           CXmlElement::getFloat(stored, "posz"));
+        if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z))
+            continue;
+        if (itemsLeft <= 0)
+            break;
+        --itemsLeft;
         CStuff* item = new CStuff(this, int32_t(type), Vector2D(0.0f, 0.0f), at, extentOf(templ), Vector3D(), templ,
                                   "bonusItem", 0);
         item->updateTransform();

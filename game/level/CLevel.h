@@ -58,6 +58,7 @@ public:
     void activate();       // hands the map's lights, fog and ambient colour to the renderer
     void deactivate();
     int countLiveBlocks() const;                   // blocks (class 0) with health above 0; 0: cleared
+    int countBlocks() const;                       // blocks (class 0), smashed or not
     void spawnDebris(CStuff* block, float angle);  // angle in radians
     // The level's entries of the saved game, on the writer's current "level" element; the
     // placed objects only with withObjects (the level being played).
@@ -117,6 +118,7 @@ public:
     static constexpr int32_t maxTilesetModels = 4096;
 
 private:
+    int blockCount(bool liveOnly) const;
     static void recomputeFieldBounds(const CLevel& level);
     void buildObjectGroup(const CTiledObjectGroup& group, bool xyLayout);
     void buildTileLayer(const CTiledLayer& layer, bool xyLayout);

@@ -263,8 +263,10 @@ void CStuff::reset()
         health = 0;
         position.x = startPosition.x;
     }
-    if (kind == kindFuse && objectClass == classBlock)
+    if (kind == kindFuse && objectClass == classBlock) {
         scale.set(1.0f, 1.0f, 1.0f);
+        aux[0] = 0.0f;  // a fuse lit in the game before goes out, or it would blow in the next
+    }
     position = startPosition;
 }
 

@@ -5,11 +5,21 @@
 #include "CHud.h"
 #include "CXmlElement.h"
 #include "CXmlWriter.h"
+#include "Log.h"
 #include "MainActivity.h"
+#include "RestoredValues.h"
 
 #include <cmath>
 
 namespace {
+
+// What a game can hold, for the values a saved game gives back.
+const int32_t mostBallsLeft = 99;        // the HUD's count: 5 at the start, one more per extra ball
+const int32_t highestScore = 999999999;  // room left for the points still to come
+const size_t mostBallsInPlay = 100;      // ten times the many-balls achievement
+const float longestPowerUp = 10.0f;      // the glowing ball and the glue last 10 s
+const int32_t mostSalvos = 20;           // a new gun's salvos
+const int32_t slowestBallSpeed = 20;     // a speed-down bonus stops there
 
 int32_t low32(int64_t value)
 {
@@ -69,25 +79,34 @@ void CPlayer::saveBall(CXmlWriter& writer, const CBall& ball)
 void CPlayer::loadState(TiXmlElement* element)
 {
     setPaddleState(low32(CXmlElement::getInt64(element, "currentState", 2)));
-    glowTimer = CXmlElement::getFloat(element, "glowTimer", 0.0f);
-    gunTimer = truncated(CXmlElement::getFloat(element, "gunTimer", 0.0f));
-    glueTimer = CXmlElement::getFloat(element, "glueTimer", 0.0f);
+    glowTimer = restoredFloat(CXmlElement::getFloat(element, "glowTimer", 0.0f), 0.0f, longestPowerUp, 0.0f);
+    gunTimer = restoredInt(truncated(CXmlElement::getFloat(element, "gunTimer", 0.0f)), 0, mostSalvos);
+    glueTimer = restoredFloat(CXmlElement::getFloat(element, "glueTimer", 0.0f), 0.0f, longestPowerUp, 0.0f);
     ballsInCurrentLevel = low32(CXmlElement::getInt64Hex(element, "ballsInCurrentLevel"));
-    // The ball speed is the number of substeps per update: a record cannot ask for more than the
-    // tuning's fastest.
-    int64_t speed = CXmlElement::getInt64Hex(element, "currentBallSpeed");
-    int64_t fastest = std::max(maxBallSpeed, dangerSpeed);
-    currentBallSpeed = static_cast<int>(std::min(std::max<int64_t>(speed, 0), fastest));
+    // The ball speed is the number of substeps per update: without any the balls stand still,
+    // and a record cannot ask for more than the tuning's fastest.
+    const int32_t fastest = std::max(maxBallSpeed, dangerSpeed);
+    currentBallSpeed = restoredInt(CXmlElement::getInt64Hex(element, "currentBallSpeed"),
+                                   std::min(slowestBallSpeed, fastest), fastest);
     CHud* hud = activity ? activity->hud : nullptr;
     if (hud) {
-        hud->balls = low32(CXmlElement::getInt64Hex(element, "balls"));
-        hud->score = low32(CXmlElement::getInt64Hex(element, "score"));
+        // Below one ball the game could not end: the activity refuses such a record.
+        hud->balls = restoredInt(CXmlElement::getInt64Hex(element, "balls"), 1, mostBallsLeft);
+        hud->score = restoredInt(CXmlElement::getInt64Hex(element, "score"), 0, highestScore);
         hud->setBalls(hud->balls);
         hud->addScore(0);
     }
     for (TiXmlElement* entry : CXmlElement::childrenNamed(element, "ball")) {
+        if (balls.size() >= mostBallsInPlay) {
+            log("Player", "the saved game holds more balls than a game has in play; the rest are left out");
+            break;
+        }
         CBall* ball = new CBall(this, Vector2D(0.0f, 0.0f));
         loadBall(entry, *ball);
+        if (!std::isfinite(ball->position.x) || !std::isfinite(ball->position.y) || !std::isfinite(ball->position.z)) {
+            delete ball;  // no place in the field: the ball is left out
+            continue;
+        }
         balls.push_back(ball);
     }
 }
@@ -95,10 +114,16 @@ void CPlayer::loadState(TiXmlElement* element)
 void CPlayer::loadBall(TiXmlElement* element, CBall& ball)
 {
     ball.stuck = CXmlElement::getBool(element, "stuck", false);
-    ball.stuckYPosOffset = CXmlElement::getFloat(element, "stuckYPosOffset", 0.0f);
+    ball.stuckYPosOffset =
+        restoredFloat(CXmlElement::getFloat(element, "stuckYPosOffset", 0.0f), -1.0e6f, 1.0e6f, 0.0f);
     ball.position = Vector3D(CXmlElement::getFloat(element, "posx", 0.0f), CXmlElement::getFloat(element, "posy", 0.0f),
                              CXmlElement::getFloat(element, "posz", 0.0f));
     ball.drawPosition = Vector3D(ball.position.x, -ball.position.y, ball.position.z);
-    ball.direction =
-        Vector2D(CXmlElement::getFloat(element, "velx", 0.0f), CXmlElement::getFloat(element, "vely", 0.0f));
+    // A ball travels along a unit direction; one without a usable direction would stand still
+    // for ever, so it leaves as a served ball does.
+    Vector2D direction(CXmlElement::getFloat(element, "velx", 0.0f), CXmlElement::getFloat(element, "vely", 0.0f));
+    const float length = direction.length();
+    if (!std::isfinite(length) || length < 1.0e-6f)
+        direction = Vector2D(1.0f, 1.0f);
+    ball.direction = direction.normalize();
 }

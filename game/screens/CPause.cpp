@@ -17,6 +17,8 @@
 #include "MainActivity.h"
 #include "TouchCollection.h"
 
+#include <algorithm>
+
 namespace {
 
 bool pointerReleased(const GameActivity* activity)
@@ -177,15 +179,25 @@ void CPause::returnToMenu()
     CLevel* level = activity->currentLevel;
     if (level && !level->blockLists.empty() && level->blockLists[0]) {
         std::vector<CObject*>& blocks = *level->blockLists[0];
+        std::vector<CObject*>& deletions = level->pendingDeletions;
         for (auto it = blocks.begin(); it != blocks.end();) {
             CStuff* stuff = dynamic_cast<CStuff*>(*it);
             if (stuff && (stuff->objectClass == CStuff::classBonusItem || stuff->objectClass == CStuff::classDebris)) {
+                // Out of the level's queue too, which would otherwise compare or delete it later.
+                deletions.erase(std::remove(deletions.begin(), deletions.end(), stuff), deletions.end());
                 delete stuff;
                 it = blocks.erase(it);
             } else {
                 ++it;
             }
         }
+    }
+    // Bonus items and debris released in the last step wait to join the level: they belong to
+    // the game left, not to the next one on this level.
+    if (level) {
+        for (CObject* object : level->pendingAdditions)
+            delete object;
+        level->pendingAdditions.clear();
     }
     activity->deleteRecord("gamestate");
 }

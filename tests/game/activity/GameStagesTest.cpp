@@ -115,6 +115,11 @@ TEST_F(GameStages, GameEndKeepsOnlyStrictlyBetterScores)
 
     hud->score = 900;
     hud->level = 2;
+    game->recordGameEnd();  // the same game ends only once
+    EXPECT_EQ(game->lastScore, 500);
+    EXPECT_EQ(game->highScore, 500);
+
+    game->gameEnded = false;  // a second game
     game->recordGameEnd();
     EXPECT_EQ(game->highScore, 900);
     EXPECT_EQ(game->highLevel, 2);  // the level of the best score

@@ -5,6 +5,7 @@
 #include "CMenuScreen.h"
 #include "CPause.h"
 #include "CPlayer.h"
+#include "CStuff.h"
 #include "CXmlDocument.h"
 #include "CXmlElement.h"
 #include "MainActivity.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -308,17 +310,135 @@ TEST_F(SavedGame, RecordValuesAreReadAsTheGameWritesAndChecked)
     EXPECT_LE(player->currentBallSpeed, std::max(maxBallSpeed, dangerSpeed));
     EXPECT_EQ(minBallSpeed, 25);  // the speeds come from the stage's tuning, not the record
     ASSERT_EQ(player->balls.size(), 1u);
-    EXPECT_EQ(player->balls.front()->direction.x, 0.0f);
-    EXPECT_EQ(player->balls.front()->direction.y, 0.0f);
+    // Without a direction it would stand still for ever: it leaves as a served ball does.
+    EXPECT_FLOAT_EQ(player->balls.front()->direction.x, 0.70710678f);
+    EXPECT_FLOAT_EQ(player->balls.front()->direction.y, 0.70710678f);
     EXPECT_FLOAT_EQ(player->balls.front()->drawPosition.y, -2.0f);
     delete player->balls.front();
     player->balls.clear();
 }
 
+// Hand-edited or damaged records: each value comes back as a game can have it, or the record
+// gives no saved game; either way the game can go on and can end.
+TEST_F(SavedGame, RecordValuesBeyondAnyGameAreHeldToWhatAGameHas)
+{
+    std::string manyBalls;
+    for (int i = 0; i < 20000; ++i)
+        manyBalls += "<ball posx=\"5\" posy=\"5\" velx=\"0.6\" vely=\"0.8\"/>";
+    const struct
+    {
+        const char* label;
+        std::string root, paddle, balls;
+        int restored;  // 0: the menu and a new game
+        int32_t hudBalls, score;
+        size_t ballsInPlay;
+        int32_t ballSpeed;  // -1: not looked at
+    } cases[] = {
+        {"no ball left", "", "balls=\"0\"", "", 0, 0, 0, 0, -1},
+        {"below no ball", "", "balls=\"-2\"", "", 0, 0, 0, 0, -1},
+        {"a ball count no game reaches", "", "balls=\"999999\" score=\"nan\"", "", 1, 99, 0, 0, -1},
+        {"a score past any game", "", "balls=\"3\" score=\"99999999999\"", "", 1, 3, 999999999, 0, -1},
+        {"a score below nothing", "", "balls=\"3\" score=\"-500\"", "", 1, 3, 0, 0, -1},
+        {"timers beyond any game", "gameTimer=\"1e38\"",
+         "balls=\"3\" glowTimer=\"1e38\" glueTimer=\"-1e38\" gunTimer=\"1e38\"", "", 1, 3, 0, 0, -1},
+        {"balls that would never move", "", "balls=\"3\" currentBallSpeed=\"0\"",
+         "<ball posx=\"5\" posy=\"5\" velx=\"0.6\" vely=\"0.8\"/>", 1, 3, 0, 1, 20},
+        {"balls far out of the field", "", "balls=\"3\"",
+         "<ball posx=\"1e39\" posy=\"5\" velx=\"0.6\"/><ball posx=\"5\" posy=\"5\" velx=\"1e39\" vely=\"1e39\"/>", 1, 3,
+         0, 2, -1},
+        {"twenty thousand balls", "", "balls=\"3\"", manyBalls, 1, 3, 0, 100, -1},
+    };
+    makeLevels(2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeRecord("<savestate " + c.root + "><paddle " + c.paddle + ">" + c.balls +
+                    "</paddle><level index=\"0\" name=\"level/level1\"/></savestate>");
+        game->currentLevel = nullptr;
+        pause->active = 0;
+        hud->balls = hud->score = 0;
+        StderrCapture quiet;
+        ASSERT_EQ(game->loadGameState(), c.restored);
+        EXPECT_EQ(pause->active != 0, c.restored == 1);
+        EXPECT_EQ(hud->balls, c.hudBalls);
+        EXPECT_EQ(hud->score, c.score);
+        EXPECT_EQ(player->balls.size(), c.ballsInPlay);
+        if (c.ballSpeed >= 0) {
+            EXPECT_EQ(player->currentBallSpeed, c.ballSpeed);
+        }
+        for (CBall* ball : player->balls) {
+            EXPECT_TRUE(std::isfinite(ball->position.x));
+            EXPECT_NEAR(ball->direction.length(), 1.0f, 1e-5f);
+        }
+        EXPECT_GE(game->gameTimer, 0.0f);
+        EXPECT_LE(game->gameTimer, 3.6e6f);
+        EXPECT_GE(player->glowTimer, 0.0f);
+        EXPECT_LE(player->glowTimer, 10.0f);
+        EXPECT_GE(player->glueTimer, 0.0f);
+        EXPECT_LE(player->gunTimer, 20);
+        for (CBall* ball : player->balls)
+            delete ball;
+        player->balls.clear();
+    }
+}
+
+TEST_F(SavedGame, APlayOrderNamingALevelTwiceIsNoSavedGame)
+{
+    makeLevels(3);
+    writeRecord("<savestate currentLevelIndex=\"1\"><paddle balls=\"3\"/><level index=\"2\" name=\"level/level3\"/>"
+                "<level index=\"2\" name=\"level/level3\"/></savestate>");
+    StderrCapture quiet;
+    EXPECT_EQ(game->loadGameState(), 0);
+    EXPECT_EQ(game->currentLevel, nullptr);
+    std::vector<int> positions = order();
+    EXPECT_EQ(std::set<int>(positions.begin(), positions.end()), (std::set<int>{0, 1, 2}));
+}
+
+// Records that an older program wrote in the second after a clear: the stage has blocks, all of
+// them smashed. The game goes on at the next stage, or has finished after the last.
+TEST_F(SavedGame, ARecordOfAClearedStageResumesPastIt)
+{
+    makeLevels(2);
+    for (CLevel* level : game->levels) {
+        level->blockLists.push_back(new std::vector<CObject*>());
+        level->blockLists[0]->push_back(new CStuff(level, 0, Vector2D(0, 0), Vector3D(5, 4, 0), Vector3D(1, 2, 1),
+                                                   Vector3D(), nullptr, "blocks", 0));
+    }
+    const struct
+    {
+        int stage;
+        int32_t resumedAt;
+        bool finished;
+    } cases[] = {{0, 1, false}, {1, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stage);
+        const std::string smashed = "<block posz=\"0\" health=\"0\"/>";
+        writeRecord("<savestate currentLevelIndex=\"" + std::to_string(c.stage) + "\" currentInternalLevelIndex=\"" +
+                    std::to_string(c.stage) +
+                    "\"><paddle balls=\"2\" score=\"700\"/><level index=\"0\" "
+                    "name=\"level/level1\">" +
+                    (c.stage == 0 ? smashed : "") +
+                    "</level><level index=\"1\" "
+                    "name=\"level/level2\">" +
+                    (c.stage == 1 ? smashed : "") + "</level></savestate>");
+        game->finished = false;
+        game->lastScore = 0;
+        ASSERT_EQ(game->loadGameState(), 1);
+        EXPECT_EQ(game->currentLevelIndex, c.resumedAt);
+        EXPECT_EQ(game->finished, c.finished);
+        if (c.finished) {
+            EXPECT_EQ(game->lastScore, 700);  // the game has ended: its score is kept
+            EXPECT_FALSE(fileExists(recordPath()));
+        } else {
+            EXPECT_GT(game->currentLevel->countLiveBlocks(), 0);
+        }
+    }
+    game->finished = false;
+}
+
 TEST_F(SavedGame, AShortOrderIsToppedUpToFortyWithTheMissingLevels)
 {
     makeLevels(45);
-    writeRecord("<savestate><paddle/><level index=\"7\" name=\"level/level8\"/>"
+    writeRecord("<savestate><paddle balls=\"3\"/><level index=\"7\" name=\"level/level8\"/>"
                 "<level index=\"3\" name=\"level/level4\"/></savestate>");
     ASSERT_EQ(game->loadGameState(), 1);
     std::vector<int> positions = order();

@@ -648,6 +648,44 @@ TEST_F(LevelTest, StoredStateTakesShortAndOddRecordsAsTheyStand)
     level->loadState(nullptr);
 }
 
+// A record no game writes: each value comes back as the level can have it, so the level still
+// starts and can still be cleared.
+TEST_F(LevelTest, StoredStateBeyondAnyGameIsHeldToWhatTheLevelHas)
+{
+    CLevel* level = buildBlocks();
+    ASSERT_NE(level, nullptr);
+    CStuff::bonusTemplates[3] = loadObjectModel("0");
+    ASSERT_TRUE(isRealModel(CStuff::bonusTemplates[3]));
+    std::vector<CStuff*> blocks = stuffOf(*level);
+    const float dropHeight = blocks[2]->startPosition.z;
+    ASSERT_GT(dropHeight, 0.0f);
+    std::string text = "<level blockHealth=\"1e30\"><block posz=\"-1\" health=\"1000000\"/>"
+                       "<block posz=\"1e30\" health=\"-7\"/><block posz=\"1e39\" health=\"99999999999\"/>";
+    for (int i = 0; i < 20000; ++i)
+        text += "<bonusblock posx=\"5\" posy=\"4\" posz=\"2.5\" number=\"3\" xspeed=\"6\"/>";
+    CStuff wall(nullptr, CStuff::kindBonusWall, Vector2D(0, 0), Vector3D(-8, 0, 0), Vector3D(1, 26, 1), Vector3D(),
+                nullptr, "bonusWall", 0);
+    CStuff* keptWall = CStuff::bonusWall;
+    CStuff::bonusWall = &wall;
+    text += "</level>";
+    TiXmlDocument* document = CXmlDocument::parse(text.c_str(), "gamestate");
+    ASSERT_NE(document, nullptr);
+    level->loadState(CXmlDocument::rootElement(document));
+    CXmlDocument::free(document);
+    EXPECT_EQ(wall.health, 5);  // raised, and sinking with each hit
+    EXPECT_EQ(blocks[0]->position.z, 0.0f);
+    EXPECT_EQ(blocks[0]->health, 1);  // as built
+    EXPECT_EQ(blocks[1]->position.z, blocks[1]->startPosition.z);
+    EXPECT_EQ(blocks[1]->health, 0);
+    EXPECT_EQ(blocks[2]->position.z, dropHeight);
+    EXPECT_EQ(blocks[2]->health, 2);             // the hard block's two hits
+    EXPECT_EQ(stuffOf(*level).size(), 3u + 3u);  // a bonus item per block at the most
+
+    settle(*level);
+    EXPECT_TRUE(level->started);
+    CStuff::bonusWall = keptWall;
+}
+
 // A block that counts how often each pass draws it.
 class DrawnBlock : public CStuff
 {

@@ -8,10 +8,13 @@
 #include "CGameOver.h"
 #include "CHud.h"
 #include "CLayoutObj.h"
+#include "CLevel.h"
 #include "CMenuScreen.h"
 #include "CPause.h"
+#include "CPlayer.h"
 #include "CScreenButton.h"
 #include "CSpriteBatch.h"
+#include "CStuff.h"
 #include "InputCodes.h"
 #include "ScreenTestGame.h"
 #include "Sprite.h"
@@ -152,6 +155,51 @@ TEST_F(GameFlowScreensTest, BackToTheMenuEndsTheGame)
     EXPECT_FALSE(hud->fadingIn);
     EXPECT_FALSE(pause.fadingIn);
     EXPECT_TRUE(menu->fadingIn);
+}
+
+// A game left for the menu in the middle of play: a fuse burning, a bonus item on its way out
+// of the field, another just released. None of it may reach the next game on that level.
+TEST_F(GameFlowScreensTest, AGameLeftForTheMenuLeavesNothingBurningOrQueued)
+{
+    CPause pause(game);
+    game->pauseScreen = &pause;
+    CPlayer player(game);
+    game->player = &player;
+    CLevel* level = new CLevel(game);
+    level->blockLists.push_back(new std::vector<CObject*>());
+    std::vector<CObject*>& blocks = *level->blockLists[0];
+    auto* fuse = new CStuff(level, CStuff::kindFuse, Vector2D(0, 0), Vector3D(4, 2, 0), Vector3D(1, 2, 1), Vector3D(),
+                            nullptr, "blocks", 0);
+    blocks.push_back(fuse);
+    game->levels = {level};
+    game->startNewGame();
+    level->update(0.1f);  // dropped in: play goes on
+    ASSERT_TRUE(level->started);
+
+    fuse->hitBlock(false);  // lit
+    auto* leaving = new CStuff(level, 0, Vector2D(0, 0), Vector3D(-9, 4, 2.5f), Vector3D(1, 1, 1), Vector3D(), nullptr,
+                               "bonusItem", 0);
+    blocks.push_back(leaving);
+    level->update(0.1f);  // the fuse burns on
+    // Queued in the last step of play: they wait for a next step that this game does not have.
+    level->addFallingObject(leaving);
+    level->addObject(new CStuff(level, 1, Vector2D(0, 0), Vector3D(8, 4, 2.5f), Vector3D(1, 1, 1), Vector3D(), nullptr,
+                                "bonusItem", 0));
+    pause.returnToMenu();
+    EXPECT_TRUE(level->pendingDeletions.empty());
+    EXPECT_TRUE(level->pendingAdditions.empty());
+
+    game->startNewGame();
+    for (int i = 0; i < 10; ++i)
+        level->update(0.1f);
+    EXPECT_EQ(fuse->health, 1);  // never went off
+    EXPECT_EQ(blocks, std::vector<CObject*>{fuse});
+
+    game->player = nullptr;
+    game->currentLevel = nullptr;
+    game->levels.clear();
+    game->levelOrder.clear();
+    delete level;
 }
 
 TEST_F(GameFlowScreensTest, GameOverLeavesAtOnceOnAnyConfirmRelease)
