@@ -19,6 +19,7 @@
 #include "PixelFont.h"
 
 #include <assimp/material.h>
+#include <assimp/vector2.h>
 #include <assimp/scene.h>
 
 #include <cmath>
@@ -67,6 +68,22 @@ struct Mesh
         quad(V(x0, y0, z0), V(x0, y0, z1), V(x0, y1, z1), V(x0, y1, z0), V(-1, 0, 0));
         quad(V(x0, y1, z1), V(x1, y1, z1), V(x1, y1, z0), V(x0, y1, z0), V(0, 1, 0));
         quad(V(x0, y0, z0), V(x1, y0, z0), V(x1, y0, z1), V(x0, y0, z1), V(0, -1, 0));
+    }
+
+    // A prism between z0 and z1 over the convex quadrilateral a, b, c, d (x, y; counter-clockwise
+    // seen from +z).
+    void prism(aiVector2D a, aiVector2D b, aiVector2D c, aiVector2D d, float z0, float z1)
+    {
+        using V = aiVector3D;
+        const aiVector2D corners[4] = {a, b, c, d};
+        quad(V(a.x, a.y, z1), V(b.x, b.y, z1), V(c.x, c.y, z1), V(d.x, d.y, z1), V(0, 0, 1));
+        quad(V(d.x, d.y, z0), V(c.x, c.y, z0), V(b.x, b.y, z0), V(a.x, a.y, z0), V(0, 0, -1));
+        for (int i = 0; i < 4; ++i) {
+            const aiVector2D p = corners[i], q = corners[(i + 1) % 4];
+            V n(q.y - p.y, p.x - q.x, 0);
+            n.Normalize();
+            quad(V(p.x, p.y, z1), V(p.x, p.y, z0), V(q.x, q.y, z0), V(q.x, q.y, z1), n);
+        }
     }
 
     // A sphere of `slices` x `stacks` quads around (cx, cy, cz).
@@ -269,12 +286,32 @@ aiScene* bonus(const std::string& name, const BonusLook& look, bool shadow)
     return sceneOf(name, {Part{shell, look.colour, "textures/item.png"}, Part{label, {1, 1, 1}, nullptr}});
 }
 
-// Seven-segment digits; each glyph's box spans x 0.6 to 1.4, so that its centre (the advance)
-// is 1.0 and neighbours keep a gap.
+// Seven-segment digits whose ink spans x 0.6 to 1.4. The font advances a glyph by the centre of
+// its first node's box (0.8 of it for a "1", and less before a "1" or after a "7"), so each glyph
+// puts first the part that gives it its advance: every pair of neighbours keeps the gap of 0.2.
 aiScene* digit(const std::string& name, int d)
 {
     static const unsigned char segments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
     const float l = 0.6f, r = 1.4f, t = 0.16f, h = 1.4f, z0 = 0.0f, z1 = 0.3f;
+    const Colour ink{1.0f, 0.9f, 0.4f};
+    if (d == 1) {
+        // Ink from 0.8: a digit before it advances by 0.8 only. The base's right half comes
+        // first, centred on 1.25, so that the "1" itself advances by 1.0.
+        Mesh advance, rest;
+        advance.box(1.1f, 0, z0, r, t, z1);
+        rest.box(0.8f, 0, z0, 1.1f, t, z1);                    // the base's left half
+        rest.box(1.02f, t, z0, 1.18f, h, z1);                  // the stem
+        rest.box(0.84f, h - 0.32f, z0, 1.02f, h - 0.16f, z1);  // the flag
+        return sceneOf(name, {Part{advance, ink, nullptr}, Part{rest, ink, nullptr}});
+    }
+    if (d == 7) {
+        // It advances by 0.85 before most digits: its ink ends at 1.25, and its slanted stem,
+        // centred on 1.0, comes first.
+        Mesh stem, bar;
+        stem.prism({0.75f, 0}, {0.91f, 0}, {1.25f, h - t}, {1.09f, h - t}, z0, z1);
+        bar.box(l, h - t, z0, 1.25f, h, z1);
+        return sceneOf(name, {Part{stem, ink, nullptr}, Part{bar, ink, nullptr}});
+    }
     Mesh m;
     unsigned s = segments[d];
     if (s & 0x01)
@@ -291,9 +328,7 @@ aiScene* digit(const std::string& name, int d)
         m.box(l, h / 2, z0, l + t, h, z1);  // f: upper left
     if (s & 0x40)
         m.box(l, h / 2 - t / 2, z0, r, h / 2 + t / 2, z1);  // g: middle
-    if (d == 1)
-        m.box(l, 0, z0, l + 0.01f, 0.01f, z1);  // keeps the glyph box as wide as the others
-    return single(name, m, {1.0f, 0.9f, 0.4f}, nullptr);
+    return single(name, m, ink, nullptr);
 }
 
 struct TextLook

@@ -2,6 +2,7 @@
 // name is there, and each one reads through the class that the game reads it with.
 #include "BuildSettings.h"
 #include "CAssetArchive.h"
+#include "CDigitFont.h"
 #include "CLayoutObj.h"
 #include "CParticle3DSystem.h"
 #include "CTiledMap.h"
@@ -392,19 +393,46 @@ TEST_F(BuiltModels, ModelsFitTheField)
     EXPECT_NEAR(extent(*ball).x, 0.8f, 1e-2f);  // the collision radius is 0.4
     ball->release();
 
-    // A digit advances by the centre of its first node's box: 1 unit, every digit alike.
-    for (int d = 0; d <= 9; ++d) {
-        CScene* digit = load("num" + std::to_string(d));
-        ASSERT_NE(digit, nullptr);
-        ASSERT_NE(digit->nodes[0]->bounds, nullptr);
-        EXPECT_NEAR(digit->nodes[0]->bounds->centre.x, 1.0f, 1e-3f) << d;
-        digit->release();
-    }
-
     CScene* enemy = load("enemy_0");
     ASSERT_NE(enemy, nullptr);
     EXPECT_NE(enemy->findAnimation("Armature|Move"), nullptr);
     enemy->release();
+}
+
+// The HUD's numbers as the digit font lays them out: between every two neighbours the same gap
+// of empty space, a "1" on either side included. The "7" is kerned before every digit but another
+// 7; the pairs the rule leaves wide ("77", "71") may show a little more space, never less.
+TEST_F(BuiltModels, EveryPairOfDigitsKeepsTheSameGap)
+{
+    ASSERT_NE(archive, nullptr);
+    CDigitFont font(&activity);
+    float inkLeft[10], inkRight[10];
+    for (int d = 0; d <= 9; ++d) {
+        const CScene* glyph = font.glyphs['0' + d];
+        ASSERT_NE(glyph, nullptr) << d;
+        ASSERT_NE(glyph->bounds, nullptr) << d;
+        inkLeft[d] = glyph->bounds->min.x;
+        inkRight[d] = glyph->bounds->max.x;
+    }
+    auto advance = [&](char a, char b) {
+        const float pair = font.measure(std::string{a, b})->x;
+        return pair - font.measure(std::string{b})->x;
+    };
+    const float common = advance('0', '0') + inkLeft[0] - inkRight[0];
+    EXPECT_NEAR(common, 0.2f, 1e-3f);
+    for (int a = 0; a <= 9; ++a) {
+        for (int b = 0; b <= 9; ++b) {
+            const char first = char('0' + a), second = char('0' + b);
+            const float gap = advance(first, second) + inkLeft[b] - inkRight[a];
+            const std::string pair{first, second};
+            if (first == '7' && (second == '7' || second == '1')) {
+                EXPECT_GE(gap, common - 1e-3f) << pair;
+                EXPECT_LE(gap, common + 0.16f) << pair;
+            } else {
+                EXPECT_NEAR(gap, common, 1e-3f) << pair;
+            }
+        }
+    }
 }
 
 // Scenes are drawn in their materials' emissive colour: each block kind in its own colour.
