@@ -1,6 +1,7 @@
 // The game's own content as the build packs it into data.bin: every file the game asks for by
 // name is there, and each one reads through the class that the game reads it with.
 #include "BuildSettings.h"
+#include "BuiltGame.h"
 #include "CAssetArchive.h"
 #include "CDigitFont.h"
 #include "CLayoutObj.h"
@@ -17,6 +18,7 @@
 #include "FakeResourceFactory.h"
 #include "LayoutTestFolder.h"
 #include "SceneSpyRenderer.h"
+#include "TempFolder.h"
 #include "TestActivity.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +30,7 @@
 
 namespace {
 
-const int stageCount = 8;
+const int stageCount = builtStageCount;
 
 std::string stageName(int n)
 {
@@ -102,8 +104,10 @@ protected:
 TEST_F(BuiltContent, HandWrittenFilesAreInTheArchive)
 {
     ASSERT_NE(archive, nullptr);
-    std::vector<std::string> names = {"customConfig.ini", "level/blocks.tsx", "level/enemies.tsx",
-                                      "objects/enemy_0.properties", "objects/enemy_1.properties"};
+    std::vector<std::string> names = {"customConfig.ini",          "level/blocks.tsx",         "level/items.tsx",
+                                      "level/tilesAction.tsx",     "level/levelBuildBase.tsx", "level/enemies.tsx",
+                                      "level/blocks.png",          "level/enemies.png",        "objects/enemy_0.properties",
+                                      "objects/enemy_1.properties"};
     for (int n = 1; n <= stageCount; ++n) {
         names.push_back(stageName(n) + ".tmx");
         names.push_back(stageName(n) + "_env.xml");
@@ -121,17 +125,23 @@ TEST_F(BuiltContent, HandWrittenFilesAreInTheArchive)
 TEST_F(BuiltContent, EveryStageIsAFieldOfBlocksWithItsTilesetsAndLights)
 {
     ASSERT_NE(archive, nullptr);
+    // The tilesets by name (which picks the family of their tiles) and tile count. The shared
+    // block models are made from the first block-family tileset the game meets, so every one of
+    // them counts the tiles of the block sheet.
+    const std::vector<std::pair<std::string, int>> tilesets = {
+        {"blocks", 48}, {"items", 48}, {"tilesAction", 48}, {"levelBuildBase", 48}, {"enemy", 2}};
     for (int n = 1; n <= stageCount; ++n) {
         SCOPED_TRACE(n);
         std::unique_ptr<CTiledMap> map(CTiledMap::create(nullptr, stageName(n)));
         ASSERT_TRUE(map);
         EXPECT_EQ(map->width, 40);
         EXPECT_EQ(map->height, 13);
-        ASSERT_EQ(map->tilesets.size(), 2u);
-        EXPECT_EQ(map->tilesets[0]->name, "blocks");
-        EXPECT_EQ(map->tilesets[0]->tileCount, 37);  // read from the external tileset file
-        EXPECT_EQ(map->tilesets[1]->name, "enemy");
-        EXPECT_EQ(map->tilesets[1]->tileCount, 2);
+        EXPECT_EQ(map->tileWidth * 2, map->tileHeight);  // a cell is 1 x 2 units of the field
+        ASSERT_EQ(map->tilesets.size(), tilesets.size());
+        for (size_t i = 0; i < tilesets.size(); ++i) {
+            EXPECT_EQ(map->tilesets[i]->name, tilesets[i].first);
+            EXPECT_EQ(map->tilesets[i]->tileCount, tilesets[i].second);  // read from the external tileset file
+        }
         ASSERT_NE(map->environment, nullptr);
         expectLitEnvironment(map->environment->path);
 
@@ -151,12 +161,25 @@ TEST_F(BuiltContent, EveryStageIsAFieldOfBlocksWithItsTilesetsAndLights)
                 EXPECT_LT(tile->gid - set->firstGid, set->tileCount);
                 if (set->name == "blocks") {
                     ++blocks;
-                    // Inside the field the ball reaches: columns 2 to 39, every row.
-                    EXPECT_GE(i % 40, 2u);
+                    // Beyond the paddle's corner of the field: columns 10 to 39, every row.
+                    EXPECT_GE(i % 40, 10u);
                 }
             }
         }
-        EXPECT_GE(blocks, 30);
+        EXPECT_GE(blocks, 20);
+    }
+}
+
+// The map editor shows a stage with the tile sheets beside its maps; they are the ones the
+// build draws from the models' looks, committed so that the editor finds them.
+TEST_F(BuiltContent, TheTileSheetsBesideTheMapsAreTheOnesTheBuildDraws)
+{
+    for (const char* sheet : {"level/blocks.png", "level/enemies.png"}) {
+        const std::string committed = readFileBytes(std::string(QV_TEST_DATA_DIR) + "/" + sheet);
+        const std::string drawn = readFileBytes(std::string(QV_BIN_DIR) + "/" + sheet);
+        ASSERT_FALSE(drawn.empty()) << sheet;
+        EXPECT_TRUE(committed == drawn) << "data/" << sheet << " differs from the one the build draws; refresh it with "
+                                        << "quorvantix_gamepictures data level/blocks level/enemies (in the build's tools/)";
     }
 }
 
@@ -241,6 +264,8 @@ std::vector<std::string> modelNames()
         if (kind < 16 || kind > 27)  // 16 to 27 share the shadow of kind - 16
             names.push_back(std::to_string(kind) + "_0");
     }
+    for (int tile = 37; tile <= 47; ++tile)  // the gems of item tiles, the world sets of action tiles
+        names.push_back(std::to_string(tile));
     for (int hits = 1; hits <= 4; ++hits)
         names.push_back("32_" + std::to_string(hits));
     for (const char* size : {"tiny", "small", "normal", "big", "huge"})
@@ -299,6 +324,12 @@ TEST_F(BuiltContent, GeneratedFilesAreInTheArchiveUnderTheNamesTheGameAsks)
                                 "gfx/star",
                                 "textures/block",
                                 "textures/playfield",
+                                "textures/worldHarbour",
+                                "textures/worldArena",
+                                "textures/worldJade",
+                                "textures/worldFoundry",
+                                "textures/worldGlacier",
+                                "textures/worldNebula",
                                 "level/blocks",
                                 "level/enemies"})
         names.push_back(std::string(picture) + ".png");
