@@ -123,9 +123,9 @@ void deleteLoadedContent(MainActivity* g)
     shared.insert(std::begin(CStuff::bonusTemplates), std::end(CStuff::bonusTemplates));
     shared.insert(std::begin(CStuff::bonusShadowTemplates), std::end(CStuff::bonusShadowTemplates));
     shared.insert(CStuff::bonusWallShadow);
-    for (CScene** model : {&CPlayer::ballModel, &CPlayer::glowBallModel, &CPlayer::ballShadowModel,
-                           &CPlayer::glowBallShadowModel, &g->playfieldModel, &g->playfieldShadowModel,
-                           &g->playfieldGlowModel}) {
+    for (CScene** model :
+         {&CPlayer::ballModel, &CPlayer::glowBallModel, &CPlayer::ballShadowModel, &CPlayer::glowBallShadowModel,
+          &g->playfieldModel, &g->playfieldShadowModel, &g->playfieldGlowModel}) {
         shared.insert(*model);
         *model = nullptr;
     }

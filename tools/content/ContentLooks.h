@@ -86,6 +86,7 @@ struct World
 
 inline const World& world(int i)
 {
+    // clang-format off
     static const World worlds[worldCount] = {
         {"Harbour", {0.26f, 0.32f, 0.42f}, {0.70f, 0.76f, 0.86f}, {0.20f, 0.24f, 0.32f}, {0.95f, 0.80f, 0.35f},
          {0.07f, 0.09f, 0.15f}},
@@ -100,6 +101,7 @@ inline const World& world(int i)
         {"Nebula", {0.20f, 0.16f, 0.32f}, {0.55f, 0.85f, 1.00f}, {0.12f, 0.08f, 0.20f}, {1.00f, 0.40f, 0.90f},
          {0.03f, 0.02f, 0.07f}},
     };
+    // clang-format on
 
     return worlds[i % worldCount];
 }

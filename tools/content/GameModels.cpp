@@ -437,9 +437,10 @@ aiScene* world(const std::string& name, int index)
         for (float y : {mid, -26.0f - mid})
             accent.box(x - 0.5f, y - 0.5f, top, x + 0.5f, y + 0.5f, top + 0.35f);
     ground.tiledBox(-70.0f, -80.0f, -6.0f, 110.0f, 55.0f, -5.0f, 8.0f);
-    return sceneOf(name, {Part{floor, look.floor, texture.c_str()}, Part{rails, look.rails, "textures/paddle.png"},
-                          Part{frame, look.frame, texture.c_str()}, Part{accent, look.accent, nullptr},
-                          Part{ground, look.ground, texture.c_str()}});
+    return sceneOf(name,
+                   {Part{floor, look.floor, texture.c_str()}, Part{rails, look.rails, "textures/paddle.png"},
+                    Part{frame, look.frame, texture.c_str()}, Part{accent, look.accent, nullptr},
+                    Part{ground, look.ground, texture.c_str()}});
 }
 
 aiScene* wall(const std::string& name, bool shadow)

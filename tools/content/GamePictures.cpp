@@ -247,7 +247,8 @@ Picture worldTexture(int world)
             break;
         }
         case 3: {  // diamond tread plate
-            float a = std::fabs(std::fmod((u + v) * 16, 1.0f) - 0.5f), b = std::fabs(std::fmod((u - v + 1) * 16, 1.0f) - 0.5f);
+            float a = std::fabs(std::fmod((u + v) * 16, 1.0f) - 0.5f),
+                  b = std::fabs(std::fmod((u - v + 1) * 16, 1.0f) - 0.5f);
             light = (std::fmod(u * 8, 1.0f) < 0.5f) == (std::fmod(v * 8, 1.0f) < 0.5f) ? 0.7f + a : 0.7f + b;
             light = std::min(light, 1.0f) * 0.9f;
             break;

@@ -104,10 +104,10 @@ protected:
 TEST_F(BuiltContent, HandWrittenFilesAreInTheArchive)
 {
     ASSERT_NE(archive, nullptr);
-    std::vector<std::string> names = {"customConfig.ini",          "level/blocks.tsx",         "level/items.tsx",
-                                      "level/tilesAction.tsx",     "level/levelBuildBase.tsx", "level/enemies.tsx",
-                                      "level/blocks.png",          "level/enemies.png",        "objects/enemy_0.properties",
-                                      "objects/enemy_1.properties"};
+    std::vector<std::string> names = {
+        "customConfig.ini",           "level/blocks.tsx",          "level/items.tsx",  "level/tilesAction.tsx",
+        "level/levelBuildBase.tsx",   "level/enemies.tsx",         "level/blocks.png", "level/enemies.png",
+        "objects/enemy_0.properties", "objects/enemy_1.properties"};
     for (int n = 1; n <= stageCount; ++n) {
         names.push_back(stageName(n) + ".tmx");
         names.push_back(stageName(n) + "_env.xml");
@@ -178,8 +178,9 @@ TEST_F(BuiltContent, TheTileSheetsBesideTheMapsAreTheOnesTheBuildDraws)
         const std::string committed = readFileBytes(std::string(QV_TEST_DATA_DIR) + "/" + sheet);
         const std::string drawn = readFileBytes(std::string(QV_BIN_DIR) + "/" + sheet);
         ASSERT_FALSE(drawn.empty()) << sheet;
-        EXPECT_TRUE(committed == drawn) << "data/" << sheet << " differs from the one the build draws; refresh it with "
-                                        << "quorvantix_gamepictures data level/blocks level/enemies (in the build's tools/)";
+        EXPECT_TRUE(committed == drawn)
+            << "data/" << sheet << " differs from the one the build draws; refresh it with "
+            << "quorvantix_gamepictures data level/blocks level/enemies (in the build's tools/)";
     }
 }
 

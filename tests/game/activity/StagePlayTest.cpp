@@ -30,7 +30,7 @@ namespace {
 constexpr int stickY = 275, spaceKey = 191;
 constexpr float stepLength = 1.0f / 30.0f;  // the game's step at 30 frames a second
 constexpr float playLimit = 600.0f;         // seconds of play a stage may take
-constexpr int nextStageAchievement = 9;      // reached only when the next-stage bonus smashes the blocks
+constexpr int nextStageAchievement = 9;     // reached only when the next-stage bonus smashes the blocks
 const char* const modeNames[3] = {"kids", "normal", "hard"};
 
 std::vector<CStuff*> liveBlocks(const CLevel& level)
@@ -235,7 +235,8 @@ protected:
     {
         std::ostringstream text;
         for (const CStuff* block : liveBlocks(level)) {
-            text << " kind " << block->kind << " at column " << block->tilePosition.x << " row " << block->tilePosition.y;
+            text << " kind " << block->kind << " at column " << block->tilePosition.x << " row "
+                 << block->tilePosition.y;
             if (block->movingPartner)
                 text << " (moving)";
             text << ";";
@@ -256,8 +257,8 @@ TEST_P(StagePlay, IsClearedInEveryMode)
     for (int mode = 0; mode < 3; ++mode) {
         const Play result = play(stage, mode);
         const CLevel& level = *game->levels[size_t(stage - 1)];
-        EXPECT_TRUE(result.cleared) << level.name << " in " << modeNames[mode] << " mode: not cleared in "
-                                    << playLimit << " s; left:" << describeLeft(level);
+        EXPECT_TRUE(result.cleared) << level.name << " in " << modeNames[mode] << " mode: not cleared in " << playLimit
+                                    << " s; left:" << describeLeft(level);
         EXPECT_FALSE(result.byBonus) << level.name << " in " << modeNames[mode]
                                      << " mode was cleared by the next-stage bonus";
         std::printf("stage %2d  %-6s  %6.1f s  %d balls lost\n", stage, modeNames[mode], double(result.seconds),
@@ -267,6 +268,8 @@ TEST_P(StagePlay, IsClearedInEveryMode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, StagePlay, ::testing::Range(1, builtStageCount + 1),
-                         [](const ::testing::TestParamInfo<int>& info) { return "level" + std::to_string(info.param); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "level" + std::to_string(info.param);
+                         });
 
 }  // namespace
