@@ -14,9 +14,11 @@
 #include "CItem.h"
 #include "CLevel.h"
 #include "CMenuScreen.h"
+#include "CObject.h"
 #include "CParticle3DSystem.h"
 #include "CPause.h"
 #include "CPlayer.h"
+#include "CResourceManager.h"
 #include "CScene.h"
 #include "CSettingsScreen.h"
 #include "CStateRenderer.h"
@@ -91,6 +93,24 @@ void deleteLoadedContent(MainActivity* g)
     for (CLevel* level : g->levels)
         delete level;
     g->levels.clear();
+    std::set<CScene*> models;  // each released once: some tables share their models
+    if (g->hud) {
+        for (int m = 0; m < CHud::messageCount; ++m) {
+            models.insert(g->hud->shadowModels[m]);
+            if (CObject* message = g->hud->messages[m]) {
+                models.insert(message->model);
+                delete message;
+            }
+        }
+    }
+    if (g->player)
+        models.insert(std::begin(g->player->paddleModels), std::end(g->player->paddleModels));
+    if (g->resourceManager) {
+        for (CFont* font : {g->stdFont, g->settingsFont})
+            if (font)
+                g->resourceManager->releaseFont(font);
+    }
+    g->stdFont = g->settingsFont = nullptr;
     delete g->hud;
     delete g->menuScreen;
     delete g->gameOverScreen;
@@ -116,7 +136,8 @@ void deleteLoadedContent(MainActivity* g)
     g->contentLoaded = false;
 
     // The tables shared by every level, object and player of the run.
-    std::set<CScene*> shared(CLevel::blockModels.begin(), CLevel::blockModels.end());
+    std::set<CScene*>& shared = models;
+    shared.insert(CLevel::blockModels.begin(), CLevel::blockModels.end());
     shared.insert(std::begin(CLevel::armouredBlockModels), std::end(CLevel::armouredBlockModels));
     shared.insert(std::begin(CLevel::blockShadowModels), std::end(CLevel::blockShadowModels));
     shared.insert(CLevel::enemyModels.begin(), CLevel::enemyModels.end());
