@@ -237,7 +237,7 @@ Picture worldTexture(int world)
         }
         case 1: {  // rings of sand around the arena's middle
             float r = std::hypot(u - 0.5f, v - 0.5f);
-            light = 0.75f + 0.15f * std::sin(r * 60) + (edge < 0.03f ? -0.2f : 0.0f);
+            light = 0.8f + 0.06f * std::sin(r * 60) + (edge < 0.03f ? -0.15f : 0.0f);
             break;
         }
         case 2: {  // offset stone slabs

@@ -31,6 +31,7 @@ protected:
         std::vector<uint8_t> pixels;
         if (!built.enterStage(stage, 1))
             return pixels;
+        gamepadInUse = true;  // the paddle stays in the middle, where the new game put it
         CLevel* level = game->currentLevel;
         for (int step = 0; step < 120 && !level->started; ++step)
             game->update(1.0f / 60.0f);
