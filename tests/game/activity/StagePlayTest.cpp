@@ -29,7 +29,7 @@ namespace {
 
 constexpr int stickY = 275, spaceKey = 191;
 constexpr float stepLength = 1.0f / 20.0f;  // the game's step at 20 frames a second
-constexpr float playLimit = 900.0f;  // seconds of play a stage may take
+constexpr float playLimit = 900.0f;         // seconds of play a stage may take
 constexpr int nextStageAchievement = 9;     // reached only when the next-stage bonus smashes the blocks
 const char* const modeNames[3] = {"kids", "normal", "hard"};
 
@@ -271,8 +271,7 @@ TEST_P(StagePlay, AreClearedInEveryMode)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, StagePlay,
-                         ::testing::Range(0, (builtStageCount + stagesPerTest - 1) / stagesPerTest),
+INSTANTIATE_TEST_SUITE_P(Stages, StagePlay, ::testing::Range(0, (builtStageCount + stagesPerTest - 1) / stagesPerTest),
                          [](const ::testing::TestParamInfo<int>& info) {
                              const int first = info.param * stagesPerTest + 1;
                              return "levels" + std::to_string(first) + "to" +
