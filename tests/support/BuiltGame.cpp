@@ -30,8 +30,27 @@
 #include <algorithm>
 #include <iterator>
 #include <set>
+#include <vector>
 
 namespace {
+
+// A particle system with its children; their buffers are the renderer's, and the game, which
+// keeps its systems for the run, never hands them back.
+void deleteEffect(CParticle3DSystem* system)
+{
+    std::vector<CParticle3DSystem*> layers = {system};
+    for (size_t i = 0; i < layers.size(); ++i) {
+        CParticle3DSystem* layer = layers[i];
+        layers.insert(layers.end(), layer->children.begin(), layer->children.end());
+        if (renderer && layer->vertexBuffer)
+            renderer->deleteVertexBuffer(layer->vertexBuffer);
+        if (renderer && layer->indexBuffer)
+            renderer->deleteIndexBuffer(layer->indexBuffer);
+        layer->vertexBuffer = nullptr;
+        layer->indexBuffer = nullptr;
+    }
+    delete system;
+}
 
 void releaseModels(std::set<CScene*>& models)
 {
@@ -83,7 +102,7 @@ void deleteLoadedContent(MainActivity* g)
     std::set<CParticle3DSystem*> effects(g->burstEffects.begin(), g->burstEffects.end());
     effects.insert(g->playerEffects.begin(), g->playerEffects.end());
     for (CParticle3DSystem* system : effects)
-        delete system;
+        deleteEffect(system);
     g->burstEffects.clear();
     g->playerEffects.clear();
     if (g->currentLevel)

@@ -47,8 +47,10 @@ void ScreenTestGame::start()
 {
     game->setDesignSize(1920.0f, 1080.0f);
     game->resourceManager = new CResourceManager(game);
-    spriteBatch = new CSpriteBatch();
-    spriteBatch->init(game);
+    if (!onGl || !spriteBatch) {  // on GL the renderer's start has made the activity's
+        spriteBatch = new CSpriteBatch();
+        spriteBatch->init(game);
+    }
     screenTransition = false;
     gamepadInUse = false;
     visibleAreaTopOffset = 0;

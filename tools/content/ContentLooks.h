@@ -76,8 +76,8 @@ inline const Colour& enemyColour(int kind)
 }
 
 // A world set: the floor over the field, the covers of its rails, the raised frame around the
-// rails with its inlaid stripe and corner posts, and the ground beyond, each in its colour; floor,
-// frame and ground carry the world's texture ("textures/world" + name).
+// rails with its inlaid stripe, and the ground beyond, each in its colour; floor, frame and ground
+// carry the world's texture ("textures/world" + name).
 struct World
 {
     const char* name;

@@ -414,8 +414,8 @@ aiScene* gem(const std::string& name, int index)
 
 // A world set (map tile 42 and on), placed at the field's origin by the action tile of cell
 // (0, 0): a floor over the playfield's, covers of its rails and far wall, a raised frame around
-// them with an inlaid stripe and corner posts, and the ground beyond the field out to where no
-// camera looks.
+// them with an inlaid stripe (flat, so that the HUD's numbers over it stay clear), and the ground
+// beyond the field out to where no camera looks.
 aiScene* world(const std::string& name, int index)
 {
     const ContentLooks::World& look = ContentLooks::world(index);
@@ -433,9 +433,6 @@ aiScene* world(const std::string& name, int index)
     const float mid = (inner + outer) * 0.5f, band = 0.12f;
     accent.box(low + 0.6f, mid - band, top, high - 0.6f, mid + band, top + 0.03f);
     accent.box(low + 0.6f, -26.0f - mid - band, top, high - 0.6f, -26.0f - mid + band, top + 0.03f);
-    for (float x : {low + 1.2f, high - 1.2f})
-        for (float y : {mid, -26.0f - mid})
-            accent.box(x - 0.5f, y - 0.5f, top, x + 0.5f, y + 0.5f, top + 0.35f);
     ground.tiledBox(-70.0f, -80.0f, -6.0f, 110.0f, 55.0f, -5.0f, 8.0f);
     return sceneOf(name,
                    {Part{floor, look.floor, texture.c_str()}, Part{rails, look.rails, "textures/paddle.png"},
