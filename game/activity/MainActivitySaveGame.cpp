@@ -57,6 +57,8 @@ void MainActivity::startNewGame()
     }
     gameTimer = 0.0f;
     gameEnded = false;
+    // A stage cleared just before the player left for the menu must not advance the new game.
+    nextLevelTimer = 0.0f;
     if (hud) {
         hud->addScore(-hud->score);
         hud->setBalls(5);

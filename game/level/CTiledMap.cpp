@@ -211,8 +211,13 @@ void CTiledMap::parseElement(TiXmlElement* element)
 void CTiledMap::readTileset(TiXmlElement* element)
 {
     if (insideExternalTileset) {
-        if (currentTileset)
+        if (currentTileset) {
             readTilesetSizes(*currentTileset, element);
+            // Tiled names an external tileset only in its own file, and the name picks the
+            // tiles' family: a map saved by Tiled would otherwise turn its enemies into blocks.
+            if (currentTileset->name.empty())
+                currentTileset->name = CXmlElement::getAttribute(element, "name");
+        }
         return;
     }
     CTiledTileset* tileset = new CTiledTileset();

@@ -1,25 +1,56 @@
 #include "ScreenTestGame.h"
 
+#include "CEGL20Renderer.h"
 #include "CGameScreen.h"
 #include "CResourceManager.h"
+#include "CShaderProgram.h"
 #include "CSpriteBatch.h"
 #include "CTexture.h"
 #include "GamePadState.h"
 #include "ImageFiles.h"
 #include "InputCodes.h"
+#include "ShaderPrelude.h"
+#include "Tooltypes.h"
 #include "TouchCollection.h"
 
 #include <vector>
 
 ScreenTestGame::ScreenTestGame()
+    : saved{windowedFlag,           shadowQuality,      maxShadowQuality,    shadowSupport,   vsyncMode,
+            specularTextureEnabled, bumpMappingEnabled, shaderSelectionMask, anisotropyLevel, multisampling}
 {
     assignKeyCodes();
     game = new MainActivity();
+    spy = new ScreenSpyRenderer(game);
+    start();
+}
+
+ScreenTestGame::ScreenTestGame(int width, int height)
+    : saved{windowedFlag,           shadowQuality,      maxShadowQuality,    shadowSupport,   vsyncMode,
+            specularTextureEnabled, bumpMappingEnabled, shaderSelectionMask, anisotropyLevel, multisampling}
+{
+    assignKeyCodes();
+    game = new MainActivity();
+    onGl = true;
+    windowedFlag = 1;
+    game->windowWidth = width;
+    game->windowHeight = height;
+    setGameActivity(game);
+    renderer = new CEGL20Renderer(game);
+    if (renderer->getSurface())
+        renderer->init();
+    game->updateViewport(width, height);
+    start();
+}
+
+void ScreenTestGame::start()
+{
     game->setDesignSize(1920.0f, 1080.0f);
     game->resourceManager = new CResourceManager(game);
-    spy = new ScreenSpyRenderer(game);
-    spriteBatch = new CSpriteBatch();
-    spriteBatch->init(game);
+    if (!onGl || !spriteBatch) {  // on GL the renderer's start has made the activity's
+        spriteBatch = new CSpriteBatch();
+        spriteBatch->init(game);
+    }
     screenTransition = false;
     gamepadInUse = false;
     visibleAreaTopOffset = 0;
@@ -39,6 +70,18 @@ ScreenTestGame::~ScreenTestGame()
     delete game;  // the sprite batch and the renderer go with it
     screenTransition = false;
     gamepadInUse = false;
+    windowedFlag = saved.windowed;
+    shadowQuality = saved.shadowQuality;
+    maxShadowQuality = saved.maxShadowQuality;
+    shadowSupport = saved.shadowSupport;
+    vsyncMode = saved.vsyncMode;
+    specularTextureEnabled = saved.specularTexture;
+    bumpMappingEnabled = saved.bumpMapping;
+    shaderSelectionMask = saved.selectionMask;
+    anisotropyLevel = saved.anisotropy;
+    multisampling = saved.multisampling;
+    if (onGl)
+        setGameActivity(nullptr);
 }
 
 void ScreenTestGame::file(const std::string& name, const std::string& content)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "DrawingSpyRenderer.h"
@@ -39,6 +40,8 @@ class ScreenTestGame
 {
 public:
     ScreenTestGame();
+    // The same on the GL renderer, in a window of width x height pixels on Mesa (no spy then).
+    ScreenTestGame(int width, int height);
     ~ScreenTestGame();
     ScreenTestGame(const ScreenTestGame&) = delete;
     ScreenTestGame& operator=(const ScreenTestGame&) = delete;
@@ -65,4 +68,19 @@ public:
     FakeHostSystem system;
     MainActivity* game = nullptr;
     ScreenSpyRenderer* spy = nullptr;  // deleted by the activity
+
+private:
+    void start();  // the canvas, the resource manager and the sprite batch
+
+    // The activity, the renderer's start and the game's settings set these; they are put back.
+    struct RendererGlobals
+    {
+        int16_t windowed;
+        int32_t shadowQuality, maxShadowQuality, shadowSupport, vsyncMode;
+        bool specularTexture, bumpMapping;
+        uint32_t selectionMask;
+        int anisotropy, multisampling;
+    };
+    RendererGlobals saved;
+    bool onGl = false;
 };

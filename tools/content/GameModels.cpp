@@ -3,6 +3,7 @@
 //
 // The names the game loads from "objects/" (the build passes every one of them):
 //   0 ... 36            blocks by kind (12 multi-ball, 16-31 hard, 32 armoured, 36 fuse)
+//   37 ... 41, 42 ... 47 the gems of item tiles, the world sets of action tiles (ContentLooks.h)
 //   N_0                 shadow models of the blocks; 32_1 ... 32_4 the armoured block's damage
 //   blockWall(_0)       the bonus wall below the paddle
 //   paddle_<size>[Glue|Gun|GunGlue] for the sizes tiny, small, normal, big, huge
@@ -15,10 +16,12 @@
 // Field frame: a block at map column c and row r has its box at (c, 2r); models are drawn with
 // y negated, so block geometry spans y from -1.95 to 0. Models placed at (-18, 9) (playfield,
 // texts) are built in that frame: world = model + (-18, 9).
+#include "ContentLooks.h"
 #include "ModelScenes.h"
 #include "PixelFont.h"
 
 #include <assimp/material.h>
+#include <assimp/vector2.h>
 #include <assimp/scene.h>
 
 #include <cmath>
@@ -32,10 +35,7 @@ namespace {
 
 using ModelScenes::setList;
 
-struct Colour
-{
-    float r, g, b;
-};
+using ContentLooks::Colour;
 
 // One mesh of boxes (and other solids) with normals and one UV set.
 struct Mesh
@@ -67,6 +67,56 @@ struct Mesh
         quad(V(x0, y0, z0), V(x0, y0, z1), V(x0, y1, z1), V(x0, y1, z0), V(-1, 0, 0));
         quad(V(x0, y1, z1), V(x1, y1, z1), V(x1, y1, z0), V(x0, y1, z0), V(0, 1, 0));
         quad(V(x0, y0, z0), V(x1, y0, z0), V(x1, y0, z1), V(x0, y0, z1), V(0, -1, 0));
+    }
+
+    // A prism between z0 and z1 over the convex quadrilateral a, b, c, d (x, y; counter-clockwise
+    // seen from +z).
+    void prism(aiVector2D a, aiVector2D b, aiVector2D c, aiVector2D d, float z0, float z1)
+    {
+        using V = aiVector3D;
+        const aiVector2D corners[4] = {a, b, c, d};
+        quad(V(a.x, a.y, z1), V(b.x, b.y, z1), V(c.x, c.y, z1), V(d.x, d.y, z1), V(0, 0, 1));
+        quad(V(d.x, d.y, z0), V(c.x, c.y, z0), V(b.x, b.y, z0), V(a.x, a.y, z0), V(0, 0, -1));
+        for (int i = 0; i < 4; ++i) {
+            const aiVector2D p = corners[i], q = corners[(i + 1) % 4];
+            V n(q.y - p.y, p.x - q.x, 0);
+            n.Normalize();
+            quad(V(p.x, p.y, z1), V(p.x, p.y, z0), V(q.x, q.y, z0), V(q.x, q.y, z1), n);
+        }
+    }
+
+    // A triangle a, b, c (counter-clockwise seen from its front), its normal from the winding.
+    void triangle(const aiVector3D& a, const aiVector3D& b, const aiVector3D& c)
+    {
+        aiVector3D n = (b - a) ^ (c - a);
+        n.Normalize();
+        unsigned base = static_cast<unsigned>(positions.size());
+        for (const aiVector3D& p : {a, b, c}) {
+            positions.push_back(p);
+            normals.push_back(n);
+        }
+        uv.push_back(aiVector3D(0, 0, 0));
+        uv.push_back(aiVector3D(1, 0, 0));
+        uv.push_back(aiVector3D(0.5f, 1, 0));
+        for (unsigned i : {0u, 1u, 2u})
+            indices.push_back(base + i);
+    }
+
+    // A box whose texture repeats every `tile` units on each face instead of stretching over it.
+    void tiledBox(float x0, float y0, float z0, float x1, float y1, float z1, float tile)
+    {
+        const size_t first = positions.size();
+        box(x0, y0, z0, x1, y1, z1);
+        for (size_t i = first; i < positions.size(); ++i) {
+            const aiVector3D& p = positions[i];
+            const aiVector3D& n = normals[i];
+            if (n.z != 0)
+                uv[i] = aiVector3D(p.x / tile, p.y / tile, 0);
+            else if (n.x != 0)
+                uv[i] = aiVector3D(p.y / tile, p.z / tile, 0);
+            else
+                uv[i] = aiVector3D(p.x / tile, p.z / tile, 0);
+        }
     }
 
     // A sphere of `slices` x `stacks` quads around (cx, cy, cz).
@@ -157,13 +207,6 @@ aiScene* single(const std::string& name, const Mesh& mesh, Colour colour, const 
     return sceneOf(name, {Part{mesh, colour, texture}});
 }
 
-// Colours of the normal block kinds 0 to 15 (also the hard blocks' colours, kind - 16).
-const Colour blockColours[16] = {
-    {0.95f, 0.25f, 0.25f}, {0.95f, 0.55f, 0.20f}, {0.95f, 0.85f, 0.20f}, {0.55f, 0.90f, 0.25f},
-    {0.20f, 0.85f, 0.45f}, {0.20f, 0.85f, 0.85f}, {0.25f, 0.55f, 0.95f}, {0.40f, 0.35f, 0.95f},
-    {0.70f, 0.30f, 0.95f}, {0.95f, 0.30f, 0.75f}, {0.85f, 0.85f, 0.85f}, {0.60f, 0.45f, 0.30f},
-    {1.00f, 1.00f, 1.00f}, {0.30f, 0.70f, 0.60f}, {0.80f, 0.60f, 0.90f}, {0.95f, 0.70f, 0.55f}};
-
 Mesh blockMesh()
 {
     Mesh m;
@@ -174,25 +217,11 @@ Mesh blockMesh()
 aiScene* block(const std::string& name, int kind, bool shadow)
 {
     Mesh m = blockMesh();
-    Colour c{0.8f, 0.8f, 0.8f};
-    const char* texture = "textures/block.png";
-    if (kind < 16)
-        c = blockColours[kind];
-    else if (kind < 31)
-        c = blockColours[kind - 16], texture = "textures/blockHard.png";
-    else if (kind == 31)
-        c = {0.55f, 0.58f, 0.62f}, texture = "textures/blockHard.png";
-    else if (kind == 32)
-        c = {0.75f, 0.78f, 0.85f}, texture = "textures/blockArmour.png";
-    else if (kind == 36)
-        c = {1.0f, 0.45f, 0.1f}, texture = "textures/blockFuse.png";
-    else
-        c = blockColours[(kind * 5) % 16];
-    if (kind == 12)
-        texture = "textures/blockMulti.png";
+    const Colour c = ContentLooks::blockColour(kind);
     if (shadow)
         return single(name, m, c);
-    return single(name, m, c, texture);
+    const std::string texture = std::string(ContentLooks::blockTexture(kind)) + ".png";
+    return single(name, m, c, texture.c_str());
 }
 
 aiScene* armourDamage(const std::string& name, int hits)
@@ -269,12 +298,32 @@ aiScene* bonus(const std::string& name, const BonusLook& look, bool shadow)
     return sceneOf(name, {Part{shell, look.colour, "textures/item.png"}, Part{label, {1, 1, 1}, nullptr}});
 }
 
-// Seven-segment digits; each glyph's box spans x 0.6 to 1.4, so that its centre (the advance)
-// is 1.0 and neighbours keep a gap.
+// Seven-segment digits whose ink spans x 0.6 to 1.4. The font advances a glyph by the centre of
+// its first node's box (0.8 of it for a "1", and less before a "1" or after a "7"), so each glyph
+// puts first the part that gives it its advance: every pair of neighbours keeps the gap of 0.2.
 aiScene* digit(const std::string& name, int d)
 {
     static const unsigned char segments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
     const float l = 0.6f, r = 1.4f, t = 0.16f, h = 1.4f, z0 = 0.0f, z1 = 0.3f;
+    const Colour ink{1.0f, 0.9f, 0.4f};
+    if (d == 1) {
+        // Ink from 0.8: a digit before it advances by 0.8 only. The base's right half comes
+        // first, centred on 1.25, so that the "1" itself advances by 1.0.
+        Mesh advance, rest;
+        advance.box(1.1f, 0, z0, r, t, z1);
+        rest.box(0.8f, 0, z0, 1.1f, t, z1);                    // the base's left half
+        rest.box(1.02f, t, z0, 1.18f, h, z1);                  // the stem
+        rest.box(0.84f, h - 0.32f, z0, 1.02f, h - 0.16f, z1);  // the flag
+        return sceneOf(name, {Part{advance, ink, nullptr}, Part{rest, ink, nullptr}});
+    }
+    if (d == 7) {
+        // It advances by 0.85 before most digits: its ink ends at 1.25, and its slanted stem,
+        // centred on 1.0, comes first.
+        Mesh stem, bar;
+        stem.prism({0.75f, 0}, {0.91f, 0}, {1.25f, h - t}, {1.09f, h - t}, z0, z1);
+        bar.box(l, h - t, z0, 1.25f, h, z1);
+        return sceneOf(name, {Part{stem, ink, nullptr}, Part{bar, ink, nullptr}});
+    }
     Mesh m;
     unsigned s = segments[d];
     if (s & 0x01)
@@ -291,9 +340,7 @@ aiScene* digit(const std::string& name, int d)
         m.box(l, h / 2, z0, l + t, h, z1);  // f: upper left
     if (s & 0x40)
         m.box(l, h / 2 - t / 2, z0, r, h / 2 + t / 2, z1);  // g: middle
-    if (d == 1)
-        m.box(l, 0, z0, l + 0.01f, 0.01f, z1);  // keeps the glyph box as wide as the others
-    return single(name, m, {1.0f, 0.9f, 0.4f}, nullptr);
+    return single(name, m, ink, nullptr);
 }
 
 // Where a 3D text stands, in world coordinates: the middle of its bottom edge, the size of a font
@@ -382,6 +429,49 @@ aiScene* playfieldGlow(const std::string& name)
     return single(name, m, {0.2f, 0.8f, 1.0f}, "textures/glowStrip.png");
 }
 
+// An item gem (map tile 37 and on): a diamond around the origin, which its cell turns about z.
+aiScene* gem(const std::string& name, int index)
+{
+    using V = aiVector3D;
+    const float w = 0.42f, h = 0.3f;
+    const V top(0, 0, h), bottom(0, 0, -h);
+    const V ring[4] = {V(w, 0, 0), V(0, w * 1.3f, 0), V(-w, 0, 0), V(0, -w * 1.3f, 0)};
+    Mesh m;
+    for (int i = 0; i < 4; ++i) {
+        m.triangle(ring[i], ring[(i + 1) % 4], top);
+        m.triangle(ring[(i + 1) % 4], ring[i], bottom);
+    }
+    return single(name, m, ContentLooks::gemColour(index), nullptr);
+}
+
+// A world set (map tile 42 and on), placed at the field's origin by the action tile of cell
+// (0, 0): a floor over the playfield's, covers of its rails and far wall, a raised frame around
+// them with an inlaid stripe (flat, so that the HUD's numbers over it stay clear), and the ground
+// beyond the field out to where no camera looks.
+aiScene* world(const std::string& name, int index)
+{
+    const ContentLooks::World& look = ContentLooks::world(index);
+    const std::string texture = std::string("textures/world") + look.name + ".png";
+    Mesh floor, rails, frame, accent, ground;
+    floor.tiledBox(-9.0f, -26.8f, -1.64f, 41.6f, 0.8f, -1.55f, 4.0f);
+    rails.box(-9.05f, -0.03f, -0.63f, 41.65f, 0.83f, 0.63f);
+    rails.box(-9.05f, -26.83f, -0.63f, 41.65f, -25.97f, 0.63f);
+    rails.box(40.87f, -25.97f, -0.63f, 41.65f, -0.03f, 0.63f);
+    const float inner = 0.83f, outer = 3.6f, low = -12.0f, high = 44.6f, top = 0.1f;
+    frame.tiledBox(low, inner, -2.4f, high, outer, top, 2.0f);
+    frame.tiledBox(low, -26.0f - outer, -2.4f, high, -26.0f - inner, top, 2.0f);
+    frame.tiledBox(low, -26.0f - inner, -2.4f, -9.05f, inner, top, 2.0f);
+    frame.tiledBox(41.65f, -26.0f - inner, -2.4f, high, inner, top, 2.0f);
+    const float mid = (inner + outer) * 0.5f, band = 0.12f;
+    accent.box(low + 0.6f, mid - band, top, high - 0.6f, mid + band, top + 0.03f);
+    accent.box(low + 0.6f, -26.0f - mid - band, top, high - 0.6f, -26.0f - mid + band, top + 0.03f);
+    ground.tiledBox(-70.0f, -80.0f, -6.0f, 110.0f, 55.0f, -5.0f, 8.0f);
+    return sceneOf(name,
+                   {Part{floor, look.floor, texture.c_str()}, Part{rails, look.rails, "textures/paddle.png"},
+                    Part{frame, look.frame, texture.c_str()}, Part{accent, look.accent, nullptr},
+                    Part{ground, look.ground, texture.c_str()}});
+}
+
 aiScene* wall(const std::string& name, bool shadow)
 {
     Mesh m;
@@ -415,7 +505,7 @@ aiScene* aura(const std::string& name, float size, Colour colour)
 // A small creature around the origin that bobs up and down while it moves.
 aiScene* enemy(const std::string& name, int kind)
 {
-    Colour body = kind == 0 ? Colour{0.6f, 0.3f, 0.8f} : Colour{0.3f, 0.7f, 0.4f};
+    const Colour body = ContentLooks::enemyColour(kind);
     Mesh torso, eyes;
     torso.box(-0.55f, -0.6f, -0.45f, 0.55f, 0.6f, 0.45f);
     torso.box(-0.7f, -0.2f, -0.3f, 0.7f, 0.2f, 0.3f);
@@ -442,8 +532,18 @@ aiScene* modelOf(const std::string& name)
 {
     bool shadow = endsWith(name, "_0");
     std::string base = shadow ? name.substr(0, name.size() - 2) : name;
-    if (!base.empty() && base.find_first_not_of("0123456789") == std::string::npos && base.size() <= 2)
-        return block(name, std::stoi(base), shadow);
+    if (!base.empty() && base.find_first_not_of("0123456789") == std::string::npos && base.size() <= 2) {
+        const int n = std::stoi(base);
+        if (n < ContentLooks::blockKinds)
+            return block(name, n, shadow);
+        if (shadow)
+            return nullptr;
+        if (n < ContentLooks::firstWorld)
+            return gem(name, n - ContentLooks::firstGem);
+        if (n < ContentLooks::sheetTiles)
+            return world(name, n - ContentLooks::firstWorld);
+        return nullptr;
+    }
     if (!shadow && base.size() == 4 && base.compare(0, 3, "32_") == 0 && base[3] >= '1' && base[3] <= '4')
         return armourDamage(name, base[3] - '0');
     if (base == "blockWall")

@@ -10,11 +10,15 @@
 //              buttonSaveQuit; panel, bottomBar; the settings pictures settingSoundBack0/1,
 //              sliderKnob, menuCheck0/1, menuCheckHover, menuButton0, buttonMenu1; the privacy
 //              notice cookie_landscape, cookie_portrait
-//   level/     blocks, enemies (the tile sheets the map editor shows)
+//   textures/  worldHarbour, worldArena, worldJade, worldFoundry, worldGlacier, worldNebula (the
+//              floors and grounds of the world sets)
+//   level/     blocks, enemies (the tile sheets the map editor shows: each tile as its model
+//              looks in the game, 32 x 64 pixels as a cell is 1 x 2 units of the field)
 // Random patterns come from a fixed-seed generator, so every build writes the same bytes.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include "ContentLooks.h"
 #include "PixelFont.h"
 
 #include <algorithm>
@@ -212,17 +216,144 @@ Picture frame(int w, int h, Rgba c, int thickness)
     return p;
 }
 
-Picture tileSheet(int columns, int rows, int count, uint32_t seed)
+bool make(const std::string& name, Picture& out);
+
+// The repeating pattern of a world set's floor and ground, light on dark, for its colour to tint.
+Picture worldTexture(int world)
 {
-    Picture p(columns * 32, rows * 32);
-    Random rnd(seed);
-    for (int i = 0; i < count; ++i) {
-        int x = (i % columns) * 32, y = (i / columns) * 32;
-        Rgba c{0.3f + 0.7f * rnd.unit(), 0.3f + 0.7f * rnd.unit(), 0.3f + 0.7f * rnd.unit(), 1};
-        p.rect(x + 1, y + 1, x + 31, y + 31, c);
-        p.text(std::to_string(i), x + 16, y + 16, 2, {0, 0, 0, 1});
-    }
+    Picture p(128, 128);
+    p.each([world](float u, float v) {
+        float fu = std::fmod(u * 4, 1.0f), fv = std::fmod(v * 4, 1.0f);
+        float edge = std::min(std::min(fu, 1 - fu), std::min(fv, 1 - fv));
+        float light = 0.85f;
+        switch (world) {
+        case 0: {  // riveted plates
+            light = edge < 0.04f ? 0.45f : 0.8f + 0.1f * (fv - fu);
+            for (float c : {0.12f, 0.88f})
+                for (float d : {0.12f, 0.88f})
+                    if (std::hypot(fu - c, fv - d) < 0.05f)
+                        light = 1.0f;
+            break;
+        }
+        case 1: {  // rings of sand around the arena's middle
+            float r = std::hypot(u - 0.5f, v - 0.5f);
+            light = 0.8f + 0.06f * std::sin(r * 60) + (edge < 0.03f ? -0.15f : 0.0f);
+            break;
+        }
+        case 2: {  // offset stone slabs
+            float su = std::fmod(u * 4 + (std::fmod(v * 4, 2.0f) < 1 ? 0.5f : 0.0f), 1.0f);
+            float e = std::min(std::min(su, 1 - su), std::min(fv, 1 - fv));
+            light = e < 0.05f ? 0.4f : 0.78f + 0.12f * std::sin(u * 37 + v * 23);
+            break;
+        }
+        case 3: {  // diamond tread plate
+            float a = std::fabs(std::fmod((u + v) * 16, 1.0f) - 0.5f),
+                  b = std::fabs(std::fmod((u - v + 1) * 16, 1.0f) - 0.5f);
+            light = (std::fmod(u * 8, 1.0f) < 0.5f) == (std::fmod(v * 8, 1.0f) < 0.5f) ? 0.7f + a : 0.7f + b;
+            light = std::min(light, 1.0f) * 0.9f;
+            break;
+        }
+        case 4: {  // frosted tiles with a crack across
+            float crack = std::fabs(std::sin(u * 9 + std::sin(v * 7) * 2) - (v * 2 - 1));
+            light = (edge < 0.02f ? 0.7f : 0.92f) - (crack < 0.04f ? 0.25f : 0.0f);
+            break;
+        }
+        default: {  // glowing circuit lines
+            bool line = std::fabs(fu - 0.5f) < 0.03f || std::fabs(fv - 0.5f) < 0.03f;
+            bool node = std::hypot(fu - 0.5f, fv - 0.5f) < 0.09f;
+            light = node ? 1.0f : line ? 0.9f : 0.35f + 0.1f * edge;
+            break;
+        }
+        }
+        return Rgba{light, light, light, 1};
+    });
     return p;
+}
+
+// One tile of a sheet: `shade` gives the colour at (u, v) of the tile, both 0 ... 1.
+void drawTile(Picture& sheet, int index, int columns, const std::function<Rgba(float u, float v)>& shade)
+{
+    const int w = 32, h = 64, x0 = (index % columns) * w, y0 = (index / columns) * h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            sheet.blend(x0 + x, y0 + y, shade((x + 0.5f) / w, (y + 0.5f) / h));
+}
+
+Rgba tint(const Rgba& texel, const ContentLooks::Colour& c)
+{
+    return {texel.r * c.r, texel.g * c.g, texel.b * c.b, texel.a};
+}
+
+// The block sheet: the blocks in their colours and textures, the gems, the world sets.
+Picture blockSheet()
+{
+    using namespace ContentLooks;
+    const int rows = (sheetTiles + sheetColumns - 1) / sheetColumns;
+    Picture sheet(sheetColumns * 32, rows * 64);
+    for (int tile = 0; tile < sheetTiles; ++tile) {
+        if (tile < blockKinds) {
+            Picture texture(1, 1);
+            make(blockTexture(tile), texture);
+            const Colour c = blockColour(tile);
+            // The block fills its cell less a joint, as the model does (0.9 x 1.95 of 1 x 2).
+            drawTile(sheet, tile, sheetColumns, [&](float u, float v) -> Rgba {
+                if (u > 0.9f || v < 0.025f)
+                    return {0, 0, 0, 0};
+                const float tu = u / 0.9f, tv = (v - 0.025f) / 0.975f;
+                return tint(texture.at(std::min(63, int(tu * 64)), std::min(63, int(tv * 64))), c);
+            });
+        } else if (tile < firstWorld) {
+            const Colour c = gemColour(tile - firstGem);
+            drawTile(sheet, tile, sheetColumns, [&](float u, float v) -> Rgba {
+                float d = std::fabs(u - 0.5f) / 0.42f + std::fabs(v - 0.5f) / 0.28f;
+                if (d > 1)
+                    return {0, 0, 0, 0};
+                float light = 0.7f + 0.3f * (u < 0.5f) + 0.2f * (v < 0.5f);
+                return {std::min(1.0f, c.r * light), std::min(1.0f, c.g * light), std::min(1.0f, c.b * light), 1};
+            });
+        } else {
+            const World& look = world(tile - firstWorld);
+            Picture texture = worldTexture(tile - firstWorld);
+            // The field in its frame, as the set surrounds it.
+            drawTile(sheet, tile, sheetColumns, [&](float u, float v) -> Rgba {
+                const Rgba texel = texture.at(int(u * 127), int(v * 127));
+                float e = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
+                if (std::fabs(e - 0.05f) < 0.012f)
+                    return {look.accent.r, look.accent.g, look.accent.b, 1};
+                if (e < 0.1f)
+                    return tint(texel, look.frame);
+                if (e < 0.16f)
+                    return {look.rails.r, look.rails.g, look.rails.b, 1};
+                return tint(texel, look.floor);
+            });
+        }
+        if (tile < blockKinds || tile >= firstWorld) {
+            const int x = (tile % sheetColumns) * 32, y = (tile / sheetColumns) * 64;
+            sheet.text(std::to_string(tile), x + 15, y + 54, 1, {1, 1, 1, 0.9f});
+        }
+    }
+    return sheet;
+}
+
+// The enemy sheet: each creature in its body colour with its eyes.
+Picture enemySheet()
+{
+    Picture sheet(2 * 32, 64);
+    for (int kind = 0; kind < 2; ++kind) {
+        const ContentLooks::Colour c = ContentLooks::enemyColour(kind);
+        drawTile(sheet, kind, 2, [&](float u, float v) -> Rgba {
+            float x = (u - 0.5f) * 32, y = (v - 0.5f) * 64;
+            bool body = std::fabs(x) < 9 && std::fabs(y) < 12;
+            bool arms = std::fabs(x) < 11 && std::fabs(y) < 4;
+            bool eye = std::fabs(std::fabs(y) - 5) < 2.5f && x > 2 && x < 7;
+            if (eye)
+                return {1, 1, 1, 1};
+            if (body || arms)
+                return {c.r, c.g, c.b, 1};
+            return {0, 0, 0, 0};
+        });
+    }
+    return sheet;
 }
 
 Picture notice(int w, int h, int scale)
@@ -347,10 +478,17 @@ bool make(const std::string& name, Picture& out)
     else if (name == "gfx/cookie_portrait")
         out = notice(768, 1024, 3);
     else if (name == "level/blocks")
-        out = tileSheet(8, 5, 37, 5);
+        out = blockSheet();
     else if (name == "level/enemies")
-        out = tileSheet(2, 1, 2, 9);
-    else
+        out = enemySheet();
+    else if (name.compare(0, 14, "textures/world") == 0) {
+        for (int w = 0; w < ContentLooks::worldCount; ++w)
+            if (name.substr(14) == ContentLooks::world(w).name) {
+                out = worldTexture(w);
+                return true;
+            }
+        return false;
+    } else
         return false;
     return true;
 }

@@ -1,7 +1,9 @@
 // The game's own content as the build packs it into data.bin: every file the game asks for by
 // name is there, and each one reads through the class that the game reads it with.
 #include "BuildSettings.h"
+#include "BuiltGame.h"
 #include "CAssetArchive.h"
+#include "CDigitFont.h"
 #include "CLayoutObj.h"
 #include "CParticle3DSystem.h"
 #include "CTiledMap.h"
@@ -16,6 +18,7 @@
 #include "FakeResourceFactory.h"
 #include "LayoutTestFolder.h"
 #include "SceneSpyRenderer.h"
+#include "TempFolder.h"
 #include "TestActivity.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +30,7 @@
 
 namespace {
 
-const int stageCount = 8;
+const int stageCount = builtStageCount;
 
 std::string stageName(int n)
 {
@@ -101,8 +104,10 @@ protected:
 TEST_F(BuiltContent, HandWrittenFilesAreInTheArchive)
 {
     ASSERT_NE(archive, nullptr);
-    std::vector<std::string> names = {"customConfig.ini", "level/blocks.tsx", "level/enemies.tsx",
-                                      "objects/enemy_0.properties", "objects/enemy_1.properties"};
+    std::vector<std::string> names = {
+        "customConfig.ini",           "level/blocks.tsx",          "level/items.tsx",  "level/tilesAction.tsx",
+        "level/levelBuildBase.tsx",   "level/enemies.tsx",         "level/blocks.png", "level/enemies.png",
+        "objects/enemy_0.properties", "objects/enemy_1.properties"};
     for (int n = 1; n <= stageCount; ++n) {
         names.push_back(stageName(n) + ".tmx");
         names.push_back(stageName(n) + "_env.xml");
@@ -120,17 +125,23 @@ TEST_F(BuiltContent, HandWrittenFilesAreInTheArchive)
 TEST_F(BuiltContent, EveryStageIsAFieldOfBlocksWithItsTilesetsAndLights)
 {
     ASSERT_NE(archive, nullptr);
+    // The tilesets by name (which picks the family of their tiles) and tile count. The shared
+    // block models are made from the first block-family tileset the game meets, so every one of
+    // them counts the tiles of the block sheet.
+    const std::vector<std::pair<std::string, int>> tilesets = {
+        {"blocks", 48}, {"items", 48}, {"tilesAction", 48}, {"levelBuildBase", 48}, {"enemy", 2}};
     for (int n = 1; n <= stageCount; ++n) {
         SCOPED_TRACE(n);
         std::unique_ptr<CTiledMap> map(CTiledMap::create(nullptr, stageName(n)));
         ASSERT_TRUE(map);
         EXPECT_EQ(map->width, 40);
         EXPECT_EQ(map->height, 13);
-        ASSERT_EQ(map->tilesets.size(), 2u);
-        EXPECT_EQ(map->tilesets[0]->name, "blocks");
-        EXPECT_EQ(map->tilesets[0]->tileCount, 37);  // read from the external tileset file
-        EXPECT_EQ(map->tilesets[1]->name, "enemy");
-        EXPECT_EQ(map->tilesets[1]->tileCount, 2);
+        EXPECT_EQ(map->tileWidth * 2, map->tileHeight);  // a cell is 1 x 2 units of the field
+        ASSERT_EQ(map->tilesets.size(), tilesets.size());
+        for (size_t i = 0; i < tilesets.size(); ++i) {
+            EXPECT_EQ(map->tilesets[i]->name, tilesets[i].first);
+            EXPECT_EQ(map->tilesets[i]->tileCount, tilesets[i].second);  // read from the external tileset file
+        }
         ASSERT_NE(map->environment, nullptr);
         expectLitEnvironment(map->environment->path);
 
@@ -150,12 +161,26 @@ TEST_F(BuiltContent, EveryStageIsAFieldOfBlocksWithItsTilesetsAndLights)
                 EXPECT_LT(tile->gid - set->firstGid, set->tileCount);
                 if (set->name == "blocks") {
                     ++blocks;
-                    // Inside the field the ball reaches: columns 2 to 39, every row.
-                    EXPECT_GE(i % 40, 2u);
+                    // Beyond the paddle's corner of the field: columns 10 to 39, every row.
+                    EXPECT_GE(i % 40, 10u);
                 }
             }
         }
-        EXPECT_GE(blocks, 30);
+        EXPECT_GE(blocks, 20);
+    }
+}
+
+// The map editor shows a stage with the tile sheets beside its maps; they are the ones the
+// build draws from the models' looks, committed so that the editor finds them.
+TEST_F(BuiltContent, TheTileSheetsBesideTheMapsAreTheOnesTheBuildDraws)
+{
+    for (const char* sheet : {"level/blocks.png", "level/enemies.png"}) {
+        const std::string committed = readFileBytes(std::string(QV_TEST_DATA_DIR) + "/" + sheet);
+        const std::string drawn = readFileBytes(std::string(QV_BIN_DIR) + "/" + sheet);
+        ASSERT_FALSE(drawn.empty()) << sheet;
+        EXPECT_TRUE(committed == drawn)
+            << "data/" << sheet << " differs from the one the build draws; refresh it with "
+            << "quorvantix_gamepictures data level/blocks level/enemies (in the build's tools/)";
     }
 }
 
@@ -240,6 +265,8 @@ std::vector<std::string> modelNames()
         if (kind < 16 || kind > 27)  // 16 to 27 share the shadow of kind - 16
             names.push_back(std::to_string(kind) + "_0");
     }
+    for (int tile = 37; tile <= 47; ++tile)  // the gems of item tiles, the world sets of action tiles
+        names.push_back(std::to_string(tile));
     for (int hits = 1; hits <= 4; ++hits)
         names.push_back("32_" + std::to_string(hits));
     for (const char* size : {"tiny", "small", "normal", "big", "huge"})
@@ -298,6 +325,12 @@ TEST_F(BuiltContent, GeneratedFilesAreInTheArchiveUnderTheNamesTheGameAsks)
                                 "gfx/star",
                                 "textures/block",
                                 "textures/playfield",
+                                "textures/worldHarbour",
+                                "textures/worldArena",
+                                "textures/worldJade",
+                                "textures/worldFoundry",
+                                "textures/worldGlacier",
+                                "textures/worldNebula",
                                 "level/blocks",
                                 "level/enemies"})
         names.push_back(std::string(picture) + ".png");
@@ -392,19 +425,46 @@ TEST_F(BuiltModels, ModelsFitTheField)
     EXPECT_NEAR(extent(*ball).x, 0.8f, 1e-2f);  // the collision radius is 0.4
     ball->release();
 
-    // A digit advances by the centre of its first node's box: 1 unit, every digit alike.
-    for (int d = 0; d <= 9; ++d) {
-        CScene* digit = load("num" + std::to_string(d));
-        ASSERT_NE(digit, nullptr);
-        ASSERT_NE(digit->nodes[0]->bounds, nullptr);
-        EXPECT_NEAR(digit->nodes[0]->bounds->centre.x, 1.0f, 1e-3f) << d;
-        digit->release();
-    }
-
     CScene* enemy = load("enemy_0");
     ASSERT_NE(enemy, nullptr);
     EXPECT_NE(enemy->findAnimation("Armature|Move"), nullptr);
     enemy->release();
+}
+
+// The HUD's numbers as the digit font lays them out: between every two neighbours the same gap
+// of empty space, a "1" on either side included. The "7" is kerned before every digit but another
+// 7; the pairs the rule leaves wide ("77", "71") may show a little more space, never less.
+TEST_F(BuiltModels, EveryPairOfDigitsKeepsTheSameGap)
+{
+    ASSERT_NE(archive, nullptr);
+    CDigitFont font(&activity);
+    float inkLeft[10], inkRight[10];
+    for (int d = 0; d <= 9; ++d) {
+        const CScene* glyph = font.glyphs['0' + d];
+        ASSERT_NE(glyph, nullptr) << d;
+        ASSERT_NE(glyph->bounds, nullptr) << d;
+        inkLeft[d] = glyph->bounds->min.x;
+        inkRight[d] = glyph->bounds->max.x;
+    }
+    auto advance = [&](char a, char b) {
+        const float pair = font.measure(std::string{a, b})->x;
+        return pair - font.measure(std::string{b})->x;
+    };
+    const float common = advance('0', '0') + inkLeft[0] - inkRight[0];
+    EXPECT_NEAR(common, 0.2f, 1e-3f);
+    for (int a = 0; a <= 9; ++a) {
+        for (int b = 0; b <= 9; ++b) {
+            const char first = char('0' + a), second = char('0' + b);
+            const float gap = advance(first, second) + inkLeft[b] - inkRight[a];
+            const std::string pair{first, second};
+            if (first == '7' && (second == '7' || second == '1')) {
+                EXPECT_GE(gap, common - 1e-3f) << pair;
+                EXPECT_LE(gap, common + 0.16f) << pair;
+            } else {
+                EXPECT_NEAR(gap, common, 1e-3f) << pair;
+            }
+        }
+    }
 }
 
 // Scenes are drawn in their materials' emissive colour: each block kind in its own colour.

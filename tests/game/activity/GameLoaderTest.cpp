@@ -1,5 +1,6 @@
 // The content loader on a program folder with nothing but level maps, and the frame drawing's
 // gates.
+#include "BuiltGame.h"
 #include "CBlackScreen.h"
 #include "CCamera.h"
 #include "CCameraShake.h"
@@ -30,39 +31,7 @@ namespace {
 class GameLoader : public ::testing::Test
 {
 protected:
-    // What the loader made lives for the run in the program; a test's run ends here.
-    ~GameLoader() override
-    {
-        MainActivity* g = game;
-        std::set<CParticle3DSystem*> effects(g->burstEffects.begin(), g->burstEffects.end());
-        effects.insert(g->playerEffects.begin(), g->playerEffects.end());
-        for (CParticle3DSystem* system : effects)
-            delete system;
-        for (CLevel* level : g->levels)
-            delete level;
-        delete g->hud;
-        delete g->menuScreen;
-        delete g->gameOverScreen;
-        delete g->pauseScreen;
-        delete g->finishScreen;
-        delete g->blackScreen;
-        delete g->settingsScreen;
-        delete g->player;
-        delete g->cameraShake;
-        delete g->camera;
-        delete g->digitFont;
-        delete g->loadingScreen;
-        g->loadingScreen = nullptr;
-        g->hud = nullptr;
-        g->menuScreen = nullptr;
-        g->pauseScreen = nullptr;
-        g->player = nullptr;
-        g->camera = nullptr;
-        g->levels.clear();
-        g->levelOrder.clear();
-        g->currentLevel = nullptr;
-        releaseSounds();  // the bank the loader filled would outlive the game
-    }
+    ~GameLoader() override { deleteLoadedContent(game); }
 
     int clearScreens()
     {

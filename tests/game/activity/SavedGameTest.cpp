@@ -128,7 +128,9 @@ TEST_F(SavedGame, GamesStartedInTheSameMicrosecondShareTheirOrder)
 TEST_F(SavedGame, ARunningGameIsSavedWithItsPaddleBallsAndPlayOrder)
 {
     makeLevels(6);
+    game->nextLevelTimer = 0.4f;  // the last game's stage was cleared as the player left it
     game->startNewGame();
+    EXPECT_EQ(game->nextLevelTimer, 0.0f);
     EXPECT_EQ(hud->balls, 5);
     EXPECT_EQ(hud->level, 1);
     EXPECT_EQ(game->currentLevel, game->levelOrder[0]);

@@ -1,8 +1,12 @@
 // The stages as the game builds them: each map of the built archive becomes a level whose
-// blocks have models and lie inside the field, and the sliding blocks find their tracks.
+// blocks have models and lie inside the field, framed by its world set; every track carries its
+// sliding block, and the set as a whole uses everything the level builder reads.
 #include "BuildSettings.h"
+#include "BuiltGame.h"
+#include "CAction.h"
 #include "CAssetArchive.h"
 #include "CEnemy.h"
+#include "CItem.h"
 #include "CLevel.h"
 #include "CScene.h"
 #include "CStuff.h"
@@ -17,6 +21,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -82,56 +87,94 @@ protected:
     std::vector<CLevel*> levels;
 };
 
-TEST_F(StageBuild, EveryStageBecomesALevelOfBlocksInsideTheField)
+TEST_F(StageBuild, EveryStageBecomesALevelOfBlocksInsideTheFieldFramedByItsWorld)
 {
     ASSERT_NE(archive, nullptr);
-    for (int n = 1; n <= 8; ++n) {
+    for (int n = 1; n <= builtStageCount; ++n) {
         SCOPED_TRACE(n);
         CLevel* level = build(n);
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(level->extentX, 40);
         EXPECT_EQ(level->extentY, 26);
-        ASSERT_EQ(level->blockLists.size(), 1u);  // one layer of blocks
-        const std::vector<CObject*>& blocks = *level->blockLists[0];
-        EXPECT_GE(blocks.size(), 30u);
-        for (const CObject* block : blocks) {
-            EXPECT_TRUE(isRealModel(block->model));
-            // Between the paddle's reach and the far wall, across the whole width of the field.
-            EXPECT_GE(block->position.x, 10.0f);
-            EXPECT_LE(block->position.x + block->size.x, 40.0f);
-            EXPECT_GE(block->position.y, 0.0f);
-            EXPECT_LE(block->position.y + block->size.y, 26.0f);
+        ASSERT_FALSE(level->blockLists.empty());
+        for (const std::vector<CObject*>* list : level->blockLists) {
+            for (const CObject* block : *list) {
+                EXPECT_TRUE(isRealModel(block->model));
+                // Between the paddle's reach and the far wall, across the whole width of the field.
+                EXPECT_GE(block->position.x, 10.0f);
+                EXPECT_LE(block->position.x + block->size.x, 40.0f);
+                EXPECT_GE(block->position.y, 0.0f);
+                EXPECT_LE(block->position.y + block->size.y, 26.0f);
+            }
         }
+        EXPECT_GT(level->countLiveBlocks(), 0);
+        // One world set, at the field's origin: its floor, rails and surround frame the field.
+        ASSERT_EQ(level->actionList.size(), 1u);
+        const CAction* world = level->actionList[0];
+        EXPECT_TRUE(isRealModel(world->model));
+        EXPECT_EQ(world->position.x, 0.0f);
+        EXPECT_EQ(world->position.y, 0.0f);
+        EXPECT_GT(world->size.x, 40.0f);
+        EXPECT_GT(world->size.y, 26.0f);
         EXPECT_FALSE(level->enemyList.empty());
+        EXPECT_FALSE(level->itemList.empty());
     }
-    EXPECT_EQ(build(9), nullptr);  // the stages end with the first missing number
+    EXPECT_EQ(build(builtStageCount + 1), nullptr);  // the stages end with the first missing number
 }
 
-TEST_F(StageBuild, SlidingBlocksFindTheirTracks)
+// Each track carries one sliding block, so that no two blocks slide through each other, and no
+// still block lies on a track (it would slide too).
+TEST_F(StageBuild, EveryTrackCarriesOneSlidingBlock)
 {
     ASSERT_NE(archive, nullptr);
-    // Stage 4: yellow tracks across the rows, starting towards row 0; stage 7: red tracks up
-    // the field, starting towards the far wall.
-    const struct
-    {
-        int stage;
-        bool startsPositive;
-    } stages[] = {{4, false}, {7, true}};
-    for (const auto& stage : stages) {
-        SCOPED_TRACE(stage.stage);
-        CLevel* level = build(stage.stage);
+    for (int n = 1; n <= builtStageCount; ++n) {
+        SCOPED_TRACE(n);
+        CLevel* level = build(n);
         ASSERT_NE(level, nullptr);
-        EXPECT_EQ(level->triggerList.size(), 4u);
-        int sliding = 0;
-        for (CObject* object : *level->blockLists[0]) {
-            CStuff* block = static_cast<CStuff*>(object);
-            if (!block->movingPartner)
-                continue;
-            ++sliding;
-            EXPECT_EQ(block->movingPositive, stage.startsPositive);
-        }
-        EXPECT_EQ(sliding, 4);
+        std::map<const CObject*, int> riders;
+        for (const std::vector<CObject*>* list : level->blockLists)
+            for (CObject* object : *list)
+                if (const CObject* partner = static_cast<CStuff*>(object)->movingPartner)
+                    ++riders[partner];
+        for (const CObject* track : level->triggerList)
+            EXPECT_EQ(riders[track], 1) << "a track at column " << track->position.x << ", y " << track->position.y;
     }
+}
+
+// Across the set the stages use every block kind, every kind of track, both enemies, every gem
+// and world set, several block layers and the base tile: everything the level builder reads.
+TEST_F(StageBuild, TheStagesUseEverythingTheBuilderReads)
+{
+    ASSERT_NE(archive, nullptr);
+    std::set<int> kinds, tracks, enemies, items, worlds;
+    bool twoBlockLists = false, base = false;
+    for (int n = 1; n <= builtStageCount; ++n) {
+        CLevel* level = build(n);
+        ASSERT_NE(level, nullptr) << n;
+        for (const std::vector<CObject*>* list : level->blockLists)
+            for (const CObject* block : *list)
+                kinds.insert(block->type);
+        for (const CObject* track : level->triggerList)
+            tracks.insert(track->type);
+        for (const CEnemy* enemy : level->enemyList)
+            enemies.insert(enemy->type);
+        for (const CItem* item : level->itemList)
+            items.insert(item->type);
+        for (const CAction* action : level->actionList)
+            worlds.insert(action->type);
+        twoBlockLists = twoBlockLists || level->blockLists.size() > 1;
+        base = base || level->basePosition.x != 0.0f || level->basePosition.y != 0.0f;
+    }
+    std::set<int> every;
+    for (int kind = 0; kind <= 36; ++kind)
+        every.insert(kind);
+    EXPECT_EQ(kinds, every);
+    EXPECT_EQ(tracks, (std::set<int>{999687, 999688, 999689, 999690, 999691, 999692, 999693, 999694, 999695}));
+    EXPECT_EQ(enemies, (std::set<int>{0, 1}));
+    EXPECT_EQ(items, (std::set<int>{37, 38, 39, 40, 41}));
+    EXPECT_EQ(worlds, (std::set<int>{42, 43, 44, 45, 46, 47}));
+    EXPECT_TRUE(twoBlockLists);
+    EXPECT_TRUE(base);
 }
 
 }  // namespace

@@ -297,6 +297,19 @@ TEST_F(TiledMapTest, TheTilesOfATilesetAreNoCells)
     EXPECT_EQ(a->cells[2], nullptr);
 }
 
+// Tiled writes an external tileset's name only into its own file; the map's element, when it
+// names the tileset, keeps the last word.
+TEST_F(TiledMapTest, AnExternalTilesetIsNamedByItsFileWhenTheMapDoesNotNameIt)
+{
+    writeFileBytes(folder / "foes.tsx", "<tileset name=\"enemy\" tilewidth=\"32\" tilecount=\"2\" columns=\"2\"/>");
+    std::unique_ptr<CTiledMap> map = mapOf("<map><tileset firstgid=\"1\" source=\"foes.tsx\"/>"
+                                           "<tileset firstgid=\"3\" name=\"mine\" source=\"foes.tsx\"/></map>");
+    ASSERT_EQ(map->tilesets.size(), 2u);
+    EXPECT_EQ(map->tilesets[0]->name, "enemy");
+    EXPECT_EQ(map->tilesets[0]->tileCount, 2);
+    EXPECT_EQ(map->tilesets[1]->name, "mine");
+}
+
 TEST_F(TiledMapTest, DeepNestingIsCutOff)
 {
     std::string text = "<map>";
