@@ -8,8 +8,10 @@ extern "C" const char* __lsan_default_suppressions()
         ;
 }
 
-// A clean end prints nothing: not even which of those suppressions were used.
+// A clean end prints nothing: not even which of those suppressions were used. No record of dynamic
+// TLS blocks: this toolchain's record takes a bogus one from Mesa's libraries and the leak check
+// then crashes (as in the tests' main).
 extern "C" const char* __lsan_default_options()
 {
-    return "print_suppressions=0";
+    return "print_suppressions=0:intercept_tls_get_addr=0";
 }

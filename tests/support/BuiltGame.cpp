@@ -13,6 +13,7 @@
 #include "CHud.h"
 #include "CItem.h"
 #include "CLevel.h"
+#include "CLoadingScreen.h"
 #include "CMenuScreen.h"
 #include "CObject.h"
 #include "CParticle3DSystem.h"

@@ -11,6 +11,15 @@ extern "C" const char* __lsan_default_suppressions()
         ;
 }
 
+// LeakSanitizer keeps no record of the dynamic TLS blocks it sees handed out: this toolchain's record
+// takes a bogus block from Mesa's libraries and its thread walk then crashes ("Tracer caught signal
+// 11"), depending only on where the process's memory happens to lie. The blocks are still found
+// through the threads' own TLS.
+extern "C" const char* __lsan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 extern "C" const char* __ubsan_default_options()
 {
     return "print_stacktrace=1:halt_on_error=1";
