@@ -7,6 +7,7 @@
 #include "CLoadingScreen.h"
 #include "CMenuScreen.h"
 #include "CObject.h"
+#include "CPassTimer.h"
 #include "CParticle3DSystem.h"
 #include "CPlayer.h"
 #include "CPostProcessor.h"
@@ -51,6 +52,13 @@ void setSceneViewport(CStateRenderer* r)
         r->setViewport(0, 0, surfaceWidth, surfaceHeight);
 }
 
+const char* shadowPassName(int lightIndex)
+{
+    static const char* const names[] = {"shadow map 1", "shadow map 2", "shadow map 3", "shadow map 4",
+                                        "shadow map 5", "shadow map 6", "shadow map 7", "shadow map 8+"};
+    return names[lightIndex < 7 ? lightIndex : 7];
+}
+
 }  // namespace
 
 void MainActivity::draw(bool updated)
@@ -65,6 +73,7 @@ void MainActivity::draw(bool updated)
     const bool loadingShown = loadingScreen && loadingScreen->active && loadingScreen->fadingIn;
     const bool menuShown = menuScreen && menuScreen->active && menuScreen->shown;
     if (loadingShown || menuShown || !hud || !hud->active || !renderer) {
+        beginTimedPass("2D layer");
         drawLayers();
         return;
     }
@@ -77,9 +86,12 @@ void MainActivity::draw(bool updated)
         r->setColor(1.0f, 1.0f, 1.0f, 1.0f);
 
         // Shadow passes, one per light whose map is due.
+        int lightIndex = 0;
         for (Light* light : r->lightList()) {
+            const int index = lightIndex++;
             if (!Light::beginShadowPass(light, false))
                 continue;
+            beginTimedPass(shadowPassName(index));
             shadowPass = true;
             drawShadowCasters(*this);
         }
@@ -87,6 +99,7 @@ void MainActivity::draw(bool updated)
             Light::endShadowPass();
         shadowPass = false;
 
+        beginTimedPass("scene");
         r->bindRenderTarget(sceneTarget);
         setSceneViewport(r);
         r->setColorMask(1, 1, 1, 1);
@@ -150,9 +163,11 @@ void MainActivity::draw(bool updated)
             postProcessor->apply(sceneTarget);
     }
     // The last post-processed picture, anew or again.
+    beginTimedPass("present");
     if (postProcessor && sceneTarget)
         postProcessor->compose(nullptr, postProcessor->getResult(), nullptr, 0, 1.0f);
 
+    beginTimedPass("2D layer");
     if (currentLevel)
         r->setLightingEnabled(currentLevel->lightsOn);
     r->restoreViewport();

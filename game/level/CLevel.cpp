@@ -21,6 +21,7 @@
 #include "MainActivity.h"
 #include "MathH.h"
 #include "SoundBank.h"
+#include "WorkCosts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,6 +156,7 @@ CLevel::~CLevel()
 
 CLevel* CLevel::build(MainActivity* owner, const std::string& mapName, int levelIndex)
 {
+    ScopedWorkCost cost(WorkKind::levelBuild);
     CTiledMap* tiledMap = CTiledMap::create(owner, mapName);
     if (tiledMap == nullptr)
         return nullptr;

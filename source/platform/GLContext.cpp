@@ -58,6 +58,8 @@ const Availability optionalAvailability[] = {
     {"glDeleteQueries", 30, nullptr},
     {"glGetQueryObjectuiv", 30, nullptr},
     {"glGetQueryObjectiv", 0, nullptr},
+    {"glGetQueryObjectui64vEXT", 0, "GL_EXT_disjoint_timer_query"},
+    {"glFinish", 20, nullptr},
     {"glGetStringi", 30, nullptr},
     {"glGetInternalformativ", 30, nullptr},
     {"glBindVertexArray", 30, nullptr},

@@ -10,6 +10,7 @@
 #include "PictureData.h"
 #include "RenderSurface.h"
 #include "VBO.h"
+#include "WorkCosts.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,6 +48,7 @@ void CEGL20Renderer::uploadTexture(CTexture* texture, const void* pixels)
 {
     if (!texture)
         return;
+    ScopedWorkCost cost(WorkKind::textureUpload);
     GLuint id = 0;
     texture->glId = 0;
     glGenTextures(1, &id);

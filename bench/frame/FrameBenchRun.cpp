@@ -1,0 +1,464 @@
+#include "FrameBenchRun.h"
+
+#include "CBall.h"
+#include "CGLPassTimer.h"
+#include "CHud.h"
+#include "CLevel.h"
+#include "CMenuScreen.h"
+#include "CPlayer.h"
+#include "EventLoop.h"
+#include "GameActivity.h"
+#include "HostClock.h"
+#include "HostSystem.h"
+#include "InputCodes.h"
+#include "MainActivity.h"
+#include "Tooltypes.h"
+#include "WorkCosts.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// Each configuration writes every setting that matters here, at its default unless the
+// configuration is about it.
+const std::vector<BenchConfig> configs = {
+    {"default", nullptr},
+    {"bloom", "renderResolution=\"4\" multisampling=\"0\" shadowQuality=\"2\" enableBloom=\"true\" vsyncMode=\"0\""},
+    {"multisampling", "renderResolution=\"4\" multisampling=\"4\" shadowQuality=\"2\" enableBloom=\"false\" "
+                      "vsyncMode=\"0\""},
+    {"shadows-off", "renderResolution=\"4\" multisampling=\"0\" shadowQuality=\"0\" enableBloom=\"false\" "
+                    "vsyncMode=\"0\""},
+    {"shadows-high", "renderResolution=\"4\" multisampling=\"0\" shadowQuality=\"3\" enableBloom=\"false\" "
+                     "vsyncMode=\"0\""},
+    {"resolution-1", "renderResolution=\"1\" multisampling=\"0\" shadowQuality=\"2\" enableBloom=\"false\" "
+                     "vsyncMode=\"0\""},
+    {"resolution-2", "renderResolution=\"2\" multisampling=\"0\" shadowQuality=\"2\" enableBloom=\"false\" "
+                     "vsyncMode=\"0\""},
+    {"resolution-3", "renderResolution=\"3\" multisampling=\"0\" shadowQuality=\"2\" enableBloom=\"false\" "
+                     "vsyncMode=\"0\""},
+    {"lowest", "renderResolution=\"1\" multisampling=\"0\" shadowQuality=\"0\" enableBloom=\"false\" "
+               "vsyncMode=\"0\""},
+    {"highest", "renderResolution=\"4\" multisampling=\"4\" shadowQuality=\"3\" enableBloom=\"true\" "
+                "vsyncMode=\"0\""},
+};
+
+constexpr unsigned randomSeed = 1405;
+constexpr int stageIndex = 0;             // the first map, whatever order the shuffle gives
+constexpr uint64_t stepNs = 16666667;     // the simulated clock: 60 steps per second
+constexpr int maxStartFrames = 100000;    // a start that never reaches the menu is a failure
+constexpr int maxSettleFrames = 600;      // frames to wait for the HUD after the menu closes
+
+double milliseconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t i = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
+    return values[i];
+}
+
+double mean(const std::vector<double>& values)
+{
+    double sum = 0.0;
+    for (double v : values)
+        sum += v;
+    return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
+}
+
+// The program folder of this build: the game, its data archive and the generated content.
+class BenchSystem : public CHostSystem
+{
+public:
+    std::string programDirectory() override { return QV_BIN_DIR; }
+    bool startProgram(const std::string&, const std::vector<std::string>&) override { return false; }
+    std::string languageString() override { return "en_GB.UTF-8"; }
+};
+
+// Real time until play starts (the start is timed as it runs), then 60 steps per second.
+class BenchClock : public CHostClock
+{
+public:
+    uint64_t nanoTime() override
+    {
+        if (!simulated)
+            return defaultHostClock().nanoTime();
+        return simulatedNs;
+    }
+    void delay(int ticks) override { defaultHostClock().delay(ticks); }
+    void simulate()
+    {
+        simulatedNs = defaultHostClock().nanoTime();
+        simulated = true;
+    }
+    void advance() { simulatedNs += stepNs; }
+
+private:
+    bool simulated = false;
+    uint64_t simulatedNs = 0;
+};
+
+long peakResidentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 6, "VmHWM:") == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// The scripted paddle: it follows the ball nearest to it with a slowly wandering offset, so
+// that the ball leaves it at changing angles and reaches the whole stage.
+void steerPaddle(MainActivity& game, int frame)
+{
+    CPlayer* player = game.player;
+    if (!player)
+        return;
+    gamepadInUse = true;  // the pointer does not place the paddle
+    if (player->balls.empty()) {
+        if (game.currentLevel && !game.currentLevel->cleared && game.hud && game.hud->balls > 0) {
+            game.applyDifficulty();
+            player->addBall(nullptr);
+        }
+        return;
+    }
+    const CBall* nearest = player->balls.front();
+    for (const CBall* ball : player->balls)
+        if (ball->position.x < nearest->position.x)
+            nearest = ball;
+    const float offset = 0.35f * player->paddleSize.y * std::sin(static_cast<float>(frame) * 0.037f);
+    const float y = nearest->position.y - 0.5f * player->paddleSize.y + offset;
+    player->basePosition.y = std::min(std::max(y, player->travelRange[0]), player->travelRange[1]);
+}
+
+void startStage(MainActivity& game)
+{
+    std::srand(randomSeed);
+    game.startNewGame();
+    if (game.menuScreen)
+        game.menuScreen->close();
+    if (game.levels.size() <= static_cast<size_t>(stageIndex) || !game.currentLevel)
+        return;
+    CLevel* stage = game.levels[stageIndex];
+    if (game.currentLevel != stage) {
+        std::swap(*std::find(game.levelOrder.begin(), game.levelOrder.end(), stage), game.levelOrder[0]);
+        game.currentLevel->deactivate();
+        game.currentLevel = stage;
+        stage->activate();
+        if (game.player)
+            game.player->basePosition.y = (static_cast<float>(stage->extentY) - game.player->paddleSize.y) * 0.5f;
+    }
+}
+
+bool inPlay(const MainActivity& game)
+{
+    return game.hud && game.hud->active && game.menuScreen && !game.menuScreen->active && game.currentLevel;
+}
+
+void writeSettings(const std::string& folder, const BenchConfig& config)
+{
+    if (!config.attributes)
+        return;
+    std::filesystem::create_directories(folder + "/quorvantix");
+    std::ofstream file(folder + "/quorvantix/config.xml");
+    file << "<?xml version=\"1.0\"?>\n<config " << config.attributes << "/>\n";
+}
+
+}  // namespace
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+const std::vector<BenchConfig>& benchConfigs()
+{
+    return configs;
+}
+
+const BenchConfig* findBenchConfig(const std::string& name)
+{
+    for (const BenchConfig& config : configs)
+        if (name == config.name)
+            return &config;
+    return nullptr;
+}
+
+std::string selfPath(const char* argument0)
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n > 0) {
+        path[n] = 0;
+        return path;
+    }
+    return argument0;
+}
+
+RunResult runInChild(const std::string& program, const RunRequest& request)
+{
+    RunResult result;
+    const BenchConfig* config = findBenchConfig(request.config);
+    if (!config)
+        return result;
+    char folderTemplate[] = "/tmp/quorvantix-frame-XXXXXX";
+    const char* made = mkdtemp(folderTemplate);
+    if (!made)
+        return result;
+    const std::string folder = made;
+    writeSettings(folder + "/data", *config);
+
+    std::vector<std::string> arguments = {program,
+                                          "--child",
+                                          "--config=" + request.config,
+                                          "--size=" + request.size,
+                                          "--frames=" + std::to_string(request.frames),
+                                          "--warmup=" + std::to_string(request.warmup),
+                                          "--timing=" + request.timing};
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const bool replaced = entry.rfind("SDL_VIDEODRIVER=", 0) == 0 || entry.rfind("SDL_AUDIODRIVER=", 0) == 0 ||
+            entry.rfind("XDG_DATA_HOME=", 0) == 0 || entry.rfind("TMPDIR=", 0) == 0 ||
+            entry.rfind("QUORVANTIX_REQUESTER=", 0) == 0;
+        if (!replaced)
+            environment.push_back(entry);
+    }
+    environment.push_back("SDL_VIDEODRIVER=offscreen");
+    environment.push_back("SDL_AUDIODRIVER=dummy");
+    environment.push_back("QUORVANTIX_REQUESTER=auto");
+    environment.push_back("XDG_DATA_HOME=" + folder + "/data");
+    environment.push_back("TMPDIR=" + folder);
+    std::vector<char*> argv, envp;
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int out[2];
+    if (pipe(out) != 0) {
+        std::filesystem::remove_all(folder);
+        return result;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string answer;
+    if (spawned == 0) {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+            answer.append(buffer, static_cast<size_t>(n));
+        int status = 0;
+        waitpid(child, &status, 0);
+    } else {
+        std::fprintf(stderr, "could not start %s: %s\n", program.c_str(), std::strerror(spawned));
+    }
+    close(out[0]);
+
+    std::istringstream lines(answer);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> f;
+        std::stringstream fields(line);
+        std::string field;
+        while (std::getline(fields, field, '\t'))
+            f.push_back(field);
+        if (f.empty())
+            continue;
+        auto number = [&](size_t i) { return i < f.size() ? std::atof(f[i].c_str()) : 0.0; };
+        if (f[0] == "ok") {
+            result.ok = true;
+        } else if (f[0] == "start") {
+            result.startMs = number(1);
+        } else if (f[0] == "frame") {
+            result.frameMedianMs = number(1);
+            result.frameMeanMs = number(2);
+            result.frameP90Ms = number(3);
+        } else if (f[0] == "timed") {
+            result.timedFrameMs = number(1);
+            result.passSumMs = number(2);
+            result.timing = f.size() > 3 ? f[3] : "";
+        } else if (f[0] == "pass" && f.size() > 3) {
+            result.passes.push_back({f[1], number(2), number(3)});
+        } else if (f[0] == "work" && f.size() > 3) {
+            result.work.push_back({f[1], number(2), number(3)});
+        } else if (f[0] == "peak") {
+            result.peakKb = number(1);
+        }
+    }
+    if (!result.ok) {
+        std::fprintf(stderr, "the run %s %s of %s failed; its log:\n", request.config.c_str(), request.size.c_str(),
+                     program.c_str());
+        std::ifstream log(folder + "/Morlune.log");
+        std::string logLine;
+        std::vector<std::string> tail;
+        while (std::getline(log, logLine))
+            tail.push_back(logLine);
+        for (size_t i = tail.size() > 20 ? tail.size() - 20 : 0; i < tail.size(); ++i)
+            std::fprintf(stderr, "  %s\n", tail[i].c_str());
+    }
+    std::filesystem::remove_all(folder);
+    return result;
+}
+
+int runChild(int argc, char** argv)
+{
+    const auto programStart = std::chrono::steady_clock::now();
+    std::string size = "1280x720", timing = "auto";
+    int frames = 300, warmup = 120;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--size=", 0) == 0)
+            size = a.substr(7);
+        else if (a.rfind("--frames=", 0) == 0)
+            frames = std::atoi(a.c_str() + 9);
+        else if (a.rfind("--warmup=", 0) == 0)
+            warmup = std::atoi(a.c_str() + 9);
+        else if (a.rfind("--timing=", 0) == 0)
+            timing = a.substr(9);
+    }
+
+    static BenchSystem system;
+    static BenchClock clock;
+    setHostSystem(&system);
+    setHostClock(&clock);
+    changeDirectory(system.programDirectory());
+    readTooltypes({"screenSize=" + size});
+    openLogFile(temporaryPath("Morlune.log"));
+    keyStates = new float[keyStateCount]();
+    resetWorkCosts();
+
+    GameActivity* activity = createGameActivity();
+    MainActivity& game = *static_cast<MainActivity*>(activity);
+    activity->onCreate();
+    activity->onResume();
+    if (activity->quit) {
+        std::printf("error\tno render surface\n");
+        return 1;
+    }
+
+    // Start: the real clock, until the first frame that shows the menu.
+    EventLoopState loop;
+    int startFrames = 0;
+    while (!(game.contentLoaded && game.menuScreen && game.menuScreen->active)) {
+        if (!runLoopTurn(*activity, loop) || ++startFrames > maxStartFrames) {
+            std::printf("error\tthe menu never showed\n");
+            return 1;
+        }
+    }
+    runLoopTurn(*activity, loop);  // the menu's first frame
+    const double startMs = milliseconds(std::chrono::steady_clock::now() - programStart);
+    std::printf("start\t%.1f\n", startMs);
+    for (int k = 0; k < static_cast<int>(WorkKind::count); ++k) {
+        const WorkCost cost = workCost(static_cast<WorkKind>(k));
+        std::printf("work\t%s\t%.1f\t%u\n", workKindName(static_cast<WorkKind>(k)),
+                    static_cast<double>(cost.nanoseconds) / 1.0e6, cost.scopes);
+    }
+
+    // Play: the fixed stage on the simulated clock.
+    clock.simulate();
+    activity->skipFrameTime();
+    startStage(game);
+    int frame = 0;
+    auto step = [&]() {
+        steerPaddle(game, frame++);
+        clock.advance();
+        return runLoopTurn(*activity, loop);
+    };
+    for (int settle = 0; !inPlay(game); ++settle)
+        if (settle > maxSettleFrames || !step()) {
+            std::printf("error\tthe stage never started\n");
+            return 1;
+        }
+    for (int i = 0; i < warmup; ++i)
+        step();
+
+    std::vector<double> frameMs;
+    for (int i = 0; i < frames; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        step();
+        frameMs.push_back(milliseconds(std::chrono::steady_clock::now() - t0));
+    }
+    std::printf("frame\t%.3f\t%.3f\t%.3f\n", median(frameMs), mean(frameMs), percentile(frameMs, 0.9));
+
+    // The passes, timed on frames of their own: finishing the queue slows the frame.
+    CGLPassTimer timer(timing == "finish"    ? CGLPassTimer::Mode::finishQueue
+                       : timing == "queries" ? CGLPassTimer::Mode::timerQueries
+                                             : CGLPassTimer::Mode::automatic);
+    passTimer = &timer;
+    std::vector<double> timedMs;
+    const int timedFrames = std::max(30, frames / 2);
+    for (int i = 0; i < timedFrames; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        step();
+        timer.endFrame();
+        timedMs.push_back(milliseconds(std::chrono::steady_clock::now() - t0));
+    }
+    timer.flush();
+    passTimer = nullptr;
+
+    std::vector<std::string> names;
+    for (const CGLPassTimer::FrameTimes& f : timer.frames)
+        for (const CGLPassTimer::PassTime& p : f)
+            if (std::find(names.begin(), names.end(), p.name) == names.end())
+                names.push_back(p.name);
+    std::vector<double> sums;
+    for (const CGLPassTimer::FrameTimes& f : timer.frames) {
+        double sum = 0.0;
+        for (const CGLPassTimer::PassTime& p : f)
+            sum += p.milliseconds;
+        sums.push_back(sum);
+    }
+    std::printf("timed\t%.3f\t%.3f\t%s\n", median(timedMs), median(sums),
+                timer.mode() == CGLPassTimer::Mode::timerQueries ? "timer queries" : "finishing the queue");
+    for (const std::string& name : names) {
+        // A pass missing from a frame took no time in it.
+        std::vector<double> values;
+        for (const CGLPassTimer::FrameTimes& f : timer.frames) {
+            double v = 0.0;
+            for (const CGLPassTimer::PassTime& p : f)
+                if (p.name == name)
+                    v = p.milliseconds;
+            values.push_back(v);
+        }
+        std::printf("pass\t%s\t%.3f\t%.3f\n", name.c_str(), median(values), mean(values));
+    }
+    std::printf("peak\t%ld\n", peakResidentKb());
+    std::printf("ok\n");
+    std::fflush(stdout);
+    // The run ends here: the program's shut-down is not part of what is measured.
+    _exit(0);
+}
