@@ -8,11 +8,14 @@
 //
 //   quorvantix_frame_bench [--configs=a,b] [--sizes=1280x720,1920x1080] [--frames=N] [--warmup=N]
 //                          [--repeat=N] [--timing=auto|queries|finish] [--against=OTHER_FRAME_BENCH]
+//                          [--shots=FOLDER]
 //
 // --against runs another build's frame benchmark interleaved with this one, configuration by
 // configuration, so that both are measured under the same load; the tables then show both.
 // --timing chooses how the passes are timed: GPU timer queries, finishing the GL queue around
 // each pass, or (auto) finishing on a software rasteriser and queries elsewhere.
+// --shots writes the last measured frame of the first round of each run into the folder; with
+// --against both builds draw the same frame, and a table compares the pictures pixel by pixel.
 #include "FrameBenchRun.h"
 
 #include <algorithm>
@@ -33,6 +36,7 @@ struct Options
     int repeat = 1;
     std::string timing = "auto";
     std::string against;
+    std::string shots;
 };
 
 std::vector<std::string> splitList(const std::string& text)
@@ -73,13 +77,13 @@ struct Summary
                 v.push_back(run.*field);
         return median(v);
     }
-    double pass(const std::string& name) const
+    double pass(const std::string& name, double PassFigure::*field = &PassFigure::medianMs) const
     {
         std::vector<double> v;
         for (const RunResult& run : runs)
             for (const PassFigure& p : run.passes)
                 if (p.name == name)
-                    v.push_back(p.medianMs);
+                    v.push_back(p.*field);
         return median(v);
     }
     double work(const std::string& name) const
@@ -103,6 +107,11 @@ struct Summary
         return nullptr;
     }
 };
+
+std::string shotPath(const std::string& folder, const char* build, const std::string& config, const std::string& size)
+{
+    return folder + "/" + build + "-" + config + "-" + size + ".png";
+}
 
 std::string fixed(double value, int decimals = 1)
 {
@@ -146,11 +155,11 @@ void printReport(const Options& options, const std::vector<std::string>& configs
     std::printf("\n## Frame times (median over %d runs of %d frames each, after %d warm-up frames)\n\n",
                 options.repeat, options.frames, options.warmup);
     if (compare)
-        std::printf("| configuration | size | other ms | other fps | this ms | this fps | speed-up |\n"
-                    "|---|---|---:|---:|---:|---:|---:|\n");
+        std::printf("| configuration | size | other ms | other fps | this ms | this fps | speed-up | other CPU ms | "
+                    "this CPU ms |\n|---|---|---:|---:|---:|---:|---:|---:|---:|\n");
     else
-        std::printf("| configuration | size | ms per frame | fps | mean ms | 90th percentile ms |\n"
-                    "|---|---|---:|---:|---:|---:|\n");
+        std::printf("| configuration | size | ms per frame | fps | mean ms | 90th percentile ms | CPU ms |\n"
+                    "|---|---|---:|---:|---:|---:|---:|\n");
     for (const std::string& size : options.sizes)
         for (const std::string& config : configs) {
             const Summary& s = find(mine, key(config, size));
@@ -158,14 +167,16 @@ void printReport(const Options& options, const std::vector<std::string>& configs
                 continue;
             const double ms = s.value(&RunResult::frameMedianMs);
             if (compare) {
-                const double other = find(theirs, key(config, size)).value(&RunResult::frameMedianMs);
-                std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", config.c_str(), size.c_str(),
+                const Summary& o = find(theirs, key(config, size));
+                const double other = o.value(&RunResult::frameMedianMs);
+                std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", config.c_str(), size.c_str(),
                             fixed(other).c_str(), fps(other).c_str(), fixed(ms).c_str(), fps(ms).c_str(),
-                            ms > 0.0 && other > 0.0 ? (fixed(other / ms, 2) + "x").c_str() : "-");
+                            ms > 0.0 && other > 0.0 ? (fixed(other / ms, 2) + "x").c_str() : "-",
+                            fixed(o.value(&RunResult::cpuMs)).c_str(), fixed(s.value(&RunResult::cpuMs)).c_str());
             } else {
-                std::printf("| %s | %s | %s | %s | %s | %s |\n", config.c_str(), size.c_str(), fixed(ms).c_str(),
+                std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", config.c_str(), size.c_str(), fixed(ms).c_str(),
                             fps(ms).c_str(), fixed(s.value(&RunResult::frameMeanMs)).c_str(),
-                            fixed(s.value(&RunResult::frameP90Ms)).c_str());
+                            fixed(s.value(&RunResult::frameP90Ms)).c_str(), fixed(s.value(&RunResult::cpuMs)).c_str());
             }
         }
 
@@ -179,15 +190,18 @@ void printReport(const Options& options, const std::vector<std::string>& configs
             std::printf("\n## Passes: %s at %s (ms per frame, median; timed by %s)\n\n", config.c_str(),
                         size.c_str(), run ? run->timing.c_str() : "-");
             if (compare)
-                std::printf("| pass | other | this |\n|---|---:|---:|\n");
+                std::printf("| pass | other ms | this ms | other CPU ms | this CPU ms |\n|---|---:|---:|---:|---:|\n");
             else
-                std::printf("| pass | ms |\n|---|---:|\n");
+                std::printf("| pass | ms | CPU ms |\n|---|---:|---:|\n");
+            const auto cpu = &PassFigure::cpuMs;
             for (const std::string& name : passOrder(s, compare ? &o : nullptr)) {
                 if (compare)
-                    std::printf("| %s | %s | %s |\n", name.c_str(), fixed(o.pass(name), 2).c_str(),
-                                fixed(s.pass(name), 2).c_str());
+                    std::printf("| %s | %s | %s | %s | %s |\n", name.c_str(), fixed(o.pass(name), 2).c_str(),
+                                fixed(s.pass(name), 2).c_str(), fixed(o.pass(name, cpu), 2).c_str(),
+                                fixed(s.pass(name, cpu), 2).c_str());
                 else
-                    std::printf("| %s | %s |\n", name.c_str(), fixed(s.pass(name), 2).c_str());
+                    std::printf("| %s | %s | %s |\n", name.c_str(), fixed(s.pass(name), 2).c_str(),
+                                fixed(s.pass(name, cpu), 2).c_str());
             }
             if (compare)
                 std::printf("| all passes | %s | %s |\n| whole frame while timed | %s | %s |\n",
@@ -244,6 +258,25 @@ void printReport(const Options& options, const std::vector<std::string>& configs
         }
     }
 
+    if (compare && !options.shots.empty()) {
+        std::printf("\n## Pictures of the same frame, other build against this one (channel difference above 2)\n\n"
+                    "| configuration | size | pixels that differ | share | largest difference |\n"
+                    "|---|---|---:|---:|---:|\n");
+        for (const std::string& size : options.sizes)
+            for (const std::string& config : configs) {
+                long differing = 0, total = 0;
+                int largest = 0;
+                if (!comparePictures(shotPath(options.shots, "other", config, size),
+                                     shotPath(options.shots, "this", config, size), 2, differing, largest, total)) {
+                    std::printf("| %s | %s | - | - | - |\n", config.c_str(), size.c_str());
+                    continue;
+                }
+                std::printf("| %s | %s | %ld | %s%% | %d |\n", config.c_str(), size.c_str(), differing,
+                            fixed(100.0 * static_cast<double>(differing) / static_cast<double>(total), 3).c_str(),
+                            largest);
+            }
+    }
+
     int failed = 0;
     for (const auto& entry : mine)
         failed += entry.second.failures();
@@ -278,10 +311,13 @@ int main(int argc, char** argv)
             options.timing = value;
         } else if (readOption(argument, "against", value)) {
             options.against = value;
+        } else if (readOption(argument, "shots", value)) {
+            options.shots = value;
         } else {
             std::fprintf(stderr,
                          "usage: %s [--configs=a,b] [--sizes=WxH,...] [--frames=N] [--warmup=N] [--repeat=N] "
-                         "[--timing=auto|queries|finish] [--against=OTHER_FRAME_BENCH]\nconfigurations:",
+                         "[--timing=auto|queries|finish] [--against=OTHER_FRAME_BENCH] [--shots=FOLDER]\n"
+                         "configurations:",
                          argv[0]);
             for (const BenchConfig& config : benchConfigs())
                 std::fprintf(stderr, " %s", config.name);
@@ -303,14 +339,19 @@ int main(int argc, char** argv)
     for (int round = 0; round < options.repeat; ++round)
         for (const std::string& size : options.sizes)
             for (const std::string& config : options.configs) {
-                RunRequest request{config, size, options.frames, options.warmup, options.timing};
+                RunRequest request{config, size, options.frames, options.warmup, options.timing, ""};
+                RunRequest otherRequest = request;
+                if (!options.shots.empty() && round == 0) {
+                    request.shot = shotPath(options.shots, "this", config, size);
+                    otherRequest.shot = shotPath(options.shots, "other", config, size);
+                }
                 // Alternate which build goes first, so that neither always meets the same load.
                 const bool otherFirst = !options.against.empty() && round % 2 == 1;
                 if (otherFirst)
-                    theirs[config + " " + size].runs.push_back(runInChild(options.against, request));
+                    theirs[config + " " + size].runs.push_back(runInChild(options.against, otherRequest));
                 mine[config + " " + size].runs.push_back(runInChild(self, request));
                 if (!options.against.empty() && !otherFirst)
-                    theirs[config + " " + size].runs.push_back(runInChild(options.against, request));
+                    theirs[config + " " + size].runs.push_back(runInChild(options.against, otherRequest));
                 const RunResult& last = mine[config + " " + size].runs.back();
                 std::fprintf(stderr, "round %d %s %s: %s ms per frame\n", round + 1, config.c_str(), size.c_str(),
                              last.ok ? fixed(last.frameMedianMs).c_str() : "failed");

@@ -6,12 +6,15 @@
 #include "CLevel.h"
 #include "CMenuScreen.h"
 #include "CPlayer.h"
+#include "CStateRenderer.h"
 #include "EventLoop.h"
 #include "GameActivity.h"
 #include "HostClock.h"
+#include "HostDisplay.h"
 #include "HostSystem.h"
 #include "InputCodes.h"
 #include "MainActivity.h"
+#include "RenderSurface.h"
 #include "Tooltypes.h"
 #include "WorkCosts.h"
 
@@ -23,7 +26,22 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <ctime>
 #include <sstream>
+
+// The program holds stb_image (from memory only); the writer is the benchmark's own.
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -94,6 +112,41 @@ public:
     std::string languageString() override { return "en_GB.UTF-8"; }
 };
 
+// The host's display with a desktop large enough for every size measured: the offscreen driver
+// reports 1024 x 768, and a window larger than the desktop would shrink.
+class BenchDisplay : public CHostDisplay
+{
+public:
+    bool desktopSize(int& width, int& height, int& depth) override
+    {
+        if (!host().desktopSize(width, height, depth))
+            depth = 24;
+        width = std::max(width, 3840);
+        height = std::max(height, 2160);
+        return true;
+    }
+    uint32_t bestModeId(int width, int height, int depth) override { return host().bestModeId(width, height, depth); }
+    DisplayScreen* openScreen(bool likeDesktop, uint32_t modeId, int& width, int& height, int& depth) override
+    {
+        return host().openScreen(likeDesktop, modeId, width, height, depth);
+    }
+    void closeScreen(DisplayScreen* screen) override { host().closeScreen(screen); }
+    void* openWindow(const HostWindowRequest& request) override { return host().openWindow(request); }
+    void windowInnerSize(void* window, int& width, int& height) override
+    {
+        host().windowInnerSize(window, width, height);
+    }
+    void closeWindow(void* window) override { host().closeWindow(window); }
+    bool decodePicture(const unsigned char* bytes, uint32_t size, std::vector<uint8_t>& rgba, int& width,
+                       int& height) override
+    {
+        return host().decodePicture(bytes, size, rgba, width, height);
+    }
+
+private:
+    static CHostDisplay& host() { return defaultHostDisplay(); }
+};
+
 // Real time until play starts (the start is timed as it runs), then 60 steps per second.
 class BenchClock : public CHostClock
 {
@@ -105,9 +158,10 @@ public:
         return simulatedNs;
     }
     void delay(int ticks) override { defaultHostClock().delay(ticks); }
+    // From a fixed time: the play order is shuffled with the clock's microseconds.
     void simulate()
     {
-        simulatedNs = defaultHostClock().nanoTime();
+        simulatedNs = 1000000000000ull;
         simulated = true;
     }
     void advance() { simulatedNs += stepNs; }
@@ -116,6 +170,15 @@ private:
     bool simulated = false;
     uint64_t simulatedNs = 0;
 };
+
+// CPU time of every thread of the process (the rasteriser's included): less sensitive to the
+// machine's load than the wall time.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1.0e3 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
 
 long peakResidentKb()
 {
@@ -175,6 +238,19 @@ bool inPlay(const MainActivity& game)
     return game.hud && game.hud->active && game.menuScreen && !game.menuScreen->active && game.currentLevel;
 }
 
+// The picture of the frame just drawn (the screen keeps it after the swap on the offscreen driver).
+void writeScreen(const std::string& path)
+{
+    const int w = renderer->surface->width, h = renderer->surface->height;
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    if (!renderer->readScreenPixels(pixels.data(), static_cast<int>(pixels.size())))
+        return;
+    for (size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 255;
+    stbi_flip_vertically_on_write(1);  // GL rows run bottom up
+    stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4);
+}
+
 void writeSettings(const std::string& folder, const BenchConfig& config)
 {
     if (!config.attributes)
@@ -185,6 +261,37 @@ void writeSettings(const std::string& folder, const BenchConfig& config)
 }
 
 }  // namespace
+
+bool comparePictures(const std::string& a, const std::string& b, int tolerance, long& differing, int& largest,
+                     long& total)
+{
+    auto load = [](const std::string& path, int& w, int& h) -> unsigned char* {
+        std::ifstream file(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        int n = 0;
+        return bytes.empty() ? nullptr
+                             : stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                     static_cast<int>(bytes.size()), &w, &h, &n, 4);
+    };
+    int wa = 0, ha = 0, wb = 0, hb = 0;
+    unsigned char* pa = load(a, wa, ha);
+    unsigned char* pb = load(b, wb, hb);
+    const bool comparable = pa && pb && wa == wb && ha == hb;
+    differing = 0;
+    largest = 0;
+    total = comparable ? static_cast<long>(wa) * ha : 0;
+    for (long i = 0; i < total; ++i) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c)
+            worst = std::max(worst, std::abs(int(pa[i * 4 + c]) - int(pb[i * 4 + c])));
+        largest = std::max(largest, worst);
+        if (worst > tolerance)
+            ++differing;
+    }
+    stbi_image_free(pa);
+    stbi_image_free(pb);
+    return comparable;
+}
 
 double median(std::vector<double> values)
 {
@@ -239,6 +346,8 @@ RunResult runInChild(const std::string& program, const RunRequest& request)
                                           "--frames=" + std::to_string(request.frames),
                                           "--warmup=" + std::to_string(request.warmup),
                                           "--timing=" + request.timing};
+    if (!request.shot.empty())
+        arguments.push_back("--shot=" + request.shot);
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -307,12 +416,13 @@ RunResult runInChild(const std::string& program, const RunRequest& request)
             result.frameMedianMs = number(1);
             result.frameMeanMs = number(2);
             result.frameP90Ms = number(3);
+            result.cpuMs = number(4);
         } else if (f[0] == "timed") {
             result.timedFrameMs = number(1);
             result.passSumMs = number(2);
             result.timing = f.size() > 3 ? f[3] : "";
         } else if (f[0] == "pass" && f.size() > 3) {
-            result.passes.push_back({f[1], number(2), number(3)});
+            result.passes.push_back({f[1], number(2), number(3), number(4)});
         } else if (f[0] == "work" && f.size() > 3) {
             result.work.push_back({f[1], number(2), number(3)});
         } else if (f[0] == "peak") {
@@ -337,7 +447,7 @@ RunResult runInChild(const std::string& program, const RunRequest& request)
 int runChild(int argc, char** argv)
 {
     const auto programStart = std::chrono::steady_clock::now();
-    std::string size = "1280x720", timing = "auto";
+    std::string size = "1280x720", timing = "auto", shot;
     int frames = 300, warmup = 120;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
@@ -349,11 +459,15 @@ int runChild(int argc, char** argv)
             warmup = std::atoi(a.c_str() + 9);
         else if (a.rfind("--timing=", 0) == 0)
             timing = a.substr(9);
+        else if (a.rfind("--shot=", 0) == 0)
+            shot = a.substr(7);
     }
 
     static BenchSystem system;
     static BenchClock clock;
+    static BenchDisplay display;
     setHostSystem(&system);
+    setHostDisplay(&display);
     setHostClock(&clock);
     changeDirectory(system.programDirectory());
     readTooltypes({"screenSize=" + size});
@@ -407,12 +521,17 @@ int runChild(int argc, char** argv)
         step();
 
     std::vector<double> frameMs;
+    const double cpuBefore = processCpuMs();
     for (int i = 0; i < frames; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         step();
         frameMs.push_back(milliseconds(std::chrono::steady_clock::now() - t0));
     }
-    std::printf("frame\t%.3f\t%.3f\t%.3f\n", median(frameMs), mean(frameMs), percentile(frameMs, 0.9));
+    const double cpuPerFrame = (processCpuMs() - cpuBefore) / static_cast<double>(frames);
+    if (!shot.empty() && renderer && renderer->surface)
+        writeScreen(shot);
+    std::printf("frame\t%.3f\t%.3f\t%.3f\t%.3f\n", median(frameMs), mean(frameMs), percentile(frameMs, 0.9),
+                cpuPerFrame);
 
     // The passes, timed on frames of their own: finishing the queue slows the frame.
     CGLPassTimer timer(timing == "finish"    ? CGLPassTimer::Mode::finishQueue
@@ -444,17 +563,26 @@ int runChild(int argc, char** argv)
     }
     std::printf("timed\t%.3f\t%.3f\t%s\n", median(timedMs), median(sums),
                 timer.mode() == CGLPassTimer::Mode::timerQueries ? "timer queries" : "finishing the queue");
+    // The scene's parts ("scene: ...") are summed up after the last of them.
+    const std::string sceneTotal = "scene, all parts";
+    auto lastScenePart = std::find_if(names.rbegin(), names.rend(),
+                                      [](const std::string& n) { return n.rfind("scene", 0) == 0; });
+    if (lastScenePart != names.rend())
+        names.insert(lastScenePart.base(), sceneTotal);
     for (const std::string& name : names) {
         // A pass missing from a frame took no time in it.
-        std::vector<double> values;
+        std::vector<double> values, cpu;
         for (const CGLPassTimer::FrameTimes& f : timer.frames) {
-            double v = 0.0;
+            double v = 0.0, c = 0.0;
             for (const CGLPassTimer::PassTime& p : f)
-                if (p.name == name)
-                    v = p.milliseconds;
+                if (name == sceneTotal ? p.name.rfind("scene", 0) == 0 : p.name == name) {
+                    v += p.milliseconds;
+                    c += p.cpuMilliseconds;
+                }
             values.push_back(v);
+            cpu.push_back(c);
         }
-        std::printf("pass\t%s\t%.3f\t%.3f\n", name.c_str(), median(values), mean(values));
+        std::printf("pass\t%s\t%.3f\t%.3f\t%.3f\n", name.c_str(), median(values), mean(values), median(cpu));
     }
     std::printf("peak\t%ld\n", peakResidentKb());
     std::printf("ok\n");

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 
 using namespace GLFunctionTable;
 
@@ -16,6 +17,15 @@ uint64_t wallNanoseconds()
     return static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count());
+}
+
+// A software rasteriser works on threads of this process: their CPU time is the pass's work,
+// whatever else the machine runs at the time.
+uint64_t processCpuNanoseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec);
 }
 
 }  // namespace
@@ -72,7 +82,7 @@ uint32_t CGLPassTimer::takeQuery()
 void CGLPassTimer::beginPass(const char* name)
 {
     endPass();
-    Mark mark{name, 0, 0.0};
+    Mark mark{name, 0, 0.0, 0.0};
     if (activeMode == Mode::timerQueries) {
         mark.query = takeQuery();
         glBeginQuery(GL_TIME_ELAPSED_EXT, mark.query);
@@ -80,6 +90,7 @@ void CGLPassTimer::beginPass(const char* name)
         if (glFinish)
             glFinish();
         openedAt = wallNanoseconds();
+        openedAtCpu = processCpuNanoseconds();
     }
     current.push_back(mark);
     open = true;
@@ -97,6 +108,7 @@ void CGLPassTimer::endPass()
     if (glFinish)
         glFinish();
     current.back().milliseconds = static_cast<double>(wallNanoseconds() - openedAt) / 1.0e6;
+    current.back().cpuMilliseconds = static_cast<double>(processCpuNanoseconds() - openedAtCpu) / 1.0e6;
 }
 
 void CGLPassTimer::endFrame()
@@ -146,10 +158,11 @@ void CGLPassTimer::resolve(std::vector<Mark>& frame)
         for (PassTime& known : times)
             if (known.name == mark.name) {
                 known.milliseconds += mark.milliseconds;
+                known.cpuMilliseconds += mark.cpuMilliseconds;
                 merged = true;
             }
         if (!merged)
-            times.push_back({mark.name, mark.milliseconds});
+            times.push_back({mark.name, mark.milliseconds, mark.cpuMilliseconds});
     }
     frames.push_back(std::move(times));
 }

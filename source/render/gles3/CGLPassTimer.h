@@ -25,6 +25,7 @@ public:
     {
         std::string name;
         double milliseconds;
+        double cpuMilliseconds;  // CPU time of every thread of the process in the pass; finishing only
     };
     using FrameTimes = std::vector<PassTime>;  // the passes of one frame, in the order drawn
 
@@ -50,6 +51,7 @@ private:
         const char* name;
         uint32_t query;
         double milliseconds;
+        double cpuMilliseconds;
     };
     void resolve(std::vector<Mark>& frame);
     uint32_t takeQuery();
@@ -57,6 +59,7 @@ private:
     Mode activeMode;
     bool open = false;
     uint64_t openedAt = 0;
+    uint64_t openedAtCpu = 0;
     std::vector<Mark> current;
     std::deque<std::vector<Mark>> inFlight;
     std::vector<uint32_t> freeQueries;
