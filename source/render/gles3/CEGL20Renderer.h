@@ -135,6 +135,7 @@ public:
     CRenderTarget* getPostProcessTarget() override { return postProcessTarget; }
     void drawFullscreenQuad() override;
     void drawFullscreenQuadVariant(bool first) override;
+    void drawFullscreenCopy(CTexture* texture) override;  // a framebuffer blit where the texture is a target's
     void swapBuffers() override;
     void setSwapInterval(int mode) override;
     void reservedHook() {}

@@ -167,5 +167,8 @@ void CPostProcessor::compose(CRenderTarget* target, CTexture* base, CTexture* ov
         renderer->bindTextureUnit(nullptr, 1, 0);
     }
     renderer->setBlendMode(2);
-    renderer->drawFullscreenQuad();
+    if (!overlay && mode == 0)
+        renderer->drawFullscreenCopy(base);  // the picture alone: a copy
+    else
+        renderer->drawFullscreenQuad();
 }
