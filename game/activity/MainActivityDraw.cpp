@@ -19,6 +19,7 @@
 #include "Color.h"
 #include "Light.h"
 #include "MathH.h"
+#include "ShaderPrelude.h"
 
 #include <string>
 
@@ -119,11 +120,11 @@ void MainActivity::draw(bool updated)
         r->setDepthTest(true);
         r->setColor(1.0f, 1.0f, 1.0f, 1.0f);
 
-        // Shadow passes, one per light whose map is due.
+        // Shadow passes, one per light whose map is due; none while no program reads the maps.
         int lightIndex = 0;
         for (Light* light : r->lightList()) {
             const int index = lightIndex++;
-            if (!Light::beginShadowPass(light, false))
+            if (::shadowQuality <= 0 || !Light::beginShadowPass(light, false))
                 continue;
             beginTimedPass(shadowPassName(index));
             shadowPass = true;
