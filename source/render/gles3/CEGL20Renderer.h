@@ -240,6 +240,7 @@ public:
     int currentTargetWidth = 0;
     int currentTargetHeight = 0;
     int configVsyncMode = 1;  // from "config.ini"
+    void* frameFence = nullptr;  // the end of the last frame swapped, waited for at the next swap
 
     CVertexBuffer* boundVertexBuffer = nullptr;  // or forcedRebindVertexBuffer()
     CShaderProgram* programAtLastVertexBind = nullptr;

@@ -421,6 +421,18 @@ void CEGL20Renderer::drawFullscreenCopy(CTexture* texture)
 
 void CEGL20Renderer::swapBuffers()
 {
+    // The queue runs at most one frame ahead: a software rasteriser keeps every queued frame's
+    // binned work in memory, hundreds of megabytes when the drawing outpaces it, and a later
+    // frame would only show later.
+    if (glFenceSync && glClientWaitSync && glDeleteSync) {
+        if (frameFence) {
+            glClientWaitSync(static_cast<GLsync>(frameFence), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000u);
+            glDeleteSync(static_cast<GLsync>(frameFence));
+        }
+        swapGLBuffers();
+        frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        return;
+    }
     swapGLBuffers();
 }
 
