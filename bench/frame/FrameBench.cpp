@@ -86,11 +86,11 @@ struct Summary
                     v.push_back(p.*field);
         return median(v);
     }
-    double work(const std::string& name) const
+    double work(const std::string& name, std::vector<WorkFigure> RunResult::*list = &RunResult::work) const
     {
         std::vector<double> v;
         for (const RunResult& run : runs)
-            for (const WorkFigure& w : run.work)
+            for (const WorkFigure& w : run.*list)
                 if (w.name == name)
                     v.push_back(w.ms);
         return median(v);
@@ -217,10 +217,10 @@ void printReport(const Options& options, const std::vector<std::string>& configs
 
     std::printf("\n## Start to the first menu frame and peak memory in play (median)\n\n");
     if (compare)
-        std::printf("| configuration | size | other start ms | this start ms | other VmHWM MB | this VmHWM MB |\n"
-                    "|---|---|---:|---:|---:|---:|\n");
+        std::printf("| configuration | size | other start ms | this start ms | other main-task CPU ms | this main-task "
+                    "CPU ms | other VmHWM MB | this VmHWM MB |\n|---|---|---:|---:|---:|---:|---:|---:|\n");
     else
-        std::printf("| configuration | size | start ms | VmHWM MB |\n|---|---|---:|---:|\n");
+        std::printf("| configuration | size | start ms | main-task CPU ms | VmHWM MB |\n|---|---|---:|---:|---:|\n");
     for (const std::string& size : options.sizes)
         for (const std::string& config : configs) {
             const Summary& s = find(mine, key(config, size));
@@ -229,12 +229,15 @@ void printReport(const Options& options, const std::vector<std::string>& configs
             const double mb = s.value(&RunResult::peakKb) / 1024.0;
             if (compare) {
                 const Summary& o = find(theirs, key(config, size));
-                std::printf("| %s | %s | %s | %s | %s | %s |\n", config.c_str(), size.c_str(),
+                std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", config.c_str(), size.c_str(),
                             fixed(o.value(&RunResult::startMs), 0).c_str(), fixed(s.value(&RunResult::startMs), 0).c_str(),
+                            fixed(o.value(&RunResult::startCpuMs), 0).c_str(),
+                            fixed(s.value(&RunResult::startCpuMs), 0).c_str(),
                             fixed(o.value(&RunResult::peakKb) / 1024.0).c_str(), fixed(mb).c_str());
             } else {
-                std::printf("| %s | %s | %s | %s |\n", config.c_str(), size.c_str(),
-                            fixed(s.value(&RunResult::startMs), 0).c_str(), fixed(mb).c_str());
+                std::printf("| %s | %s | %s | %s | %s |\n", config.c_str(), size.c_str(),
+                            fixed(s.value(&RunResult::startMs), 0).c_str(),
+                            fixed(s.value(&RunResult::startCpuMs), 0).c_str(), fixed(mb).c_str());
             }
         }
 
@@ -249,12 +252,16 @@ void printReport(const Options& options, const std::vector<std::string>& configs
             std::printf("| part | other | this |\n|---|---:|---:|\n");
         else
             std::printf("| part | ms |\n|---|---:|\n");
-        for (const WorkFigure& w : run->work) {
-            if (compare)
-                std::printf("| %s | %s | %s |\n", w.name.c_str(), fixed(o.work(w.name)).c_str(),
-                            fixed(s.work(w.name)).c_str());
-            else
-                std::printf("| %s | %s |\n", w.name.c_str(), fixed(s.work(w.name)).c_str());
+        for (auto list : {&RunResult::phases, &RunResult::work}) {
+            if (list == &RunResult::work)
+                std::printf(compare ? "| of which: | | |\n" : "| of which: | |\n");
+            for (const WorkFigure& w : run->*list) {
+                if (compare)
+                    std::printf("| %s | %s | %s |\n", w.name.c_str(), fixed(o.work(w.name, list)).c_str(),
+                                fixed(s.work(w.name, list)).c_str());
+                else
+                    std::printf("| %s | %s |\n", w.name.c_str(), fixed(s.work(w.name, list)).c_str());
+            }
         }
     }
 

@@ -180,14 +180,20 @@ double processCpuMs()
     return static_cast<double>(t.tv_sec) * 1.0e3 + static_cast<double>(t.tv_nsec) / 1.0e6;
 }
 
-long peakResidentKb()
+long statusKb(const char* field)  // "VmHWM:" (the peak), "VmRSS:" (now)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const size_t n = std::strlen(field);
     while (std::getline(status, line))
-        if (line.compare(0, 6, "VmHWM:") == 0)
-            return std::atol(line.c_str() + 6);
+        if (line.compare(0, n, field) == 0)
+            return std::atol(line.c_str() + n);
     return 0;
+}
+
+long peakResidentKb()
+{
+    return statusKb("VmHWM:");
 }
 
 // The scripted paddle: it follows the ball nearest to it with a slowly wandering offset, so
@@ -412,6 +418,7 @@ RunResult runInChild(const std::string& program, const RunRequest& request)
             result.ok = true;
         } else if (f[0] == "start") {
             result.startMs = number(1);
+            result.startCpuMs = number(2);
         } else if (f[0] == "frame") {
             result.frameMedianMs = number(1);
             result.frameMeanMs = number(2);
@@ -425,6 +432,8 @@ RunResult runInChild(const std::string& program, const RunRequest& request)
             result.passes.push_back({f[1], number(2), number(3), number(4)});
         } else if (f[0] == "work" && f.size() > 3) {
             result.work.push_back({f[1], number(2), number(3)});
+        } else if (f[0] == "phase" && f.size() > 2) {
+            result.phases.push_back({f[1], number(2), 0.0});
         } else if (f[0] == "peak") {
             result.peakKb = number(1);
         }
@@ -483,19 +492,36 @@ int runChild(int argc, char** argv)
         std::printf("error\tno render surface\n");
         return 1;
     }
+    const double createdMs = milliseconds(std::chrono::steady_clock::now() - programStart);
+    std::printf("memory\tcreated\t%ld\t%ld\n", statusKb("VmRSS:"), peakResidentKb());
 
     // Start: the real clock, until the first frame that shows the menu.
     EventLoopState loop;
     int startFrames = 0;
+    double beforeLoadMs = createdMs, loadedMs = createdMs;
     while (!(game.contentLoaded && game.menuScreen && game.menuScreen->active)) {
+        beforeLoadMs = milliseconds(std::chrono::steady_clock::now() - programStart);
         if (!runLoopTurn(*activity, loop) || ++startFrames > maxStartFrames) {
             std::printf("error\tthe menu never showed\n");
             return 1;
         }
+        loadedMs = milliseconds(std::chrono::steady_clock::now() - programStart);
     }
     runLoopTurn(*activity, loop);  // the menu's first frame
     const double startMs = milliseconds(std::chrono::steady_clock::now() - programStart);
-    std::printf("start\t%.1f\n", startMs);
+    timespec mainThread{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &mainThread);
+    // The main task's CPU time: the start's own work, whatever the load of the machine (the wall
+    // time adds the loading screen's fade and the waits for other programs).
+    std::printf("start\t%.1f\t%.1f\n", startMs,
+                static_cast<double>(mainThread.tv_sec) * 1.0e3 + static_cast<double>(mainThread.tv_nsec) / 1.0e6);
+    // The phases: the activity's creation (window, context, programs, audio), the frames of the
+    // loading screen before the content, the frame that loads it, the menu's first frame.
+    std::printf("phase\tcreation\t%.1f\n", createdMs);
+    std::printf("phase\tloading screen\t%.1f\n", beforeLoadMs - createdMs);
+    std::printf("phase\tcontent\t%.1f\n", loadedMs - beforeLoadMs);
+    std::printf("phase\tfirst menu frame\t%.1f\n", startMs - loadedMs);
+    std::printf("memory\tmenu\t%ld\t%ld\n", statusKb("VmRSS:"), peakResidentKb());
     for (int k = 0; k < static_cast<int>(WorkKind::count); ++k) {
         const WorkCost cost = workCost(static_cast<WorkKind>(k));
         std::printf("work\t%s\t%.1f\t%u\n", workKindName(static_cast<WorkKind>(k)),
@@ -519,6 +545,7 @@ int runChild(int argc, char** argv)
         }
     for (int i = 0; i < warmup; ++i)
         step();
+    std::printf("memory\twarm\t%ld\t%ld\n", statusKb("VmRSS:"), peakResidentKb());
 
     std::vector<double> frameMs;
     const double cpuBefore = processCpuMs();
@@ -584,6 +611,7 @@ int runChild(int argc, char** argv)
         }
         std::printf("pass\t%s\t%.3f\t%.3f\t%.3f\n", name.c_str(), median(values), mean(values), median(cpu));
     }
+    std::printf("memory\tplay\t%ld\t%ld\n", statusKb("VmRSS:"), peakResidentKb());
     std::printf("peak\t%ld\n", peakResidentKb());
     std::printf("ok\n");
     std::fflush(stdout);

@@ -43,7 +43,8 @@ struct WorkFigure
 struct RunResult
 {
     bool ok = false;
-    double startMs = 0.0;  // the program's start to its first menu frame
+    double startMs = 0.0;     // the program's start to its first menu frame
+    double startCpuMs = 0.0;  // CPU time of the main task in it
     double frameMedianMs = 0.0, frameMeanMs = 0.0, frameP90Ms = 0.0;
     double cpuMs = 0.0;         // CPU time of all threads per frame
     double timedFrameMs = 0.0;  // median frame while the passes were timed
@@ -52,6 +53,7 @@ struct RunResult
     std::string timing;
     std::vector<PassFigure> passes;
     std::vector<WorkFigure> work;
+    std::vector<WorkFigure> phases;  // of the start, in order
 };
 
 double median(std::vector<double> values);  // 0 for none
