@@ -55,7 +55,8 @@ public:
     uint32_t lightLayout() const;  // the count of enabled lights (bits 0-7), directional (8-15) and aimed (16-23) bits
     CShaderProgram* lightingBuild(CShaderProgram* program);  // the program itself unless a lighting program
     void dropLightingBuilds(CShaderProgram* program);
-    bool specialiseLighting = true;
+    void setLightingBuilds(bool on) override { specialiseLighting = on; }
+    bool specialiseLighting = false;
     // The prelude side of the bloom and depth-of-field passes: true when a switch changed, the
     // preludes were rebuilt and the brightness or depth-of-field program was reloaded.
     bool applyBloomParameters(bool linearBrightness, float brightFactor);

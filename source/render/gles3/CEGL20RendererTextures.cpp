@@ -113,7 +113,7 @@ void CEGL20Renderer::uploadTexture(CTexture* texture, const void* pixels)
 
     if (filterKind == 2 || filterKind == 3) {
         const int channels = picture && picture->bytesPerPixel == 3 ? 3 : 4;
-        if (picture && pixels == picture->pixels && powerOfTwo(width) && powerOfTwo(height))
+        if (pixels && picture && pixels == picture->pixels && powerOfTwo(width) && powerOfTwo(height))
             uploadMipmapLevels(static_cast<const uint8_t*>(pixels), width, height, channels,
                                channels == 3 ? GL_RGB : GL_RGBA);
         else

@@ -205,8 +205,9 @@ protected:
                 delete light;
             delete game->hud;
             delete game->camera;
-            delete game->playfieldModel;
-            delete game->playfieldShadowModel;
+            for (CScene* model : {game->playfieldModel, game->playfieldShadowModel})
+                if (model)
+                    model->release();  // nodes, buffers, texture references and the scene
             game->hud = nullptr;
             game->camera = nullptr;
             game->playfieldModel = game->playfieldShadowModel = nullptr;
