@@ -4,8 +4,8 @@
 // look of the frame's passes whatever way they are drawn.
 //
 // A deliberate change of the look needs new references: run the test binary with
-// QUORVANTIX_WRITE_GOLDEN=1 (e.g. QUORVANTIX_WRITE_GOLDEN=1 build/test/tests/quorvantix_gl_tests
-// --gtest_filter='GoldenFrame*'); it writes tests/fixtures/golden/*.png and the comparisons pass.
+// QUORVANTIX_WRITE_GOLDEN=1 (QUORVANTIX_WRITE_GOLDEN=1 build/test/tests/quorvantix_golden_tests);
+// it writes tests/fixtures/golden/*.png and the comparisons pass.
 #include "CCamera.h"
 #include "CEGL20Renderer.h"
 #include "CHud.h"
