@@ -2,6 +2,12 @@
 // lit by ambient light and up to MAXLIGHTS lights, with shadow maps for the first three
 // directional lights, specular, normal and emission maps, and linear fog.
 //
+// The renderer may build the program for one light set (LIGHTLAYOUT defined): LIGHTS lights,
+// DIRECTIONALk true where light k is directional, AIMEDk where it has a direction. The lights are then unrolled, and only the
+// shadow maps and the light kinds in use are read and computed: a software rasteriser runs
+// every branch of a shader, taken or not, so a loop over all three maps per light costs more
+// than the rest of the frame.
+//
 // Per light, ARRAYSIZE vec4 in lightProp: colour; (intensity, attenuation scale, w, 0);
 // shadow colour; (shadow intensity, depth bias, 0, 0); (direction, half cone angle in degrees).
 // lightPosFrag holds the position (w 1) or, for a directional light (w 0), the point it shines from.
@@ -150,6 +156,46 @@ vec3 mappedNormal(vec3 normal)
 }
 #endif
 
+// Light i's share of the diffuse and specular light; `directional` is its kind (w = 0), `aimed`
+// tells that it has a direction.
+void addLight(int i, bool directional, bool aimed, vec3 normal, vec3 toEye, float exponent, inout vec3 diffuse,
+              inout vec3 specular)
+{
+    vec4 position = lightPosFrag[i];
+    vec3 lightColour = lightProp[i * ARRAYSIZE].rgb;
+    vec4 params = lightProp[i * ARRAYSIZE + 1];
+    vec3 shadowColour = lightProp[i * ARRAYSIZE + 2].rgb;
+    vec4 shadowParams = lightProp[i * ARRAYSIZE + 3];
+    vec4 spot = lightProp[i * ARRAYSIZE + 4];
+
+    vec3 toLight;
+    float strength = params.x;
+    if (directional) {
+        toLight = aimed ? -normalize(spot.xyz) : normalize(position.xyz);
+    } else {
+        vec3 offset = position.xyz - worldPosition;
+        float distance = length(offset);
+        toLight = offset / max(distance, 0.0001);
+        strength /= 1.0 + params.y * distance * distance;
+        if (aimed && spot.w > 0.0) {
+            float outer = cos(radians(spot.w));
+            strength *= smoothstep(outer, mix(outer, 1.0, 0.1), dot(-toLight, normalize(spot.xyz)));
+        }
+    }
+
+    float visibility = 1.0;
+#ifdef SHADOW
+    if (directional && i < 3)
+        visibility = mix(1.0, shadowVisibility(i, shadowParams.y), clamp(shadowParams.x, 0.0, 1.0));
+#endif
+    float lambert = max(dot(normal, toLight), 0.0);
+    diffuse += lightColour * (strength * lambert * visibility) + shadowColour * (1.0 - visibility);
+    if (lambert > 0.0) {
+        vec3 halfway = normalize(toLight + toEye);
+        specular += lightColour * (strength * visibility * pow(max(dot(normal, halfway), 0.0), exponent));
+    }
+}
+
 void main()
 {
 #ifdef NOTEXCOORDS
@@ -180,45 +226,40 @@ void main()
 #endif
         vec3 diffuse = vec3(0.0);
         vec3 specular = vec3(0.0);
+#ifdef LIGHTLAYOUT
+#if LIGHTS > 0
+        addLight(0, DIRECTIONAL0, AIMED0, normal, toEye, exponent, diffuse, specular);
+#endif
+#if LIGHTS > 1
+        addLight(1, DIRECTIONAL1, AIMED1, normal, toEye, exponent, diffuse, specular);
+#endif
+#if LIGHTS > 2
+        addLight(2, DIRECTIONAL2, AIMED2, normal, toEye, exponent, diffuse, specular);
+#endif
+#if LIGHTS > 3
+        addLight(3, DIRECTIONAL3, AIMED3, normal, toEye, exponent, diffuse, specular);
+#endif
+#if LIGHTS > 4
+        addLight(4, DIRECTIONAL4, AIMED4, normal, toEye, exponent, diffuse, specular);
+#endif
+#if LIGHTS > 5
+        addLight(5, DIRECTIONAL5, AIMED5, normal, toEye, exponent, diffuse, specular);
+#endif
+#if LIGHTS > 6
+        addLight(6, DIRECTIONAL6, AIMED6, normal, toEye, exponent, diffuse, specular);
+#endif
+#if LIGHTS > 7
+        addLight(7, DIRECTIONAL7, AIMED7, normal, toEye, exponent, diffuse, specular);
+#endif
+#else
         for (int i = 0; i < MAXLIGHTS; ++i) {
             if (i >= lightCount)
                 break;
-            vec4 position = lightPosFrag[i];
-            vec3 lightColour = lightProp[i * ARRAYSIZE].rgb;
-            vec4 params = lightProp[i * ARRAYSIZE + 1];
-            vec3 shadowColour = lightProp[i * ARRAYSIZE + 2].rgb;
-            vec4 shadowParams = lightProp[i * ARRAYSIZE + 3];
-            vec4 spot = lightProp[i * ARRAYSIZE + 4];
-            bool directional = position.w == 0.0;
-            bool aimed = dot(spot.xyz, spot.xyz) > 0.0;
-
-            vec3 toLight;
-            float strength = params.x;
-            if (directional) {
-                toLight = aimed ? -normalize(spot.xyz) : normalize(position.xyz);
-            } else {
-                vec3 offset = position.xyz - worldPosition;
-                float distance = length(offset);
-                toLight = offset / max(distance, 0.0001);
-                strength /= 1.0 + params.y * distance * distance;
-                if (aimed && spot.w > 0.0) {
-                    float outer = cos(radians(spot.w));
-                    strength *= smoothstep(outer, mix(outer, 1.0, 0.1), dot(-toLight, normalize(spot.xyz)));
-                }
-            }
-
-            float visibility = 1.0;
-#ifdef SHADOW
-            if (directional && i < 3)
-                visibility = mix(1.0, shadowVisibility(i, shadowParams.y), clamp(shadowParams.x, 0.0, 1.0));
-#endif
-            float lambert = max(dot(normal, toLight), 0.0);
-            diffuse += lightColour * (strength * lambert * visibility) + shadowColour * (1.0 - visibility);
-            if (lambert > 0.0) {
-                vec3 halfway = normalize(toLight + toEye);
-                specular += lightColour * (strength * visibility * pow(max(dot(normal, halfway), 0.0), exponent));
-            }
+            vec3 direction = lightProp[i * ARRAYSIZE + 4].xyz;
+            addLight(i, lightPosFrag[i].w == 0.0, dot(direction, direction) > 0.0, normal, toEye, exponent, diffuse,
+                     specular);
         }
+#endif
         colour = base.rgb * (ambienteColor + diffuse) + specular * specularStrength;
     }
 

@@ -117,8 +117,10 @@ void MainActivity::onCreate()
     setFitToWidth(false);
     setDesignSize(1920.0f, 1080.0f);
     GameActivity::onCreate();
-    if (renderer)
+    if (renderer) {
+        renderer->setLightingBuilds(true);
         loadSettings();
+    }
 }
 
 void MainActivity::resetScores()

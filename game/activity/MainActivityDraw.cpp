@@ -7,6 +7,7 @@
 #include "CLoadingScreen.h"
 #include "CMenuScreen.h"
 #include "CObject.h"
+#include "CPassTimer.h"
 #include "CParticle3DSystem.h"
 #include "CPlayer.h"
 #include "CPostProcessor.h"
@@ -18,6 +19,7 @@
 #include "Color.h"
 #include "Light.h"
 #include "MathH.h"
+#include "ShaderPrelude.h"
 
 #include <string>
 
@@ -51,6 +53,47 @@ void setSceneViewport(CStateRenderer* r)
         r->setViewport(0, 0, surfaceWidth, surfaceHeight);
 }
 
+// The star field behind the world on the canvas. It is drawn after the opaque world (the level,
+// the field and the paddle) at the far plane with the depth test, so only the pixels the world
+// leaves free are shaded; they come out as if the star field had been drawn first, and the
+// pixels the world covers would have been painted over anyway.
+void drawBackground(MainActivity& game, CStateRenderer* r)
+{
+    if (!spriteBatch)
+        return;
+    static Matrix4 farCanvas;
+    farCanvas.copyFrom(game.canvasProjection);
+    farCanvas.m[14] = 1.0f;  // the canvas at depth 1, the value the depth buffer was cleared to
+    farCanvas.markChanged();
+    // Already in 2D, the batch's state entries leave the depth test as it is set here.
+    r->begin2D();
+    r->setDepthTest(true);
+    r->setDepthMask(false);
+    const Color fade = game.hud->fadeColour;
+    spriteBatch->addModelMatrix(nullptr, &farCanvas);
+    if (game.starfieldTexture)
+        spriteBatch->addImageRegion(game.starfieldTexture, Vector2D(game.starfieldRect.x, game.starfieldRect.y),
+                                    &game.starfieldSource, fade, 0.0f, Vector2D(), 1.0f, 0);
+    spriteBatch->addState(1, nullptr, &farCanvas);
+    for (int band = 0; band < 4; ++band) {
+        CTexture* texture = game.starLayerTextures[band < 2 ? 0 : 1];
+        if (texture)
+            spriteBatch->addImageRegion(texture, Vector2D(game.starBands[band].x, game.starBands[band].y),
+                                        &game.starBandSource, fade, 0.0f, Vector2D(), 1.0f, 0);
+    }
+    spriteBatch->flush();
+    r->setDepthMask(true);
+    r->setCamera(game.camera);
+    setSceneViewport(r);
+}
+
+const char* shadowPassName(int lightIndex)
+{
+    static const char* const names[] = {"shadow map 1", "shadow map 2", "shadow map 3", "shadow map 4",
+                                        "shadow map 5", "shadow map 6", "shadow map 7", "shadow map 8+"};
+    return names[lightIndex < 7 ? lightIndex : 7];
+}
+
 }  // namespace
 
 void MainActivity::draw(bool updated)
@@ -65,6 +108,7 @@ void MainActivity::draw(bool updated)
     const bool loadingShown = loadingScreen && loadingScreen->active && loadingScreen->fadingIn;
     const bool menuShown = menuScreen && menuScreen->active && menuScreen->shown;
     if (loadingShown || menuShown || !hud || !hud->active || !renderer) {
+        beginTimedPass("2D layer");
         drawLayers();
         return;
     }
@@ -76,10 +120,13 @@ void MainActivity::draw(bool updated)
         r->setDepthTest(true);
         r->setColor(1.0f, 1.0f, 1.0f, 1.0f);
 
-        // Shadow passes, one per light whose map is due.
+        // Shadow passes, one per light whose map is due; none while no program reads the maps.
+        int lightIndex = 0;
         for (Light* light : r->lightList()) {
-            if (!Light::beginShadowPass(light, false))
+            const int index = lightIndex++;
+            if (::shadowQuality <= 0 || !Light::beginShadowPass(light, false))
                 continue;
+            beginTimedPass(shadowPassName(index));
             shadowPass = true;
             drawShadowCasters(*this);
         }
@@ -87,6 +134,7 @@ void MainActivity::draw(bool updated)
             Light::endShadowPass();
         shadowPass = false;
 
+        beginTimedPass("scene: targets");
         r->bindRenderTarget(sceneTarget);
         setSceneViewport(r);
         r->setColorMask(1, 1, 1, 1);
@@ -95,31 +143,11 @@ void MainActivity::draw(bool updated)
         r->setCullMode(0);
         r->clearDepthBuffer();
         r->setCamera(camera);
-        r->setDepthTest(false);
-
-        // Background on the canvas.
-        if (spriteBatch) {
-            const Color fade = hud->fadeColour;
-            spriteBatch->addModelMatrix(nullptr, &canvasProjection);
-            if (starfieldTexture)
-                spriteBatch->addImageRegion(starfieldTexture, Vector2D(starfieldRect.x, starfieldRect.y),
-                                            &starfieldSource, fade, 0.0f, Vector2D(), 1.0f, 0);
-            spriteBatch->flush();
-            spriteBatch->addState(1, nullptr, &canvasProjection);
-            for (int band = 0; band < 4; ++band) {
-                CTexture* texture = starLayerTextures[band < 2 ? 0 : 1];
-                if (texture)
-                    spriteBatch->addImageRegion(texture, Vector2D(starBands[band].x, starBands[band].y),
-                                                &starBandSource, fade, 0.0f, Vector2D(), 1.0f, 0);
-            }
-            spriteBatch->flush();
-        }
-
-        r->setCamera(camera);
         setSceneViewport(r);
         r->setDepthTest(true);
         r->setDepthMask(true);
 
+        beginTimedPass("scene: level");
         if (currentLevel) {
             Light* light = currentLevel->shadowLight;
             if (light)
@@ -129,19 +157,28 @@ void MainActivity::draw(bool updated)
             if (light)
                 light->setPositional(false);
         }
+        beginTimedPass("scene: field");
         if (playfieldModel)
             playfieldModel->draw();
+        beginTimedPass("scene: paddle");
         if (player)
             player->drawPaddle(0);
+        beginTimedPass("scene: background");
+        drawBackground(*this, r);
+        beginTimedPass("scene: HUD models");
         drawLayerOverlays();
+        beginTimedPass("scene: depth clear");
         r->clearDepthBuffer();
+        beginTimedPass("scene: balls");
         if (player)
             player->drawBalls();
         r->setDepthTest(false);
+        beginTimedPass("scene: glow");
         if (playfieldGlowModel)
             playfieldGlowModel->draw();
         if (currentLevel)
             currentLevel->drawOverlay();
+        beginTimedPass("scene: particles");
         for (CParticle3DSystem* system : burstEffects)
             system->draw();
         for (CParticle3DSystem* system : playerEffects)
@@ -150,9 +187,11 @@ void MainActivity::draw(bool updated)
             postProcessor->apply(sceneTarget);
     }
     // The last post-processed picture, anew or again.
+    beginTimedPass("present");
     if (postProcessor && sceneTarget)
         postProcessor->compose(nullptr, postProcessor->getResult(), nullptr, 0, 1.0f);
 
+    beginTimedPass("2D layer");
     if (currentLevel)
         r->setLightingEnabled(currentLevel->lightsOn);
     r->restoreViewport();

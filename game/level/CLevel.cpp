@@ -22,6 +22,7 @@
 #include "MathH.h"
 #include "RestoredValues.h"
 #include "SoundBank.h"
+#include "WorkCosts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,6 +157,7 @@ CLevel::~CLevel()
 
 CLevel* CLevel::build(MainActivity* owner, const std::string& mapName, int levelIndex)
 {
+    ScopedWorkCost cost(WorkKind::levelBuild);
     CTiledMap* tiledMap = CTiledMap::create(owner, mapName);
     if (tiledMap == nullptr)
         return nullptr;

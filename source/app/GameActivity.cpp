@@ -2,6 +2,7 @@
 
 #include "CEGL20Renderer.h"
 #include "CGameScreen.h"
+#include "CPassTimer.h"
 #include "CResourceManager.h"
 #include "CScene.h"
 #include "CSoundSystem.h"
@@ -284,6 +285,7 @@ void GameActivity::step()
 
             if (!noUpdateYet && renderer) {
                 renderer->beginFrame();
+                beginTimedPass("screen clear");
                 renderer->clearScreen();
                 if (!splitView) {
                     eyeOffset = 0.0f;
@@ -305,12 +307,16 @@ void GameActivity::step()
                     }
                     eyeOffset = 0.0f;
                 }
+                endTimedPass();
                 renderer->endFrame();
                 updatedSinceDraw = false;
             }
         }
-        if (renderer)
+        if (renderer) {
+            beginTimedPass("swap");
             renderer->swapBuffers();
+            endTimedPass();
+        }
     }
 
     applyPendingLayerChanges();

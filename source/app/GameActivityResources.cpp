@@ -9,6 +9,7 @@
 #include "CTexture.h"
 #include "HostPictures.h"
 #include "PictureData.h"
+#include "WorkCosts.h"
 
 #include <algorithm>
 
@@ -24,6 +25,7 @@ bool GameActivity::decodeImage(CTexture* texture, const uint8_t* bytes, size_t s
     if (!texture)
         return false;
     releaseImageData(texture);
+    ScopedWorkCost cost(WorkKind::pictureDecode);
     const int maxEdge = renderer ? renderer->getMaxTextureSize() : 256;
 
     int ownWidth = 0, ownHeight = 0;

@@ -6,6 +6,7 @@
 #include "Log.h"
 #include "MathH.h"
 #include "Mixer.h"
+#include "WorkCosts.h"
 
 #include <algorithm>
 #include <vector>
@@ -69,6 +70,7 @@ CSound* CSound::load(std::string& name, CAssetArchive* archive)
 {
     if (!audioEnabled())
         return nullptr;
+    ScopedWorkCost cost(WorkKind::soundLoad);
     CSound* sound = new CSound();
     sound->data = new CSoundData{false, nullptr, nullptr};
     if (name.find('.') == std::string::npos) {

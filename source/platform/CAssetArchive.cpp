@@ -5,6 +5,7 @@
 #include "Log.h"
 #include "PackedFile.h"
 #include "TextUtils.h"
+#include "WorkCosts.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +62,7 @@ void CAssetArchive::shutdownSystem() {}
 
 CAssetArchive* CAssetArchive::open(const std::string& path, const char* password)
 {
+    ScopedWorkCost cost(WorkKind::files);
     unzFile zip = unzOpen(path.c_str());
     if (!zip)
         return nullptr;
@@ -177,6 +179,7 @@ CAssetData* CAssetArchive::read(CAssetArchive* archive, const std::string& name)
 {
     if (!archive)
         return nullptr;
+    ScopedWorkCost cost(WorkKind::files);
     ArchiveLock lock;
     auto found = archive->index.find(name);
     if (found == archive->index.end())

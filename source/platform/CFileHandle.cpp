@@ -3,6 +3,7 @@
 #include "CAssetArchive.h"
 #include "Log.h"
 #include "StoragePaths.h"
+#include "WorkCosts.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -153,10 +154,12 @@ char* CFileHandle::readAll(CFileHandle* handle, size_t* count)
     char* buffer = static_cast<char*>(std::calloc(total + 1, 1));
     if (!buffer)
         return nullptr;
-    if (handle->entry)
+    if (handle->entry) {
         std::memcpy(buffer, handle->entry->data, total);
-    else
+    } else {
+        ScopedWorkCost cost(WorkKind::files);
         std::fread(buffer, 1, total, handle->file);  // a short read leaves zeros
+    }
     if (count)
         *count = total + 1;
     return buffer;
@@ -174,10 +177,12 @@ uint8_t* CFileHandle::readAllRaw(CFileHandle* handle, size_t* count)
     if (!buffer)
         return nullptr;
     if (total > 0) {
-        if (handle->entry)
+        if (handle->entry) {
             std::memcpy(buffer, handle->entry->data, total);
-        else
+        } else {
+            ScopedWorkCost cost(WorkKind::files);
             std::fread(buffer, 1, total, handle->file);
+        }
     }
     if (count)
         *count = total;

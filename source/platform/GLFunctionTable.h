@@ -43,6 +43,12 @@
 #ifndef GL_MULTISAMPLE
 #define GL_MULTISAMPLE 0x809D
 #endif
+#ifndef GL_TIME_ELAPSED_EXT
+#define GL_TIME_ELAPSED_EXT 0x88BF
+#endif
+#ifndef GL_GPU_DISJOINT_EXT
+#define GL_GPU_DISJOINT_EXT 0x8FBB
+#endif
 
 // Every entry as X(required, name, result, parameter list), in the order of lookup.
 // required is 1 when a context without the function is refused, 0 when the entry is optional.
@@ -138,6 +144,11 @@
     X(0, glDeleteQueries, void, (GLsizei count, const GLuint* queries)) \
     X(0, glGetQueryObjectuiv, void, (GLuint query, GLenum name, GLuint* values)) \
     X(0, glGetQueryObjectiv, void, (GLuint query, GLenum name, GLint* values)) \
+    X(0, glGetQueryObjectui64vEXT, void, (GLuint query, GLenum name, GLuint64* values)) \
+    X(0, glFinish, void, ()) \
+    X(0, glFenceSync, GLsync, (GLenum condition, GLbitfield flags)) \
+    X(0, glClientWaitSync, GLenum, (GLsync sync, GLbitfield flags, GLuint64 timeout)) \
+    X(0, glDeleteSync, void, (GLsync sync)) \
     X(0, glGetStringi, const GLubyte*, (GLenum name, GLuint index)) \
     X(0, glGetInternalformativ, void, (GLenum target, GLenum internalFormat, GLenum name, GLsizei bufferSize, GLint* values)) \
     X(0, glBindVertexArray, void, (GLuint array)) \

@@ -1,6 +1,7 @@
 #include "CStateRenderer.h"
 
 #include "CCamera.h"
+#include "CPassTimer.h"
 #include "GameActivity.h"
 #include "Light.h"
 #include "RenderSurface.h"
@@ -13,6 +14,7 @@ CStateRenderer* renderer = nullptr;
 uint8_t lightsChangedFlag = 0;
 int anisotropyLevel = 1;
 int multisampling = 0;
+CPassTimer* passTimer = nullptr;
 
 namespace {
 

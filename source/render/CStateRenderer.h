@@ -167,6 +167,16 @@ public:
     virtual void drawTriangles(int first, int count) = 0;  // nothing for count below 1
     virtual void drawFullscreenQuad() = 0;
     virtual void drawFullscreenQuadVariant(bool first) = 0;  // false: the quad with v flipped
+    // Lets the back end build its lighting programs for the light set they draw with (off at
+    // first: the game turns it on).
+    virtual void setLightingBuilds(bool on) { (void)on; }
+    // The full-screen quad of a program that copies `texture` (bound on unit 0): a back end may
+    // copy the texture's render target instead, with the same picture.
+    virtual void drawFullscreenCopy(CTexture* texture)
+    {
+        (void)texture;
+        drawFullscreenQuad();
+    }
     virtual bool begin2D();                                  // false when already in 2D
 
     // Bone buffers: uniform buffers of 4x4 matrices for skinned draws.

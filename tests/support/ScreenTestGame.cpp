@@ -59,14 +59,7 @@ void ScreenTestGame::start()
 
 ScreenTestGame::~ScreenTestGame()
 {
-    // The manager keeps its textures for the whole run; a test's run ends here.
-    std::vector<CTexture*> textures;
-    for (CResourceManager::TextureEntry& entry : game->resourceManager->textureEntries())
-        textures.push_back(entry.texture);
-    for (CTexture* texture : textures) {
-        game->resourceManager->forgetTexture(texture);
-        delete texture;
-    }
+    deleteManagedTextures(game->resourceManager);
     delete game;  // the sprite batch and the renderer go with it
     screenTransition = false;
     gamepadInUse = false;
@@ -82,6 +75,17 @@ ScreenTestGame::~ScreenTestGame()
     multisampling = saved.multisampling;
     if (onGl)
         setGameActivity(nullptr);
+}
+
+void deleteManagedTextures(CResourceManager* manager)
+{
+    std::vector<CTexture*> textures;
+    for (CResourceManager::TextureEntry& entry : manager->textureEntries())
+        textures.push_back(entry.texture);
+    for (CTexture* texture : textures) {
+        manager->forgetTexture(texture);
+        delete texture;
+    }
 }
 
 void ScreenTestGame::file(const std::string& name, const std::string& content)

@@ -36,6 +36,9 @@ public:
 // directory and the record folder: a resource manager, a global sprite batch over a drawing spy on the 1920 x 1080
 // canvas, and helpers that write layouts and pictures and set up one step of input. Screens made
 // on it are deleted before it (declare them after the fixture).
+// The manager keeps its textures for the whole run; a test's run ends when this deletes them.
+void deleteManagedTextures(CResourceManager* manager);
+
 class ScreenTestGame
 {
 public:

@@ -172,6 +172,9 @@ CEGL20Renderer::CEGL20Renderer(GameActivity* activity) : CStateRenderer(activity
 
 CEGL20Renderer::~CEGL20Renderer()
 {
+    if (frameFence && glDeleteSync)
+        glDeleteSync(static_cast<GLsync>(frameFence));
+    frameFence = nullptr;
     releasePostProcessResources();
     restoreFixedAttribLocations();
     destroyGLContext();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
 // The OpenGL ES 3.0 renderer. Its constructor opens the display and the GL context and loads the
 // built-in programs; the activity judges the outcome by getSurface() (null: no render surface).
@@ -47,6 +48,15 @@ public:
     bool loadStartupPrograms();         // the built-in programs in start-up order; false: a required one failed
     CShaderProgram* loadBuiltinProgram(BuiltinProgram program);  // (re)loads it into its global; null: failed
     void reloadSceneVariants();                                  // the selected variants of the 3D program
+    // The lighting programs (the 3D program and its variants) are also built for the light set
+    // they draw with: its layout (the light count, which lights are directional and which have a
+    // direction) becomes constants of the program. useProgram binds the build for the current
+    // layout, made on first need; the program as loaded stands in when one cannot be built.
+    uint32_t lightLayout() const;  // the count of enabled lights (bits 0-7), directional (8-15) and aimed (16-23) bits
+    CShaderProgram* lightingBuild(CShaderProgram* program);  // the program itself unless a lighting program
+    void dropLightingBuilds(CShaderProgram* program);
+    void setLightingBuilds(bool on) override { specialiseLighting = on; }
+    bool specialiseLighting = false;
     // The prelude side of the bloom and depth-of-field passes: true when a switch changed, the
     // preludes were rebuilt and the brightness or depth-of-field program was reloaded.
     bool applyBloomParameters(bool linearBrightness, float brightFactor);
@@ -126,6 +136,7 @@ public:
     CRenderTarget* getPostProcessTarget() override { return postProcessTarget; }
     void drawFullscreenQuad() override;
     void drawFullscreenQuadVariant(bool first) override;
+    void drawFullscreenCopy(CTexture* texture) override;  // a framebuffer blit where the texture is a target's
     void swapBuffers() override;
     void setSwapInterval(int mode) override;
     void reservedHook() {}
@@ -230,6 +241,7 @@ public:
     int currentTargetWidth = 0;
     int currentTargetHeight = 0;
     int configVsyncMode = 1;  // from "config.ini"
+    void* frameFence = nullptr;  // the end of the last frame swapped, waited for at the next swap
 
     CVertexBuffer* boundVertexBuffer = nullptr;  // or forcedRebindVertexBuffer()
     CShaderProgram* programAtLastVertexBind = nullptr;
@@ -278,6 +290,16 @@ private:
     void resolveColor(CRenderTarget* target);
     void resolveDepth(CRenderTarget* target);
     void uploadShadowMap(CShaderProgram& program, Light& light, int slot);
+
+    // A lighting program's sources and the builds made from them for light layouts.
+    struct LightingSources
+    {
+        CShaderProgram* program = nullptr;
+        std::string vertex, fragment, defines;
+        std::vector<std::pair<uint32_t, CShaderProgram*>> builds;  // by layout; null: could not be built
+    };
+    std::vector<LightingSources> lightingSources;
+    void keepLightingSources(CShaderProgram* program, const char* vertex, const char* fragment);
 
     CShaderProgram* programTable = nullptr;      // programTableSize entries
     CRenderTarget* renderTargetTable = nullptr;  // renderTargetTableSize entries

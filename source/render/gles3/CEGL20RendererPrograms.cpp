@@ -161,6 +161,7 @@ bool CEGL20Renderer::useProgram(CShaderProgram* program)
 {
     if (!program)
         return false;
+    program = lightingBuild(program);
     if (lightsChangedFlag) {
         lightsChangedFlag = 0;
         currentProgram = nullptr;  // bound again below, with the new light set

@@ -10,6 +10,7 @@
 #include "CShaderProgram.h"
 #include "GLContext.h"
 #include "GLFunctionTable.h"
+#include "Light.h"
 #include "Log.h"
 #include "ShaderCompiler.h"
 #include "ShaderPrelude.h"
@@ -102,6 +103,26 @@ bool selected(uint32_t bit)
     return (shaderSelectionMask & bit) != 0;
 }
 
+// The programs of the lighting shader, which the renderer also builds per light layout.
+bool isLightingProgram(BuiltinProgram program)
+{
+    return program == BuiltinProgram::program3D || program == BuiltinProgram::program3DNoTexCoords ||
+        program == BuiltinProgram::program3DNoTexCoordsBones || program == BuiltinProgram::program3DBones;
+}
+
+// The defines that fix a light layout in a lighting program.
+std::string layoutDefines(uint32_t layout)
+{
+    const uint32_t count = layout & 0xFFu;
+    std::string text = "#define LIGHTLAYOUT\n#define LIGHTS " + std::to_string(count) + "\n";
+    for (uint32_t i = 0; i < count; ++i) {
+        const std::string k = std::to_string(i);
+        text += "#define DIRECTIONAL" + k + ((layout >> (8 + i)) & 1u ? " true\n" : " false\n");
+        text += "#define AIMED" + k + ((layout >> (16 + i)) & 1u ? " true\n" : " false\n");
+    }
+    return text;
+}
+
 }  // namespace
 
 bool CEGL20Renderer::compileProgram(CShaderProgram* program, const void* vertexCode, int vertexLength,
@@ -120,6 +141,7 @@ CShaderProgram* CEGL20Renderer::loadBuiltinProgram(BuiltinProgram which)
     const BuiltinProgramInfo& info = infoOf(which);
     CShaderProgram*& global = *info.global;
     if (global) {
+        dropLightingBuilds(global);
         deleteProgram(global);
         global = nullptr;
     }
@@ -128,24 +150,40 @@ CShaderProgram* CEGL20Renderer::loadBuiltinProgram(BuiltinProgram which)
 
     CFileHandle* vertexFile = nullptr;
     CFileHandle* fragmentFile = nullptr;
-    bool haveFiles = false;
+    bool haveFiles = false, spirvPair = false;
     if (info.vertexFile) {
         if (info.spirv && spirvBinariesAccepted())
-            haveFiles = openPair(info, ".spv", vertexFile, fragmentFile);
+            spirvPair = haveFiles = openPair(info, ".spv", vertexFile, fragmentFile);
         if (!haveFiles)
             haveFiles = openPair(info, "", vertexFile, fragmentFile);
     }
     log(engineTag, info.loadingText);
 
     CShaderProgram* program = nullptr;
-    if (haveFiles) {
+    if (haveFiles && isLightingProgram(which) && !spirvPair) {
+        // Kept as text: the builds for light layouts compile it again.
+        size_t vertexCount = 0, fragmentCount = 0;
+        char* vertexCode = CFileHandle::readAll(vertexFile, &vertexCount);
+        char* fragmentCode = CFileHandle::readAll(fragmentFile, &fragmentCount);
+        if (vertexCode && fragmentCode) {
+            program = createProgram(vertexCode, 0, fragmentCode, 0, 0, false);
+            keepLightingSources(program, vertexCode, fragmentCode);
+        }
+        freeFileBuffer(vertexCode);
+        freeFileBuffer(fragmentCode);
+        closeFile(vertexFile);
+        closeFile(fragmentFile);
+    } else if (haveFiles) {
         program = createProgramFromFiles(vertexFile, fragmentFile, 0);
         closeFile(vertexFile);
         closeFile(fragmentFile);
     }
     // A file pair that does not build falls back to the built-in sources, like missing files.
-    if (!program && info.builtin)
+    if (!program && info.builtin) {
         program = createProgram(info.builtin->vertex, 0, info.builtin->fragment, 0, 0, false);
+        if (isLightingProgram(which))
+            keepLightingSources(program, info.builtin->vertex, info.builtin->fragment);
+    }
 
     global = program;
     if (!program)
@@ -159,6 +197,73 @@ CShaderProgram* CEGL20Renderer::loadBuiltinProgram(BuiltinProgram which)
             setUniform1f(program->loc.screenResX, 1.0f / static_cast<float>(postProcessWidth));
         if (program->loc.screenResY >= 0)
             setUniform1f(program->loc.screenResY, 1.0f / static_cast<float>(postProcessHeight));
+    }
+    return program;
+}
+
+void CEGL20Renderer::keepLightingSources(CShaderProgram* program, const char* vertex, const char* fragment)
+{
+    if (!program)
+        return;
+    LightingSources sources;
+    sources.program = program;
+    sources.vertex = vertex;
+    sources.fragment = fragment;
+    sources.defines = variantDefines;
+    lightingSources.push_back(std::move(sources));
+}
+
+void CEGL20Renderer::dropLightingBuilds(CShaderProgram* program)
+{
+    for (auto it = lightingSources.begin(); it != lightingSources.end(); ++it) {
+        if (it->program != program)
+            continue;
+        for (const auto& build : it->builds)
+            deleteProgram(build.second);
+        lightingSources.erase(it);
+        return;
+    }
+}
+
+uint32_t CEGL20Renderer::lightLayout() const
+{
+    // The same walk as the light upload: enabled lights in list order, up to the maximum.
+    uint32_t count = 0, directional = 0, aimed = 0;
+    for (Light* light : lights) {
+        if (count >= maxLights || count >= 8)
+            break;
+        if (!light->isEnabled())
+            continue;
+        if (light->isDirectional())
+            directional |= 1u << count;
+        // A set direction is normalised, so it is aimed exactly when a component is not 0.
+        const float* block = light->parameterBlock();
+        if (block[20] != 0.0f || block[21] != 0.0f || block[22] != 0.0f)
+            aimed |= 1u << count;
+        ++count;
+    }
+    return count | directional << 8 | aimed << 16;
+}
+
+CShaderProgram* CEGL20Renderer::lightingBuild(CShaderProgram* program)
+{
+    if (!specialiseLighting || lightingSources.empty())
+        return program;
+    for (LightingSources& sources : lightingSources) {
+        if (sources.program != program)
+            continue;
+        const uint32_t layout = lightLayout();
+        for (const auto& build : sources.builds)
+            if (build.first == layout)
+                return build.second ? build.second : program;
+        const std::string kept = variantDefines;
+        variantDefines = sources.defines + layoutDefines(layout);
+        CShaderProgram* made = createProgram(sources.vertex.c_str(), 0, sources.fragment.c_str(), 0, 0, false);
+        variantDefines = kept;
+        if (!made)
+            log(engineTag, "no lighting program for " + std::to_string(layout & 0xFFu) + " lights; the general one draws");
+        sources.builds.emplace_back(layout, made);
+        return made ? made : program;
     }
     return program;
 }

@@ -388,10 +388,51 @@ void CEGL20Renderer::drawFullscreenQuadVariant(bool first)
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
 }
 
+void CEGL20Renderer::drawFullscreenCopy(CTexture* texture)
+{
+    // The render target that holds the texture as its first colour image, other than the one
+    // drawn into.
+    CRenderTarget* source = nullptr;
+    for (int i = 0; texture && glBlitFramebuffer && i < renderTargetTableSize; ++i) {
+        CRenderTarget* entry = renderTargetEntry(i);
+        if (!entry->isFree && entry->colorTextures[0] == texture && entry != currentRenderTarget)
+            source = entry;
+    }
+    if (!source) {
+        drawFullscreenQuad();
+        return;
+    }
+    // The state the quad would leave, so that the caches read the same either way.
+    bindVertexBuffer(fullscreenQuad);
+    bindIndexBuffer(quadIndexBuffer);
+    setDepthTest(false);
+    const int width = currentRenderTarget ? currentRenderTarget->width : surface ? surface->width : 0;
+    const int height = currentRenderTarget ? currentRenderTarget->height : surface ? surface->height : 0;
+    setViewport(0, 0, width, height);
+    // A copy of the same size is exact; a scaled one filters as the quad's texture does.
+    const bool sameSize = source->width == width && source->height == height;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source->isMultisampled() ? source->resolveFramebuffer : source->framebuffer);
+    glBlitFramebuffer(0, 0, source->width, source->height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, currentRenderTarget ? currentRenderTarget->framebuffer : 0);
+}
+
 // --- presentation --------------------------------------------------------------------------------
 
 void CEGL20Renderer::swapBuffers()
 {
+    // The queue runs at most one frame ahead: a software rasteriser keeps every queued frame's
+    // binned work in memory, hundreds of megabytes when the drawing outpaces it, and a later
+    // frame would only show later.
+    if (glFenceSync && glClientWaitSync && glDeleteSync) {
+        if (frameFence) {
+            glClientWaitSync(static_cast<GLsync>(frameFence), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000u);
+            glDeleteSync(static_cast<GLsync>(frameFence));
+        }
+        swapGLBuffers();
+        frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        return;
+    }
     swapGLBuffers();
 }
 

@@ -11,6 +11,7 @@
 #include "PictureData.h"
 #include "RenderSurface.h"
 #include "VBO.h"
+#include "WorkCosts.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,6 +36,39 @@ bool validUnit(int unit)
     return unit >= 0 && unit < CEGL20Renderer::textureUnitCount;
 }
 
+bool powerOfTwo(int n)
+{
+    return n > 0 && (n & (n - 1)) == 0;
+}
+
+// The mipmap levels below level 0 of a power-of-two picture, each texel the rounded mean of the
+// 2 x 2 texels above it (a halving blit with linear filtering gives the same), uploaded to the
+// bound texture. Made here rather than by glGenerateMipmap: a software rasteriser makes the
+// levels by drawing, and its first chain compiles its drawing programs, seconds at start.
+void uploadMipmapLevels(const uint8_t* pixels, int width, int height, int channels, GLenum format)
+{
+    std::vector<uint8_t> above(pixels, pixels + static_cast<size_t>(width) * height * channels), below;
+    for (int level = 1; width > 1 || height > 1; ++level) {
+        const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+        below.assign(static_cast<size_t>(w) * h * channels, 0);
+        for (int y = 0; y < h; ++y) {
+            const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+            for (int x = 0; x < w; ++x) {
+                const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+                for (int c = 0; c < channels; ++c) {
+                    auto at = [&](int tx, int ty) { return above[(static_cast<size_t>(ty) * width + tx) * channels + c]; };
+                    const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+                    below[(static_cast<size_t>(y) * w + x) * channels + c] = static_cast<uint8_t>((sum + 2) / 4);
+                }
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format), w, h, 0, format, GL_UNSIGNED_BYTE, below.data());
+        above.swap(below);
+        width = w;
+        height = h;
+    }
+}
+
 }  // namespace
 
 uint32_t CEGL20Renderer::genTexture()
@@ -48,6 +82,7 @@ void CEGL20Renderer::uploadTexture(CTexture* texture, const void* pixels)
 {
     if (!texture)
         return;
+    ScopedWorkCost cost(WorkKind::textureUpload);
     GLuint id = 0;
     texture->glId = 0;
     glGenTextures(1, &id);
@@ -77,8 +112,14 @@ void CEGL20Renderer::uploadTexture(CTexture* texture, const void* pixels)
 
     makeTextureQuad(texture);
 
-    if (filterKind == 2 || filterKind == 3)
-        glGenerateMipmap(GL_TEXTURE_2D);
+    if (filterKind == 2 || filterKind == 3) {
+        const int channels = picture && picture->bytesPerPixel == 3 ? 3 : 4;
+        if (pixels && picture && pixels == picture->pixels && powerOfTwo(width) && powerOfTwo(height))
+            uploadMipmapLevels(static_cast<const uint8_t*>(pixels), width, height, channels,
+                               channels == 3 ? GL_RGB : GL_RGBA);
+        else
+            glGenerateMipmap(GL_TEXTURE_2D);
+    }
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<float>(anisotropyLevel));
 }
 

@@ -3,6 +3,7 @@
 #include "CShaderProgram.h"
 #include "GLFunctionTable.h"
 #include "Log.h"
+#include "WorkCosts.h"
 
 #include <string>
 
@@ -217,6 +218,7 @@ bool compileShaderProgram(CShaderProgram& entry, const ShaderStageTexts& texts, 
 {
     if (!vertexCode || !fragmentCode)
         return false;
+    ScopedWorkCost cost(WorkKind::shaderCompile);
     const bool wasFree = entry.isFree;
     entry.isFree = false;
 

@@ -3,6 +3,7 @@
 #include "CBloomPass.h"
 #include "CDofPass.h"
 #include "CFxaaPass.h"
+#include "CPassTimer.h"
 #include "CRenderTarget.h"
 #include "CShaderProgram.h"
 #include "CSsaoPass.h"
@@ -117,11 +118,13 @@ CTexture* CPostProcessor::apply(CRenderTarget* scene)
     // A pass that gives nothing (its target could not be made) is passed over: the picture so
     // far goes on to the next.
     if (fxaaEnabled && fxaaPass) {
+        beginTimedPass("fxaa");
         fxaaResult = fxaaPass->apply(sceneColour);
         if (fxaaResult)
             c = fxaaResult;
     }
     if (ssaoEnabled && ssaoPass && firstWorkTarget) {
+        beginTimedPass("ambient occlusion");
         if (ssaoDepthSource)
             ssaoPass->apply(renderer->getRenderTargetDepthTexture(ssaoDepthSource),
                             renderer->getRenderTargetTexture(scene, 1));
@@ -129,19 +132,23 @@ CTexture* CPostProcessor::apply(CRenderTarget* scene)
         c = workTexture(renderer, firstWorkTarget);
     }
     if (dofEnabled && dofPass && dofDepthSource) {
+        beginTimedPass("depth of field");
         if (CTexture* blurred = dofPass->apply(c, renderer->getRenderTargetDepthTexture(dofDepthSource)))
             c = blurred;
     }
     if (bloomEnabled && bloomPass && firstWorkTarget) {
+        beginTimedPass("bloom");
         CTexture* bloom = bloomPass->apply(c);
         // After the occlusion compose the picture is the first work target's own texture: it
         // cannot be read while drawn into, so this compose goes to the second.
         CRenderTarget* into = firstWorkTarget;
         if (c == workTexture(renderer, firstWorkTarget) && secondWorkTarget)
             into = secondWorkTarget;
+        beginTimedPass("bloom compose");
         compose(into, c, bloom, 1, 1.0f);
         c = workTexture(renderer, into);
     }
+    endTimedPass();
     result = c;
     return c;
 }
@@ -160,5 +167,8 @@ void CPostProcessor::compose(CRenderTarget* target, CTexture* base, CTexture* ov
         renderer->bindTextureUnit(nullptr, 1, 0);
     }
     renderer->setBlendMode(2);
-    renderer->drawFullscreenQuad();
+    if (!overlay && mode == 0)
+        renderer->drawFullscreenCopy(base);  // the picture alone: a copy
+    else
+        renderer->drawFullscreenQuad();
 }

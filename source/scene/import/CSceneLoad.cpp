@@ -2,9 +2,11 @@
 #include "CAssimp.h"
 #include "COpenGex.h"
 #include "CScene.h"
+#include "WorkCosts.h"
 
 CScene* CScene::load(GameActivity* activity, const std::string& baseName, bool isStatic)
 {
+    ScopedWorkCost cost(WorkKind::modelImport);
     CScene* scene = CAssimp::loadScene(activity, baseName + ".fbx", isStatic, 1.0f);
     if (!scene)
         scene = COpenGex::loadScene(activity, baseName + ".ogex");
