@@ -7,8 +7,13 @@
 #include "StoragePaths.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
+
+// TinyXML steps over a whole UTF-8 sequence at once, so a text that ends inside one makes it read
+// up to three bytes past the end; these NULs after the text stop it there.
+constexpr size_t parserPadding = 8;
 
 TiXmlDocument* parseHandleText(CFileHandle* handle, const char* name)
 {
@@ -24,8 +29,11 @@ TiXmlDocument* CXmlDocument::parse(const char* text, const char* name)
 {
     if (!text)
         return nullptr;
+    const size_t length = std::strlen(text);
+    std::vector<char> padded(length + parserPadding, '\0');
+    std::memcpy(padded.data(), text, length);
     TiXmlDocument* document = new TiXmlDocument;
-    document->Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
+    document->Parse(padded.data(), nullptr, TIXML_DEFAULT_ENCODING);
     if (!document->Error())
         return document;
     // TinyXML counts rows and columns from 1; row 0 means the error has no location.

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -142,6 +145,55 @@ TEST(XmlDocument, ParseErrorShowsOneRequesterWithRowAndColumn)
     EXPECT_EQ(CXmlDocument::load("empty.xml", nullptr), nullptr);
     EXPECT_EQ(CXmlDocument::parse(nullptr, "none"), nullptr);
     EXPECT_EQ(requester.calls.size(), 1u);
+}
+
+// Text whose NUL is the last readable byte: the page after it cannot be read, so a parser that
+// steps past the end crashes instead of reading on unseen.
+class TextBeforeAGuardPage
+{
+public:
+    explicit TextBeforeAGuardPage(const std::string& text)
+    {
+        page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        void* map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED)
+            return;
+        memory = static_cast<char*>(map);
+        mprotect(memory + page, page, PROT_NONE);
+        start = memory + page - (text.size() + 1);
+        std::memcpy(start, text.c_str(), text.size() + 1);
+    }
+    ~TextBeforeAGuardPage()
+    {
+        if (memory)
+            munmap(memory, 2 * page);
+    }
+    const char* text() const { return start; }
+
+private:
+    size_t page = 0;
+    char* memory = nullptr;
+    char* start = nullptr;
+};
+
+TEST(XmlDocument, TextCutInsideAMultiByteSequenceIsReadNoFurtherThanItsEnd)
+{
+    FakeRequester requester;
+    const std::string declared = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const std::string cuts[] = {
+        declared + "<a>\xF0",              // element text, a four-byte lead
+        declared + "<a>x\xE2\x82",         // a three-byte sequence missing its last byte
+        declared + "<a b=\"\xF0",           // an attribute value
+        "\xEF\xBB\xBF<a>\xC3",              // a byte-order mark instead of the declaration
+        declared + "<a>\xE2\x82\xAC</a>",  // whole: still reads
+    };
+    for (const std::string& cut : cuts) {
+        TextBeforeAGuardPage guarded(cut);
+        ASSERT_NE(guarded.text(), nullptr);
+        TiXmlDocument* document = CXmlDocument::parse(guarded.text(), "cut");
+        EXPECT_EQ(document != nullptr, cut.back() == '>') << cut;
+        CXmlDocument::free(document);
+    }
 }
 
 TEST(XmlDocument, LoadsFromTheArchiveTheDiskAndTheRecordFolder)
