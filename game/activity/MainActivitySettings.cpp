@@ -87,9 +87,8 @@ void MainActivity::loadSettings()
                                      rendererLimit(renderer ? renderer->getMaxAnisotropy() : 0, highestAnisotropy));
     if (renderer)
         renderer->setAnisotropyLevel(anisotropy);
-    shadowQuality =
-        readInRange(root, "shadowQuality", ::shadowQuality, 0,
-                    rendererLimit(renderer ? renderer->getMaxShadowQuality() : 0, highestShadowQuality));
+    shadowQuality = readInRange(root, "shadowQuality", ::shadowQuality, 0,
+                                rendererLimit(renderer ? renderer->getMaxShadowQuality() : 0, highestShadowQuality));
     if (renderer)
         renderer->setShadowQuality(shadowQuality == 1 ? 0 : shadowQuality);
     bumpMappingEnabled = CXmlElement::getBool(root, "bumpMapping", bumpMappingEnabled);

@@ -183,8 +183,8 @@ TEST(XmlDocument, TextCutInsideAMultiByteSequenceIsReadNoFurtherThanItsEnd)
     const std::string cuts[] = {
         declared + "<a>\xF0",              // element text, a four-byte lead
         declared + "<a>x\xE2\x82",         // a three-byte sequence missing its last byte
-        declared + "<a b=\"\xF0",           // an attribute value
-        "\xEF\xBB\xBF<a>\xC3",              // a byte-order mark instead of the declaration
+        declared + "<a b=\"\xF0",          // an attribute value
+        "\xEF\xBB\xBF<a>\xC3",             // a byte-order mark instead of the declaration
         declared + "<a>\xE2\x82\xAC</a>",  // whole: still reads
     };
     for (const std::string& cut : cuts) {

@@ -294,15 +294,15 @@ TEST_F(SettingsFile, ValuesOutsideTheirRangeAreBroughtIntoItBeforeTheyAreUsed)
         float sound, music;
         int resolution, samples, anisotropy, shadow, particles, texture, details, vsync;
     } cases[] = {
-        {"shadowQuality=\"99\" anisotropyLevel=\"4096\" multisampling=\"64\" vsyncMode=\"9\"", 1.0f, 0.5f, 4, 8,
-         16, 3, 2, 3, 3, 2},
-        {"shadowQuality=\"-4\" anisotropyLevel=\"-1\" multisampling=\"-8\" vsyncMode=\"-1\"", 1.0f, 0.5f, 4, 0, 1,
-         0, 2, 3, 3, 0},
+        {"shadowQuality=\"99\" anisotropyLevel=\"4096\" multisampling=\"64\" vsyncMode=\"9\"", 1.0f, 0.5f, 4, 8, 16, 3,
+         2, 3, 3, 2},
+        {"shadowQuality=\"-4\" anisotropyLevel=\"-1\" multisampling=\"-8\" vsyncMode=\"-1\"", 1.0f, 0.5f, 4, 0, 1, 0, 2,
+         3, 3, 0},
         {"soundVolume=\"7.5\" musicVolume=\"-2\" renderResolution=\"0\" pariclesQuality=\"7\" "
          "textureQuality=\"0\" objectDetails=\"12\"",
          1.0f, 0.0f, 4, 0, 1, 3, 3, 1, 3, 1},
-        {"soundVolume=\"1e999\" renderResolution=\"3\" pariclesQuality=\"1\" textureQuality=\"2\"", 1.0f, 0.5f,
-         3, 0, 1, 3, 1, 2, 3, 1},
+        {"soundVolume=\"1e999\" renderResolution=\"3\" pariclesQuality=\"1\" textureQuality=\"2\"", 1.0f, 0.5f, 3, 0, 1,
+         3, 1, 2, 3, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
