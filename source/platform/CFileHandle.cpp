@@ -28,14 +28,6 @@ bool isNameInsideProgramFolder(const std::string& path)
     return true;
 }
 
-bool acceptName(const std::string& path)
-{
-    if (isNameInsideProgramFolder(path))
-        return true;
-    log(engineTag, "refused to open " + path + ": it lies outside the program's folder");
-    return false;
-}
-
 // Opens a local file for reading; directories (which fopen accepts here) are not files.
 FILE* openLocalFile(const std::string& path)
 {
@@ -51,6 +43,14 @@ FILE* openLocalFile(const std::string& path)
 }
 
 }  // namespace
+
+bool CFileHandle::acceptName(const std::string& path)
+{
+    if (isNameInsideProgramFolder(path))
+        return true;
+    log(engineTag, "refused to open " + path + ": it lies outside the program's folder");
+    return false;
+}
 
 CFileHandle* CFileHandle::openRead(const std::string& path)
 {
