@@ -481,17 +481,21 @@ TEST_F(AssimpImport, UnreadableContentGivesNullAndOneLogLine)
         {"truncated", whole.substr(0, whole.size() / 2)},
         {"header only", whole.substr(0, 200)},
         {"empty", ""},
+        // Content that Assimp takes for another format, whose post-processing once crashed on it.
+        {"damaged", ";geometrynode"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        writeFileBytes(folder / "models/bad.fbx", c.bytes);
-        sceneActivity = nullptr;
-        StderrCapture log;
-        EXPECT_EQ(CAssimp::loadScene(&activity, "models/bad.fbx", false, 1.0f), nullptr);
-        EXPECT_NE(log.text().find("TAG: source/CAssimp\tcould not parse file error: "), std::string::npos)
-            << log.text();
-        EXPECT_EQ(sceneActivity, &activity);
-        EXPECT_TRUE(spy.vertexBuffers.empty());
+        for (bool isStatic : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (isStatic ? ", static" : ", animated"));
+            writeFileBytes(folder / "models/bad.fbx", c.bytes);
+            sceneActivity = nullptr;
+            StderrCapture log;
+            EXPECT_EQ(CAssimp::loadScene(&activity, "models/bad.fbx", isStatic, 1.0f), nullptr);
+            EXPECT_NE(log.text().find("TAG: source/CAssimp\tcould not parse file error: "), std::string::npos)
+                << log.text();
+            EXPECT_EQ(sceneActivity, &activity);
+            EXPECT_TRUE(spy.vertexBuffers.empty());
+        }
     }
 }
 
