@@ -9,14 +9,12 @@
 #include "PackerRun.h"
 #include "StderrCapture.h"
 #include "TempFolder.h"
+#include "TextBeforeAGuardPage.h"
 #include "TextUtils.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 
@@ -146,35 +144,6 @@ TEST(XmlDocument, ParseErrorShowsOneRequesterWithRowAndColumn)
     EXPECT_EQ(CXmlDocument::parse(nullptr, "none"), nullptr);
     EXPECT_EQ(requester.calls.size(), 1u);
 }
-
-// Text whose NUL is the last readable byte: the page after it cannot be read, so a parser that
-// steps past the end crashes instead of reading on unseen.
-class TextBeforeAGuardPage
-{
-public:
-    explicit TextBeforeAGuardPage(const std::string& text)
-    {
-        page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-        void* map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (map == MAP_FAILED)
-            return;
-        memory = static_cast<char*>(map);
-        mprotect(memory + page, page, PROT_NONE);
-        start = memory + page - (text.size() + 1);
-        std::memcpy(start, text.c_str(), text.size() + 1);
-    }
-    ~TextBeforeAGuardPage()
-    {
-        if (memory)
-            munmap(memory, 2 * page);
-    }
-    const char* text() const { return start; }
-
-private:
-    size_t page = 0;
-    char* memory = nullptr;
-    char* start = nullptr;
-};
 
 TEST(XmlDocument, TextCutInsideAMultiByteSequenceIsReadNoFurtherThanItsEnd)
 {
