@@ -14,9 +14,10 @@
 #include <algorithm>
 #include <random>
 
+const char* const saveGameRecordName = "gamestate";
+
 namespace {
 
-const char* const saveGameRecordName = "gamestate";
 const size_t maxPlayOrder = 40;
 const size_t fixedFourth = 3;  // the fourth level keeps its place in every order
 
