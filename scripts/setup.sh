@@ -10,6 +10,7 @@ packages=(
   libogg-dev libvorbis-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core unzip
+  clang libclang-rt-14-dev
 )
 
 missing=()
