@@ -165,6 +165,38 @@ TEST(XmlDocument, TextCutInsideAMultiByteSequenceIsReadNoFurtherThanItsEnd)
     }
 }
 
+TEST(XmlDocument, ADocumentNestedTooDeepIsRefusedBeforeItIsParsed)
+{
+    auto repeated = [](const std::string& part, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += part;
+        return text;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool reads;
+    } cases[] = {
+        {"100,000 open elements", repeated("<a>", 100000), false},
+        {"1,001 closed ones", repeated("<a x='1'>", 1001) + repeated("</a>", 1001), false},
+        {"900 nested", repeated("<a>", 900) + repeated("</a>", 900), true},
+        {"5,000 side by side", "<r>" + repeated("<a/>", 5000) + "</r>", true},
+        {"tags inside a comment", "<r><!--" + repeated("<a>", 5000) + "--></r>", true},
+        {"tags inside CDATA", "<r><![CDATA[" + repeated("<a>", 5000) + "]]></r>", true},
+        {"tags inside a value", "<r v=\"" + repeated("<a>", 5000) + "\"/>", true},
+    };
+    for (const Case& c : cases) {
+        StderrCapture log;
+        TiXmlDocument* document = CXmlDocument::parse(c.text.c_str(), "deep.xml");
+        EXPECT_EQ(document != nullptr, c.reads) << c.what;
+        EXPECT_EQ(log.text().find("deep.xml nests its elements deeper than 1000") != std::string::npos, !c.reads)
+            << c.what << ": " << log.text();
+        CXmlDocument::free(document);
+    }
+}
+
 TEST(XmlDocument, LoadsFromTheArchiveTheDiskAndTheRecordFolder)
 {
     TempFolder program, packed, records;
