@@ -47,7 +47,7 @@ int32_t readInRange(const TiXmlElement* root, const char* name, int32_t current,
     return std::clamp(readInt(root, name, current), low, high);
 }
 
-// Settings whose every other value means their largest step (full resolution, five pieces).
+// Settings whose every other value means their largest step (full resolution, the most debris).
 int32_t readStepOrLargest(const TiXmlElement* root, const char* name, int32_t current, int32_t largest)
 {
     int32_t value = readInt(root, name, current);
