@@ -16,8 +16,9 @@ struct CAssetData
 // The mounted zip data archive ("data.bin") with its name index. The index comes from the packed
 // file named after the archive with ".cnt" appended ("name|size|position" lines); without a usable
 // one, when it lists fewer entries than the zip's directory holds, or when it disagrees with the
-// directory at a read, the directory is scanned instead. Names are exact and case-sensitive. One process-wide lock serialises every look-up and read of every
-// archive, since a zip handle has one current entry that every read moves.
+// directory at a read, the directory is scanned instead. Names are exact and case-sensitive. One
+// process-wide lock serialises every look-up and read of every archive, since a zip handle has
+// one current entry that every read moves.
 class CAssetArchive
 {
 public:
