@@ -464,6 +464,24 @@ TEST_F(AssimpImport, ScaleGrowsTheModel)
     }
 }
 
+namespace {
+
+// The id of the first "Model:" object of a written FBX text.
+std::string firstModelId(const std::string& fbx)
+{
+    const size_t at = fbx.find("Model: ");
+    return at == std::string::npos ? "" : fbx.substr(at + 7, fbx.find(',', at) - at - 7);
+}
+
+// The FBX text with one more line in its "Connections" section.
+std::string withConnection(const std::string& fbx, const std::string& line)
+{
+    const size_t at = fbx.find('{', fbx.find("Connections:"));
+    return fbx.substr(0, at + 1) + "\n\t" + line + fbx.substr(at + 1);
+}
+
+}  // namespace
+
 TEST_F(AssimpImport, UnreadableContentGivesNullAndOneLogLine)
 {
     std::unique_ptr<aiScene> cube(texturedCube());
@@ -483,6 +501,8 @@ TEST_F(AssimpImport, UnreadableContentGivesNullAndOneLogLine)
         {"empty", ""},
         // Content that Assimp takes for another format, whose post-processing once crashed on it.
         {"damaged", ";geometrynode"},
+        // A model connected to itself as its own parent: Assimp would recurse until the stack ends.
+        {"its own parent", withConnection(whole, "C: \"OO\", " + firstModelId(whole) + ", " + firstModelId(whole))},
     };
     for (const Case& c : cases) {
         for (bool isStatic : {false, true}) {
