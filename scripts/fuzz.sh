@@ -39,8 +39,9 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 mkdir -p "$build/findings" "$build/logs"
 
-# A hang is an input that runs longer than this; a reader must not allocate beyond the limit.
-common=(-timeout=30 -rss_limit_mb=2048)
+# A hang is an input that runs longer than this (the first input of the records loads the whole
+# game); a reader must not allocate beyond the limit.
+common=(-timeout=60 -rss_limit_mb=2048)
 
 run_target() {
   local name=$1 program="$bin/quorvantix_fuzz_$1" options=()
