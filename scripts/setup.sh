@@ -14,6 +14,7 @@ play_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth unzip
+  clang libclang-rt-14-dev
 )
 
 case "${1:-all}" in

@@ -30,3 +30,6 @@ tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -DCMAKE_BUILD_TYPE=Debug -DQUORVANTIX_SANITIZE=thread >/dev/null
 cmake --build "$tsan" -j"$jobs" --target quorvantix_audio_tests
 ctest --test-dir "$tsan" -j"$jobs" -L audio --output-on-failure --no-tests=error
+
+# Every reader of outside data fuzzed for a short while, and the inputs of past findings replayed.
+"$root/scripts/fuzz.sh" --seconds 20

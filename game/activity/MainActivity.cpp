@@ -12,9 +12,12 @@
 #include "CXmlElement.h"
 #include "Display.h"
 #include "InputCodes.h"
+#include "Log.h"
+#include "Requester.h"
 #include "RunLifetime.h"
 #include "ShaderPrelude.h"
 #include "SoundBank.h"
+#include "StoragePaths.h"
 
 bool& gamepadInUse = controllerInUse;
 CRenderTarget* sceneRenderTarget = nullptr;
@@ -111,8 +114,17 @@ MainActivity::~MainActivity()
 
 void MainActivity::onCreate()
 {
+    // A save cut short by a kill leaves its temporary file beside the record.
+    removeLeftoverTemporaryFiles({settingsFileName, highScoreRecordName, saveGameRecordName});
     CAssetArchive::initSystem();
     setArchive(mountDataArchive());
+    // Without its data the game has no layouts, no levels and no window worth opening.
+    if (!archive || archive->entryCount() == 0) {
+        log(engineTag, "data.bin is missing or damaged; the game cannot start");
+        showMessage(engineTag, "data.bin is missing or damaged: rebuild or reinstall the game");
+        requestQuit(1);
+        return;
+    }
     loadHighscores();
     setFitToWidth(false);
     setDesignSize(1920.0f, 1080.0f);

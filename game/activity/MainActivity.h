@@ -248,6 +248,7 @@ extern CRenderTarget* sceneRenderTarget;  // the off-screen target of the 3D fra
 extern CPostProcessor* postProcessor;     // the post-processing chain of the 3D frame
 extern Vector3D cameraEye, cameraTarget, cameraUp;
 extern float cameraBaseZ;
-extern CMutex recordMutex;  // guards the stored-record slots
+extern CMutex recordMutex;                    // guards the stored-record slots
+extern const char* const saveGameRecordName;  // "gamestate"
 extern int32_t minBallSpeed, maxBallSpeed, dangerSpeed;
 extern float speedStep;

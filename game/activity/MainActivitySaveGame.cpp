@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <random>
 
+const char* const saveGameRecordName = "gamestate";
+
 namespace {
 
 const size_t maxPlayOrder = 40;

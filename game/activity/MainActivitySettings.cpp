@@ -7,6 +7,9 @@
 #include "CXmlWriter.h"
 #include "ShaderPrelude.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // Text that a number can be read from: an optional sign, then a digit or a point.
@@ -30,6 +33,38 @@ float readFloat(const TiXmlElement* root, const char* name, float current)
     return startsAsNumber(CXmlElement::getAttribute(root, name)) ? CXmlElement::getFloat(root, name, current) : current;
 }
 
+// A file may hold any number: each value is brought into the range that the settings screen
+// offers and the renderer supports before it is used (a shadow quality of 99 would build a
+// lighting shader that never finishes compiling).
+float readVolume(const TiXmlElement* root, const char* name, float current)
+{
+    float volume = readFloat(root, name, current);
+    return std::isnan(volume) ? current : std::clamp(volume, 0.0f, 1.0f);
+}
+
+int32_t readInRange(const TiXmlElement* root, const char* name, int32_t current, int32_t low, int32_t high)
+{
+    return std::clamp(readInt(root, name, current), low, high);
+}
+
+// Settings whose every other value means their largest step (full resolution, the most debris).
+int32_t readStepOrLargest(const TiXmlElement* root, const char* name, int32_t current, int32_t largest)
+{
+    int32_t value = readInt(root, name, current);
+    return value >= 1 && value < largest ? value : largest;
+}
+
+// The renderer's own limit when it has one, else the settings screen's.
+int32_t rendererLimit(int reported, int32_t screenLimit)
+{
+    return reported > 0 ? std::min<int32_t>(reported, screenLimit) : screenLimit;
+}
+
+constexpr int32_t highestShadowQuality = 3;
+constexpr int32_t highestAnisotropy = 16;
+constexpr int32_t highestQuality = 3;  // texture quality, object details and particles
+constexpr int32_t highestVsyncMode = 2;
+
 }  // namespace
 
 void MainActivity::loadSettings()
@@ -43,23 +78,26 @@ void MainActivity::loadSettings()
             renderer->setShadowQuality(2);
         return;
     }
-    soundVolume = readFloat(root, "soundVolume", soundVolume);
-    musicVolume = readFloat(root, "musicVolume", musicVolume);
-    renderResolution = readInt(root, "renderResolution", renderResolution);
-    multisampling = readInt(root, "multisampling", multisampling);
-    int32_t anisotropy = readInt(root, "anisotropyLevel", anisotropyLevel);
+    soundVolume = readVolume(root, "soundVolume", soundVolume);
+    musicVolume = readVolume(root, "musicVolume", musicVolume);
+    renderResolution = readStepOrLargest(root, "renderResolution", renderResolution, 4);
+    // Without multisampling in the renderer the only count is 0 (off).
+    multisampling = readInRange(root, "multisampling", multisampling, 0, renderer ? renderer->getMaxSamples() : 0);
+    int32_t anisotropy = readInRange(root, "anisotropyLevel", anisotropyLevel, 1,
+                                     rendererLimit(renderer ? renderer->getMaxAnisotropy() : 0, highestAnisotropy));
     if (renderer)
         renderer->setAnisotropyLevel(anisotropy);
-    shadowQuality = readInt(root, "shadowQuality", ::shadowQuality);
+    shadowQuality = readInRange(root, "shadowQuality", ::shadowQuality, 0,
+                                rendererLimit(renderer ? renderer->getMaxShadowQuality() : 0, highestShadowQuality));
     if (renderer)
         renderer->setShadowQuality(shadowQuality == 1 ? 0 : shadowQuality);
     bumpMappingEnabled = CXmlElement::getBool(root, "bumpMapping", bumpMappingEnabled);
     specularTextureEnabled = CXmlElement::getBool(root, "specularTexture", specularTextureEnabled);
     enableBloom = CXmlElement::getBool(root, "enableBloom", enableBloom);
-    pariclesQuality = readInt(root, "pariclesQuality", pariclesQuality);
-    textureQuality = readInt(root, "textureQuality", textureQuality);
-    objectDetails = readInt(root, "objectDetails", objectDetails);
-    setVsyncMode(readInt(root, "vsyncMode", vsyncMode));
+    pariclesQuality = readStepOrLargest(root, "pariclesQuality", pariclesQuality, highestQuality);
+    textureQuality = readInRange(root, "textureQuality", textureQuality, 1, highestQuality);
+    objectDetails = readInRange(root, "objectDetails", objectDetails, 1, highestQuality);
+    setVsyncMode(readInRange(root, "vsyncMode", vsyncMode, 0, highestVsyncMode));
     showFPS = CXmlElement::getBool(root, "showFPS", showFPS);
     CXmlDocument::free(document);
 }

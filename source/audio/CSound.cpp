@@ -6,6 +6,7 @@
 #include "Log.h"
 #include "MathH.h"
 #include "Mixer.h"
+#include "StoragePaths.h"
 #include "WorkCosts.h"
 
 #include <algorithm>
@@ -80,8 +81,11 @@ CSound* CSound::load(std::string& name, CAssetArchive* archive)
             name += ".wav";
     }
     CAssetData* entry = archive ? CAssetArchive::read(archive, name) : nullptr;
-    MixerSource* source = entry ? mixerSourceFromMemory(entry->data, static_cast<size_t>(entry->size))
-                                : mixerSourceFromFile(name.c_str());
+    MixerSource* source = nullptr;
+    if (entry)
+        source = mixerSourceFromMemory(entry->data, static_cast<size_t>(entry->size));
+    else if (CFileHandle::acceptName(name))
+        source = mixerSourceFromFile(resourcePath(name).c_str());
     if (source) {
         sound->data->source = source;
         sound->data->archiveData = entry;

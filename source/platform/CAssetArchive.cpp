@@ -69,7 +69,7 @@ CAssetArchive* CAssetArchive::open(const std::string& path, const char* password
     CAssetArchive* archive = new CAssetArchive;
     archive->zip = zip;
     archive->path = path;
-    if (!archive->loadIndexFile(path + ".cnt")) {
+    if (!archive->loadIndexFile(path + ".cnt") || archive->indexMissesEntries()) {
         ArchiveLock lock;
         archive->scanDirectory();
     }
@@ -98,13 +98,24 @@ bool CAssetArchive::loadIndexFile(const std::string& indexPath)
             continue;
         Entry entry;
         entry.name = fields[0];
-        entry.size = static_cast<int32_t>(toInt64(fields[1]));
+        entry.size = toInt64(fields[1]);
         entry.position = static_cast<uint32_t>(toInt64(fields[2]));
         index.emplace(entry.name, entry);  // an earlier line of the same name stays
     }
     if (index.empty())
         log(engineTag, "the index " + indexPath + " holds no entry; scanning " + path);
     return !index.empty();
+}
+
+bool CAssetArchive::indexMissesEntries() const
+{
+    unz_global_info64 info;
+    if (unzGetGlobalInfo64(static_cast<unzFile>(zip), &info) != UNZ_OK || index.size() >= info.number_entry)
+        return false;
+    log(engineTag,
+        "the index of " + path + " lists " + std::to_string(index.size()) + " of the " +
+            std::to_string(info.number_entry) + " entries of its directory; scanning it");
+    return true;
 }
 
 void CAssetArchive::scanDirectory()
@@ -117,7 +128,7 @@ void CAssetArchive::scanDirectory()
         Entry entry;
         if (!currentEntryInfo(z, info, entry.name))
             break;
-        entry.size = static_cast<int32_t>(info.uncompressed_size);
+        entry.size = static_cast<int64_t>(info.uncompressed_size);
         entry.position = static_cast<uint32_t>(unzGetOffset64(z));
         index.emplace(entry.name, entry);
     }
@@ -138,8 +149,14 @@ CAssetData* CAssetArchive::readEntry(const Entry& entry, bool* indexDisagrees)
     unz_file_info64 info;
     std::string name;
     if (unzSetOffset64(z, entry.position) != UNZ_OK || !currentEntryInfo(z, info, name) || name != entry.name ||
-        static_cast<uint64_t>(static_cast<int64_t>(entry.size)) != info.uncompressed_size) {
+        static_cast<uint64_t>(entry.size) != info.uncompressed_size) {
         *indexDisagrees = true;
+        return nullptr;
+    }
+    if (entry.size < 0 || entry.size > maxEntrySize) {
+        log(engineTag,
+            "the entry " + entry.name + " of " + path + " states " + std::to_string(info.uncompressed_size) +
+                " bytes, more than an entry may hold; it is not read");
         return nullptr;
     }
     int opened;

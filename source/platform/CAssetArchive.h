@@ -15,18 +15,23 @@ struct CAssetData
 
 // The mounted zip data archive ("data.bin") with its name index. The index comes from the packed
 // file named after the archive with ".cnt" appended ("name|size|position" lines); without a usable
-// one, or when it disagrees with the zip's directory, the directory is scanned instead. Names are
-// exact and case-sensitive. One process-wide lock serialises every look-up and read of every
-// archive, since a zip handle has one current entry that every read moves.
+// one, when it lists fewer entries than the zip's directory holds, or when it disagrees with the
+// directory at a read, the directory is scanned instead. Names are exact and case-sensitive. One
+// process-wide lock serialises every look-up and read of every archive, since a zip handle has
+// one current entry that every read moves.
 class CAssetArchive
 {
 public:
     struct Entry
     {
-        int32_t size;       // uncompressed size
+        int64_t size;       // uncompressed size
         uint32_t position;  // place in the central directory, as unzGetOffset64 reports it
         std::string name;
     };
+
+    // Larger entries are refused before anything is allocated for them: no file of the game
+    // comes near it, and a damaged directory may state any size.
+    static constexpr int64_t maxEntrySize = int64_t(256) << 20;
 
     static bool initSystem();      // true; nothing to set up on this host
     static void shutdownSystem();  // nothing to release on this host
@@ -53,6 +58,7 @@ private:
     ~CAssetArchive() = default;
 
     bool loadIndexFile(const std::string& indexPath);
+    bool indexMissesEntries() const;  // fewer names than the directory holds entries
     void scanDirectory();
     CAssetData* readEntry(const Entry& entry, bool* indexDisagrees);
 

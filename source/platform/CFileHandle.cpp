@@ -12,10 +12,11 @@
 
 namespace {
 
-// Names come from data files; they must not reach outside the program's folder.
+// Names come from data files; they must not reach outside the program's folder. The system reads
+// a name up to its first NUL, so a name holding one is not the name that was checked.
 bool isNameInsideProgramFolder(const std::string& path)
 {
-    if (!path.empty() && path[0] == '/')
+    if ((!path.empty() && path[0] == '/') || path.find('\0') != std::string::npos)
         return false;
     size_t start = 0;
     while (start <= path.size()) {
@@ -27,14 +28,6 @@ bool isNameInsideProgramFolder(const std::string& path)
         start = end + 1;
     }
     return true;
-}
-
-bool acceptName(const std::string& path)
-{
-    if (isNameInsideProgramFolder(path))
-        return true;
-    log(engineTag, "refused to open " + path + ": it lies outside the program's folder");
-    return false;
 }
 
 // Opens a local file for reading; directories (which fopen accepts here) are not files.
@@ -52,6 +45,18 @@ FILE* openLocalFile(const std::string& path)
 }
 
 }  // namespace
+
+bool CFileHandle::acceptName(const std::string& path)
+{
+    if (isNameInsideProgramFolder(path))
+        return true;
+    const size_t nul = path.find('\0');
+    if (nul != std::string::npos)
+        log(engineTag, "refused to open " + path.substr(0, nul) + ": the name holds a NUL");
+    else
+        log(engineTag, "refused to open " + path + ": it lies outside the program's folder");
+    return false;
+}
 
 CFileHandle* CFileHandle::forFile(FILE* file, const std::string& path)
 {

@@ -22,6 +22,10 @@ public:
     static CFileHandle* openReadLocal(const std::string& path);
     // A local file for writing (through the write-path hook), created or emptied.
     static CFileHandle* openWrite(const std::string& path);
+    // The name check of every open: true for a name inside the program's folder; a refused name
+    // (absolute, with a ".." part or holding a NUL) is logged. For readers that open files by
+    // other means.
+    static bool acceptName(const std::string& path);
     // Closes the file or releases the entry, runs the sync hook and deletes the handle.
     static void close(CFileHandle* handle);
 

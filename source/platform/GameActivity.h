@@ -88,6 +88,12 @@ public:
     virtual void resize(int width, int height);  // a new surface size from the window
     virtual void onRendererReady();              // called once by the renderer's init
     void requestQuit() { quit = 1; }
+    // Ends the run at the next turn with this exit code (a start-up that cannot go on).
+    void requestQuit(int code)
+    {
+        exitCode = code;
+        quit = 1;
+    }
     void requestStart() { startRequested = 1; }
     void setHandler(GameActivity* h);
     void setArchive(CAssetArchive* a);  // also the archive that file opening falls back to
@@ -187,6 +193,7 @@ public:
     int32_t windowWidth = 1280, windowHeight = 720;
     int32_t fullscreen = 1;
     uint8_t quit = 0;
+    int32_t exitCode = 0;  // the program's exit code
     uint64_t clockFrequency = 1;
     int32_t monitorCount = 0, monitorIndex = 0;
     int32_t gamepadCount = maxGamepads, remoteCount = maxRemotes;

@@ -84,6 +84,8 @@ void GameActivity::roundToPowerOfTwo(int& width, int& height)
 std::vector<std::string> GameActivity::listFiles(const std::string& folder) const
 {
     const std::string path = folder + "/files.txt";
+    if (!CFileHandle::acceptName(path))
+        return {};
     if (archive) {
         if (CAssetData* entry = CAssetArchive::read(archive, path)) {
             std::string text(reinterpret_cast<const char*>(entry->data),
@@ -93,7 +95,7 @@ std::vector<std::string> GameActivity::listFiles(const std::string& folder) cons
         }
     }
     std::vector<std::string> names;
-    std::FILE* file = std::fopen(path.c_str(), "r");
+    std::FILE* file = std::fopen(resourcePath(path).c_str(), "r");
     if (!file)
         return names;
     char piece[300];

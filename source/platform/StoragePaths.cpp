@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +49,36 @@ std::string folderOf(const std::string& path)
 void logFailure(const std::string& what, const std::string& path)
 {
     log(engineTag, what + path + ": " + std::strerror(errno));
+}
+
+// mkstemp's six characters after the path and a dot.
+const char temporaryPattern[] = ".XXXXXX";
+constexpr size_t temporaryLetters = sizeof temporaryPattern - 2;
+
+bool isTemporaryNameOf(const std::string& entry, const std::string& base)
+{
+    if (entry.size() != base.size() + 1 + temporaryLetters || entry.compare(0, base.size(), base) != 0 ||
+        entry[base.size()] != '.')
+        return false;
+    for (size_t i = base.size() + 1; i < entry.size(); ++i) {
+        const char c = entry[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Flushes a folder's list of names, so that a rename inside it lasts.
+bool syncFolder(const std::string& folder)
+{
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool synced = fsync(fd) == 0;
+    int savedErrno = errno;
+    close(fd);
+    errno = savedErrno;
+    return synced;
 }
 
 }  // namespace
@@ -114,7 +146,7 @@ bool writeFileReplacing(const std::string& path, const void* data, size_t size)
         log(engineTag, "could not write a file without a name");
         return false;
     }
-    std::string temporary = path + ".XXXXXX";
+    std::string temporary = path + temporaryPattern;
     int fd = mkstemp(&temporary[0]);
     if (fd < 0) {
         logFailure("could not write ", path);
@@ -152,6 +184,35 @@ bool writeFileReplacing(const std::string& path, const void* data, size_t size)
         unlink(temporary.c_str());
         errno = savedErrno;
         logFailure("could not write ", path);
+        return false;
     }
-    return ok;
+    if (!syncFolder(folderOf(path))) {
+        logFailure("could not flush the folder of ", path);
+        return false;
+    }
+    return true;
+}
+
+void removeLeftoverTemporaryFiles(const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        const std::string stored = recordPlace(name);
+        const std::string place = stored.empty() ? name : stored;
+        const std::string folder = folderOf(place);
+        const std::string base = place.substr(place.rfind('/') == std::string::npos ? 0 : place.rfind('/') + 1);
+        DIR* listing = opendir(folder.c_str());
+        if (!listing)
+            continue;
+        std::vector<std::string> leftovers;
+        while (const dirent* entry = readdir(listing))
+            if (isTemporaryNameOf(entry->d_name, base))
+                leftovers.push_back(folder + "/" + entry->d_name);
+        closedir(listing);
+        for (const std::string& leftover : leftovers) {
+            if (unlink(leftover.c_str()) == 0)
+                log(engineTag, "removed " + leftover + ", left by a save that did not finish");
+            else if (errno != ENOENT)
+                logFailure("could not remove ", leftover);
+        }
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Where stored files live on this host. Records (settings, high scores, the saved game) are
 // written to the record folder, $XDG_DATA_HOME/quorvantix/ (default ~/.local/share/quorvantix/),
@@ -27,7 +28,13 @@ void syncAfterRead();
 bool deleteRecord(const std::string& name);
 
 // Replaces the file at `path` (used exactly as given) with `size` bytes: they go to a new
-// temporary file in the same folder, which is flushed to the disk and then renamed over the old
-// file. On any failure the old file stays as it was, the temporary file is removed, a line is
-// logged and the result is false.
+// temporary file in the same folder (the path followed by "." and six letters or digits), which
+// is flushed to the disk and then renamed over the old file; the folder is flushed after the
+// rename, so that the new file stays after a power loss. On any failure the old file stays as it
+// was, the temporary file is removed, a line is logged and the result is false.
 bool writeFileReplacing(const std::string& path, const void* data, size_t size);
+
+// Removes the temporary files that a save cut short by a kill left beside the stored records of
+// these names (in the record folder, or beside the program without one). Only names of the
+// temporary pattern of a listed record go; each is logged.
+void removeLeftoverTemporaryFiles(const std::vector<std::string>& names);

@@ -56,6 +56,7 @@ int main(int argc, char** argv)
         runEventLoop(*activity);
 
     activity->onExit();
+    const int exitCode = activity->exitCode;
     delete activity;
     hostClock().delay(150);
 
@@ -63,5 +64,5 @@ int main(int argc, char** argv)
     keyStates = nullptr;
     if (!previousDirectory.empty())
         changeDirectory(previousDirectory);
-    return 0;
+    return exitCode;
 }

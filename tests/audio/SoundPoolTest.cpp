@@ -114,6 +114,16 @@ TEST_F(SoundPoolTest, LoadProbesOggBeforeWavAndHandsBackTheNameFound)
     }
 }
 
+TEST_F(SoundPoolTest, ALooseFileIsTakenOnlyFromInsideTheProgramFolder)
+{
+    for (const std::string& path : {folder / "disk.wav", std::string("snd/../disk.wav")}) {
+        std::string name = path;
+        StderrCapture log;
+        EXPECT_EQ(CSound::load(name, archive), nullptr);
+        EXPECT_NE(log.text().find("refused to open " + path), std::string::npos) << log.text();
+    }
+}
+
 TEST_F(SoundPoolTest, SettersReachTheSource)
 {
     std::string name = "snd/long";

@@ -9,6 +9,7 @@
 #include "PackerRun.h"
 #include "StderrCapture.h"
 #include "TempFolder.h"
+#include "TextBeforeAGuardPage.h"
 #include "TextUtils.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,58 @@ TEST(XmlDocument, ParseErrorShowsOneRequesterWithRowAndColumn)
     EXPECT_EQ(CXmlDocument::load("empty.xml", nullptr), nullptr);
     EXPECT_EQ(CXmlDocument::parse(nullptr, "none"), nullptr);
     EXPECT_EQ(requester.calls.size(), 1u);
+}
+
+TEST(XmlDocument, TextCutInsideAMultiByteSequenceIsReadNoFurtherThanItsEnd)
+{
+    FakeRequester requester;
+    const std::string declared = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const std::string cuts[] = {
+        declared + "<a>\xF0",              // element text, a four-byte lead
+        declared + "<a>x\xE2\x82",         // a three-byte sequence missing its last byte
+        declared + "<a b=\"\xF0",          // an attribute value
+        "\xEF\xBB\xBF<a>\xC3",             // a byte-order mark instead of the declaration
+        declared + "<a>\xE2\x82\xAC</a>",  // whole: still reads
+    };
+    for (const std::string& cut : cuts) {
+        TextBeforeAGuardPage guarded(cut);
+        ASSERT_NE(guarded.text(), nullptr);
+        TiXmlDocument* document = CXmlDocument::parse(guarded.text(), "cut");
+        EXPECT_EQ(document != nullptr, cut.back() == '>') << cut;
+        CXmlDocument::free(document);
+    }
+}
+
+TEST(XmlDocument, ADocumentNestedTooDeepIsRefusedBeforeItIsParsed)
+{
+    auto repeated = [](const std::string& part, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += part;
+        return text;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        bool reads;
+    } cases[] = {
+        {"100,000 open elements", repeated("<a>", 100000), false},
+        {"1,001 closed ones", repeated("<a x='1'>", 1001) + repeated("</a>", 1001), false},
+        {"900 nested", repeated("<a>", 900) + repeated("</a>", 900), true},
+        {"5,000 side by side", "<r>" + repeated("<a/>", 5000) + "</r>", true},
+        {"tags inside a comment", "<r><!--" + repeated("<a>", 5000) + "--></r>", true},
+        {"tags inside CDATA", "<r><![CDATA[" + repeated("<a>", 5000) + "]]></r>", true},
+        {"tags inside a value", "<r v=\"" + repeated("<a>", 5000) + "\"/>", true},
+    };
+    for (const Case& c : cases) {
+        StderrCapture log;
+        TiXmlDocument* document = CXmlDocument::parse(c.text.c_str(), "deep.xml");
+        EXPECT_EQ(document != nullptr, c.reads) << c.what;
+        EXPECT_EQ(log.text().find("deep.xml nests its elements deeper than 1000") != std::string::npos, !c.reads)
+            << c.what << ": " << log.text();
+        CXmlDocument::free(document);
+    }
 }
 
 TEST(XmlDocument, LoadsFromTheArchiveTheDiskAndTheRecordFolder)

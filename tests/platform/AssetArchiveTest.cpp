@@ -205,35 +205,74 @@ TEST_F(AssetArchive, BadIndexLinesAreSkippedOrFallBackToTheDirectory)
     const std::string a = lines["gfx/a.png"], big = lines["big.bin"];
     const std::string bigPosition = big.substr(big.rfind('|') + 1);
     const std::string aSize = std::to_string(files["gfx/a.png"].size());
+    // Every entry but gfx/a.png as the packer listed it: each case adds its own line for it.
+    std::string others;
+    for (const auto& line : lines)
+        if (line.first != "gfx/a.png")
+            others += line.second + "\n";
+    const size_t directory = lines.size();
     struct Case
     {
         const char* what;
         std::string index;
-        std::set<std::string> known;  // what the index holds before any read
     } cases[] = {
-        {"two and four fields and empty lines", "x|1\n\ny|1|2|3\n" + a + "\n", {"gfx/a.png"}},
-        {"position of another entry", "gfx/a.png|" + aSize + "|" + bigPosition + "\n", {"gfx/a.png"}},
-        {"size that the directory does not have", "gfx/a.png|99|" + a.substr(a.rfind('|') + 1) + "\n", {"gfx/a.png"}},
-        {"position outside the zip", "gfx/a.png|" + aSize + "|0x7fffffff\n", {"gfx/a.png"}},
-        {"empty size field", "gfx/a.png||" + a.substr(a.rfind('|') + 1) + "\n", {"gfx/a.png"}},
-        {"no usable line", "a|b\n\nc|d|e|f\n", {}},
-        {"empty", std::string("\0garbage|1|2\n", 13), {}},
+        {"two and four fields and empty lines", "x|1\n\ny|1|2|3\n" + others + a + "\n"},
+        {"position of another entry", others + "gfx/a.png|" + aSize + "|" + bigPosition + "\n"},
+        {"size that the directory does not have", others + "gfx/a.png|99|" + a.substr(a.rfind('|') + 1) + "\n"},
+        {"position outside the zip", others + "gfx/a.png|" + aSize + "|0x7fffffff\n"},
+        {"empty size field", others + "gfx/a.png||" + a.substr(a.rfind('|') + 1) + "\n"},
+        {"no usable line", "a|b\n\nc|d|e|f\n"},
+        {"empty", std::string("\0garbage|1|2\n", 13)},
     };
     for (const Case& c : cases) {
         writeIndex(c.index);
         CAssetArchive* archive = CAssetArchive::open(archivePath, nullptr);
         ASSERT_NE(archive, nullptr) << c.what;
-        if (!c.known.empty()) {
-            EXPECT_EQ(archive->entryCount(), c.known.size()) << c.what;
-            EXPECT_FALSE(CAssetArchive::contains(archive, "x")) << c.what;
-            EXPECT_FALSE(CAssetArchive::contains(archive, "y")) << c.what;
-        }
+        EXPECT_EQ(archive->entryCount(), directory) << c.what;
+        EXPECT_FALSE(CAssetArchive::contains(archive, "x")) << c.what;
+        EXPECT_FALSE(CAssetArchive::contains(archive, "y")) << c.what;
         EXPECT_EQ(readEntry(archive, "gfx/a.png"), files["gfx/a.png"]) << c.what;
         CAssetArchive::close(archive);
     }
     // Without usable lines the whole directory is known.
     CAssetArchive* archive = CAssetArchive::open(archivePath, nullptr);
     expectEveryFile(archive);
+    CAssetArchive::close(archive);
+}
+
+TEST_F(AssetArchive, AnIndexListingFewerEntriesThanTheDirectoryIsRebuiltFromIt)
+{
+    std::map<std::string, std::string> lines = indexLines();
+    for (const std::string& index : {lines["gfx/a.png"] + "\n", lines["big.bin"] + "\n" + lines["gfx/a.png"] + "\n"}) {
+        writeIndex(index);
+        StderrCapture log;
+        CAssetArchive* archive = CAssetArchive::open(archivePath, nullptr);
+        ASSERT_NE(archive, nullptr);
+        EXPECT_EQ(archive->entryCount(), lines.size());
+        EXPECT_NE(log.text().find("entries of its directory; scanning it"), std::string::npos) << log.text();
+        expectEveryFile(archive);
+        CAssetArchive::close(archive);
+    }
+}
+
+TEST_F(AssetArchive, AnEntryStatingMoreThanAnEntryMayHoldIsNotRead)
+{
+    std::string zip = readFileBytes(archivePath);
+    ZipPlace place = findEntry(zip, "big.bin");
+    for (size_t at : {place.central + 24, place.local + 22})
+        for (int i = 0; i < 4; ++i)
+            zip[at + i] = static_cast<char>(0xF0);  // 4,042,322,160 bytes
+    writeFileBytes(archivePath, zip);
+    std::remove((archivePath + ".cnt").c_str());
+
+    CAssetArchive* archive = CAssetArchive::open(archivePath, nullptr);
+    ASSERT_NE(archive, nullptr);
+    StderrCapture log;
+    EXPECT_TRUE(CAssetArchive::contains(archive, "big.bin"));
+    EXPECT_EQ(readEntry(archive, "big.bin"), "<null>");
+    EXPECT_NE(log.text().find("big.bin of " + archivePath + " states 4042322160 bytes"), std::string::npos)
+        << log.text();
+    EXPECT_EQ(readEntry(archive, "gfx/a.png"), files["gfx/a.png"]);
     CAssetArchive::close(archive);
 }
 

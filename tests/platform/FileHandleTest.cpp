@@ -134,12 +134,18 @@ TEST_F(FileHandle, SizeKeepsTheReadPosition)
 TEST_F(FileHandle, NamesOutsideTheProgramFolderAreRefused)
 {
     writeFileBytes(program / "a..b", "dots in a name");
-    for (const char* name : {"/etc/hostname", "../outside.txt", "gfx/../both.txt", "..", "gfx/.."}) {
+    // A NUL ends the name where the system reads it: "..\0x" would open the folder above.
+    const std::string names[] = {"/etc/hostname",         "../outside.txt", "gfx/../both.txt",          "..", "gfx/..",
+                                 std::string("..\0x", 4), "ten.bin",        std::string("ten.bin\0", 8)};
+    for (const std::string& name : names) {
+        if (name == "ten.bin")
+            continue;  // the control: it opens
+        const std::string shown = name.substr(0, name.find('\0'));
         StderrCapture capture;
-        EXPECT_EQ(CFileHandle::openRead(name), nullptr) << name;
-        EXPECT_EQ(CFileHandle::openReadLocal(name), nullptr) << name;
-        EXPECT_EQ(CFileHandle::openWrite(name), nullptr) << name;
-        EXPECT_NE(capture.text().find(std::string("refused to open ") + name), std::string::npos) << name;
+        EXPECT_EQ(CFileHandle::openRead(name), nullptr) << shown;
+        EXPECT_EQ(CFileHandle::openReadLocal(name), nullptr) << shown;
+        EXPECT_EQ(CFileHandle::openWrite(name), nullptr) << shown;
+        EXPECT_NE(capture.text().find("refused to open " + shown), std::string::npos) << shown;
     }
     CFileHandle* handle = CFileHandle::openRead("a..b");
     EXPECT_NE(handle, nullptr);

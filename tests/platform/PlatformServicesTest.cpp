@@ -3,6 +3,7 @@
 #include "CTexture.h"
 #include "PackerRun.h"
 #include "PictureData.h"
+#include "StderrCapture.h"
 #include "TestActivity.h"
 #include "TempFolder.h"
 #include "TestPictures.h"
@@ -52,11 +53,14 @@ TEST(PlatformServices, FileListsFromTheDiskAndTheArchive)
     TempFolder folder;
     StartedActivity s;
     const char* texts[] = {"one\r\ntwo\r\n", "one\ntwo\n", "one\ntwo"};
-    for (const char* text : texts) {
-        writeFileBytes(folder / "list/files.txt", text);
-        EXPECT_EQ(s.activity->listFiles(folder / "list"), (std::vector<std::string>{"one", "two"})) << text;
+    {
+        CurrentDirectory inFolder(folder.path());
+        for (const char* text : texts) {
+            writeFileBytes(folder / "list/files.txt", text);
+            EXPECT_EQ(s.activity->listFiles("list"), (std::vector<std::string>{"one", "two"})) << text;
+        }
+        EXPECT_TRUE(s.activity->listFiles("none").empty());
     }
-    EXPECT_TRUE(s.activity->listFiles(folder / "none").empty());
 
     // In the archive: names relative to the program's folder.
     writeFileBytes(folder / "content/crlf/files.txt", "one\r\ntwo\r\n");
@@ -79,6 +83,20 @@ TEST(PlatformServices, FileListsFromTheDiskAndTheArchive)
     EXPECT_FALSE(s.activity->loadTextureFile(&texture, "pics/q.png"));
     s.activity->setArchive(nullptr);
     CAssetArchive::close(archive);
+}
+
+TEST(PlatformServices, FileListsOutsideTheProgramFolderAreNotRead)
+{
+    TempFolder outside;
+    writeFileBytes(outside / "files.txt", "secret");
+    writeFileBytes(outside / "program/list/files.txt", "one");
+    CurrentDirectory inProgram(outside / "program");
+    StartedActivity s;
+    EXPECT_EQ(s.activity->listFiles("list"), std::vector<std::string>{"one"});
+    StderrCapture log;
+    for (const std::string& folder : {std::string(".."), std::string("list/../.."), outside.path()})
+        EXPECT_TRUE(s.activity->listFiles(folder).empty()) << folder;
+    EXPECT_NE(log.text().find("refused to open ../files.txt"), std::string::npos) << log.text();
 }
 
 TEST(PlatformServices, DecodesPicturesToTheSizeTheRendererTakes)

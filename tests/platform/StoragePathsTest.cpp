@@ -65,3 +65,32 @@ TEST(StoragePaths, ReplacingAFileKeepsNoTemporaryFile)
     EXPECT_EQ(count, 1u);
     EXPECT_FALSE(writeFileReplacing(folder / "missing/f", "x", 1));
 }
+
+TEST(StoragePaths, TemporaryFilesOfUnfinishedSavesAreRemovedAndNothingElse)
+{
+    TempFolder program, data;
+    CurrentDirectory inProgram(program.path());
+    ScopedEnv dataHome("XDG_DATA_HOME", data.path().c_str());
+    const std::string folder = data / "quorvantix/";
+    const char* const leftovers[] = {"gamestate.AbC123", "config.xml.zZ9zZ9", "gamestatekey.000000"};
+    const char* const kept[] = {"gamestate",         "gamestate.AbC12",  "gamestate.AbC1234",   "gamestate.AbC12-",
+                                "gamestateX.AbC123", "notes.txt.AbC123", "gamestate.AbC123.old"};
+    for (const char* name : leftovers)
+        writeFileBytes(folder + name, "half");
+    for (const char* name : kept)
+        writeFileBytes(folder + name, "keep");
+    // Without a record folder the program's own folder holds the records.
+    writeFileBytes(program / "gamestate.Q1w2E3", "half");
+
+    removeLeftoverTemporaryFiles({"config.xml", "gamestatekey", "gamestate"});
+    for (const char* name : leftovers)
+        EXPECT_FALSE(fileExists(folder + name)) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(fileExists(folder + name)) << name;
+    EXPECT_TRUE(fileExists(program / "gamestate.Q1w2E3"));  // the record folder is the place
+
+    ScopedEnv noData("XDG_DATA_HOME", nullptr);
+    ScopedEnv noHome("HOME", nullptr);
+    removeLeftoverTemporaryFiles({"gamestate"});
+    EXPECT_FALSE(fileExists(program / "gamestate.Q1w2E3"));
+}

@@ -9,6 +9,7 @@
 #include "CSceneNode.h"
 #include "CStateRenderer.h"
 #include "CVertexBuffer.h"
+#include "FbxConnections.h"
 #include "GameActivity.h"
 #include "Log.h"
 #include "Matrix4.h"
@@ -459,15 +460,20 @@ CScene* CAssimp::loadScene(GameActivity* activity, const std::string& fileName, 
         CFileHandle::close(file);
         return nullptr;
     }
-    const aiScene* imported =
-        importer.ReadFileFromMemory(bytes, size, isStatic ? staticModelSteps : animatedModelSteps, "");
+    // Assimp would follow connections that go round in a loop until its stack runs out.
+    const bool loops = fbxConnectionsFormALoop(bytes, size);
+    const aiScene* imported = loops
+        ? nullptr
+        : importer.ReadFileFromMemory(bytes, size, isStatic ? staticModelSteps : animatedModelSteps, "");
     freeFileBuffer(bytes);
     CFileHandle::close(file);
 
     sceneActivity = activity;
     sceneResourceManager = activity ? activity->resourceManager : nullptr;
     if (!imported) {
-        writeLogLine(tag, std::string("could not parse file error: ") + importer.GetErrorString());
+        writeLogLine(tag,
+                     std::string("could not parse file error: ") +
+                         (loops ? "its object connections form a loop" : importer.GetErrorString()));
         return nullptr;
     }
     return buildScene(activity, fileName, *imported);

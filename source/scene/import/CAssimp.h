@@ -19,9 +19,11 @@ class CAssimp : public CScene
 public:
     // Post-processing of a static model (vertices pre-transformed into one space) and of an
     // animated one (node graph optimised, bones and clips kept). Both triangulate, make normals,
-    // join identical vertices, flip UVs and apply the scale.
-    static constexpr uint32_t staticModelSteps = 0x88809B2Au;
-    static constexpr uint32_t animatedModelSteps = 0x88C09A2Au;
+    // join identical vertices, flip UVs and apply the scale. Both first validate what the reader
+    // made (aiProcess_ValidateDataStructure, 0x400): the later steps trust the structure, and a
+    // damaged file refused there is refused before one of them crashes on it.
+    static constexpr uint32_t staticModelSteps = 0x88809F2Au;
+    static constexpr uint32_t animatedModelSteps = 0x88C09E2Au;
 
     ~CAssimp() override = default;
 

@@ -187,12 +187,23 @@ TEST_F(GameRecords, SignInClearsProgressAndBestValuesAndReplacesThePicture)
 
 // --- the settings file ---------------------------------------------------------------------
 
+// A renderer that reports the limits of Mesa's: 8 samples, anisotropy 16, shadow quality 3.
+class LimitedRenderer : public RecordingRenderer
+{
+public:
+    using RecordingRenderer::RecordingRenderer;
+    int getMaxSamples() override { return 8; }
+    int getMaxAnisotropy() override { return 16; }
+    int getMaxShadowQuality() override { return 3; }
+    void setAnisotropyLevel(int level) override { calls.push_back("setAnisotropyLevel " + std::to_string(level)); }
+};
+
 class SettingsFile : public GameRecords
 {
 protected:
     void SetUp() override
     {
-        recorder = new RecordingRenderer(game.get(), 640, 360);
+        recorder = new LimitedRenderer(game.get(), 640, 360);
         renderer = recorder;
         vsyncMode = 1;
         multisampling = 0;
@@ -262,8 +273,8 @@ TEST_F(SettingsFile, AbsentOrDamagedValuesKeepWhatTheyHad)
     EXPECT_FLOAT_EQ(game->soundVolume, 0.75f);
     EXPECT_EQ(game->renderResolution, 4);
     EXPECT_EQ(game->pariclesQuality, 2);
-    EXPECT_EQ(game->objectDetails, -2);  // out of range is stored as read
-    EXPECT_EQ(vsyncMode, 1);             // the activity's mode set again
+    EXPECT_EQ(game->objectDetails, 1);  // brought into range
+    EXPECT_EQ(vsyncMode, 1);            // the activity's mode set again
 
     for (const char* text : {"", "<config", "not xml at all", "<?xml version=\"1.0\"?>"}) {
         SCOPED_TRACE(text);
@@ -272,6 +283,51 @@ TEST_F(SettingsFile, AbsentOrDamagedValuesKeepWhatTheyHad)
         std::vector<std::string> calls = load();
         EXPECT_EQ(vsyncMode, 0);
         EXPECT_TRUE(has(calls, "setShadowQuality 2"));
+    }
+}
+
+TEST_F(SettingsFile, ValuesOutsideTheirRangeAreBroughtIntoItBeforeTheyAreUsed)
+{
+    struct Case
+    {
+        const char* attributes;
+        float sound, music;
+        int resolution, samples, anisotropy, shadow, particles, texture, details, vsync;
+    } cases[] = {
+        {"shadowQuality=\"99\" anisotropyLevel=\"4096\" multisampling=\"64\" vsyncMode=\"9\"", 1.0f, 0.5f, 4, 8, 16, 3,
+         2, 3, 3, 2},
+        {"shadowQuality=\"-4\" anisotropyLevel=\"-1\" multisampling=\"-8\" vsyncMode=\"-1\"", 1.0f, 0.5f, 4, 0, 1, 0, 2,
+         3, 3, 0},
+        {"soundVolume=\"7.5\" musicVolume=\"-2\" renderResolution=\"0\" pariclesQuality=\"7\" "
+         "textureQuality=\"0\" objectDetails=\"12\"",
+         1.0f, 0.0f, 4, 0, 1, 3, 3, 1, 3, 1},
+        {"soundVolume=\"1e999\" renderResolution=\"3\" pariclesQuality=\"1\" textureQuality=\"2\"", 1.0f, 0.5f, 3, 0, 1,
+         3, 1, 2, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        writeFileBytes(folder / "config.xml", std::string("<config ") + c.attributes + "/>");
+        game->soundVolume = 1.0f;
+        game->musicVolume = 0.5f;
+        game->renderResolution = 4;
+        game->pariclesQuality = 2;
+        game->textureQuality = game->objectDetails = 3;
+        multisampling = 0;
+        anisotropyLevel = 1;
+        ::shadowQuality = 3;
+        vsyncMode = 1;
+        std::vector<std::string> calls = load();
+        EXPECT_FLOAT_EQ(game->soundVolume, c.sound);
+        EXPECT_FLOAT_EQ(game->musicVolume, c.music);
+        EXPECT_EQ(game->renderResolution, c.resolution);
+        EXPECT_EQ(multisampling, c.samples);
+        EXPECT_TRUE(has(calls, "setAnisotropyLevel " + std::to_string(c.anisotropy)));
+        EXPECT_EQ(game->shadowQuality, c.shadow);
+        EXPECT_TRUE(has(calls, "setShadowQuality " + std::to_string(c.shadow))) << ::testing::PrintToString(calls);
+        EXPECT_EQ(game->pariclesQuality, c.particles);
+        EXPECT_EQ(game->textureQuality, c.texture);
+        EXPECT_EQ(game->objectDetails, c.details);
+        EXPECT_EQ(vsyncMode, c.vsync);
     }
 }
 
@@ -285,7 +341,7 @@ TEST_F(SettingsFile, SavedSettingsReadBackAndShadowQualityOneIsWrittenAsTheRende
 
     game->musicVolume = 0.125f;
     game->enableBloom = true;
-    game->pariclesQuality = 5;
+    game->pariclesQuality = 1;
     vsyncMode = 1;
     multisampling = 4;
     game->saveSettings();
@@ -303,7 +359,7 @@ TEST_F(SettingsFile, SavedSettingsReadBackAndShadowQualityOneIsWrittenAsTheRende
     load();
     EXPECT_FLOAT_EQ(game->musicVolume, 0.125f);
     EXPECT_TRUE(game->enableBloom);
-    EXPECT_EQ(game->pariclesQuality, 5);
+    EXPECT_EQ(game->pariclesQuality, 1);
     EXPECT_EQ(game->shadowQuality, 0);
     EXPECT_EQ(vsyncMode, 1);
     EXPECT_EQ(multisampling, 4);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PackerRun.h"
 #include "TempFolder.h"
 
 #include <algorithm>
@@ -19,7 +20,8 @@ namespace {
 class MainActivityStart : public ::testing::Test
 {
 protected:
-    TempFolder folder;  // the program's folder: no data.bin, no config.xml unless written
+    TempFolder folder;   // the program's folder: no data.bin, no config.xml unless written
+    TempFolder content;  // what a data.bin is packed from
     CurrentDirectory inFolder{folder.path()};
     FakeClock clock;
     FakeHostSystem system;
@@ -55,16 +57,23 @@ TEST_F(MainActivityStart, ConstructionSetsTheGamesDefaults)
 TEST_F(MainActivityStart, OnCreateSetsTheCanvasAndReadsTheSettings)
 {
     writeFileBytes(folder / "config.xml", "<config shadowQuality=\"2\" bumpMapping=\"true\"/>");
+    writeFileBytes(content / "menuscreen.xml", "<menu/>");
+    ASSERT_TRUE(packFolder(content.path(), folder / "data.bin"));
+    // A save that a kill cut short left its temporary file beside the record.
+    ScopedEnv records("XDG_DATA_HOME", folder.path().c_str());
+    writeFileBytes(folder / "quorvantix/gamestate.Ab12Cd", "half a record");
 
     MainActivity* game = new MainActivity();
     RecordingRenderer* recorder = new RecordingRenderer(game, 1280, 720);
     renderer = recorder;
     game->onCreate();
+    EXPECT_FALSE(fileExists(folder / "quorvantix/gamestate.Ab12Cd"));
     EXPECT_EQ(designWidth, 1920.0f);
     EXPECT_EQ(designHeight, 1080.0f);
     EXPECT_EQ(game->fitToWidth, 0);
     EXPECT_FLOAT_EQ(game->scale, 1.5f);
-    EXPECT_EQ(game->archive, nullptr);  // no data.bin beside it
+    ASSERT_NE(game->archive, nullptr);
+    EXPECT_EQ(game->quit, 0);
     EXPECT_EQ(game->shadowQuality, 2);
     EXPECT_TRUE(bumpMappingEnabled);
     std::vector<std::string> calls = recorder->take();
@@ -75,6 +84,44 @@ TEST_F(MainActivityStart, OnCreateSetsTheCanvasAndReadsTheSettings)
     game->onExit();
     delete game;
     EXPECT_EQ(renderer, nullptr);
+}
+
+TEST_F(MainActivityStart, WithoutItsDataTheGameSaysSoAndEndsWithAnErrorCode)
+{
+    writeFileBytes(content / "menuscreen.xml", "<menu/>");
+    ASSERT_TRUE(packFolder(content.path(), folder / "whole.bin"));
+    const std::string whole = readFileBytes(folder / "whole.bin");
+    struct Case
+    {
+        const char* what;
+        bool present;
+        std::string bytes;
+    } cases[] = {
+        {"missing", false, ""},
+        {"empty", true, ""},
+        {"cut", true, whole.substr(0, whole.size() / 2)},
+        {"not a zip", true, "just some text"},
+        {"a zip without entries", true, std::string("PK\x05\x06", 4) + std::string(18, '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove((folder / "data.bin").c_str());
+        std::remove((folder / "data.bin.cnt").c_str());
+        if (c.present)
+            writeFileBytes(folder / "data.bin", c.bytes);
+        requester.calls.clear();
+        MainActivity* game = new MainActivity();
+        game->onCreate();
+        EXPECT_EQ(game->quit, 1);
+        EXPECT_EQ(game->exitCode, 1);
+        EXPECT_EQ(renderer, nullptr);  // no window was opened
+        ASSERT_EQ(requester.calls.size(), 1u);
+        EXPECT_EQ(requester.calls[0].title, "TalvenordixGameEngine");
+        EXPECT_EQ(requester.calls[0].text, "data.bin is missing or damaged: rebuild or reinstall the game");
+        game->onResume();
+        game->onExit();
+        delete game;
+    }
 }
 
 }  // namespace

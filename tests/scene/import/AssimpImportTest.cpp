@@ -464,6 +464,24 @@ TEST_F(AssimpImport, ScaleGrowsTheModel)
     }
 }
 
+namespace {
+
+// The id of the first "Model:" object of a written FBX text.
+std::string firstModelId(const std::string& fbx)
+{
+    const size_t at = fbx.find("Model: ");
+    return at == std::string::npos ? "" : fbx.substr(at + 7, fbx.find(',', at) - at - 7);
+}
+
+// The FBX text with one more line in its "Connections" section.
+std::string withConnection(const std::string& fbx, const std::string& line)
+{
+    const size_t at = fbx.find('{', fbx.find("Connections:"));
+    return fbx.substr(0, at + 1) + "\n\t" + line + fbx.substr(at + 1);
+}
+
+}  // namespace
+
 TEST_F(AssimpImport, UnreadableContentGivesNullAndOneLogLine)
 {
     std::unique_ptr<aiScene> cube(texturedCube());
@@ -481,17 +499,23 @@ TEST_F(AssimpImport, UnreadableContentGivesNullAndOneLogLine)
         {"truncated", whole.substr(0, whole.size() / 2)},
         {"header only", whole.substr(0, 200)},
         {"empty", ""},
+        // Content that Assimp takes for another format, whose post-processing once crashed on it.
+        {"damaged", ";geometrynode"},
+        // A model connected to itself as its own parent: Assimp would recurse until the stack ends.
+        {"its own parent", withConnection(whole, "C: \"OO\", " + firstModelId(whole) + ", " + firstModelId(whole))},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        writeFileBytes(folder / "models/bad.fbx", c.bytes);
-        sceneActivity = nullptr;
-        StderrCapture log;
-        EXPECT_EQ(CAssimp::loadScene(&activity, "models/bad.fbx", false, 1.0f), nullptr);
-        EXPECT_NE(log.text().find("TAG: source/CAssimp\tcould not parse file error: "), std::string::npos)
-            << log.text();
-        EXPECT_EQ(sceneActivity, &activity);
-        EXPECT_TRUE(spy.vertexBuffers.empty());
+        for (bool isStatic : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (isStatic ? ", static" : ", animated"));
+            writeFileBytes(folder / "models/bad.fbx", c.bytes);
+            sceneActivity = nullptr;
+            StderrCapture log;
+            EXPECT_EQ(CAssimp::loadScene(&activity, "models/bad.fbx", isStatic, 1.0f), nullptr);
+            EXPECT_NE(log.text().find("TAG: source/CAssimp\tcould not parse file error: "), std::string::npos)
+                << log.text();
+            EXPECT_EQ(sceneActivity, &activity);
+            EXPECT_TRUE(spy.vertexBuffers.empty());
+        }
     }
 }
 
