@@ -20,6 +20,7 @@
 #include "ImageFiles.h"
 #include "Light.h"
 #include "MainActivity.h"
+#include "PackerRun.h"
 #include "ScreenTestGame.h"
 #include "ShaderPrelude.h"
 #include "TempFolder.h"
@@ -187,6 +188,9 @@ protected:
         writeFileBytes(folder / "textures/floor.png", floorPicture());
         writeFileBytes(folder / "textures/starfield.png", starPicture(60));
         writeFileBytes(folder / "textures/stars01.png", starPicture(0));
+        // The game does not start without its archive: a small one, as the files beside it come first.
+        writeFileBytes(folder / "archive/about.txt", "the golden frame's stage lies beside the archive\n");
+        ASSERT_TRUE(packFolder(folder / "archive", folder / "data.bin"));
 
         windowedFlag = 1;
         game = new MainActivity();
