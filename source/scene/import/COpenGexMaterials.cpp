@@ -8,6 +8,8 @@
 #include "OpenGexText.h"
 #include "TextUtils.h"
 
+#include <cctype>
+
 namespace {
 
 constexpr size_t npos = OpenGexText::npos;
@@ -79,9 +81,10 @@ std::vector<CMaterial*> COpenGex::readMaterials(CScene* scene, OpenGexText& text
     std::vector<CMaterial*> materials;
     text.forEachObject("Material ", [&](size_t after) {
         CMaterial* material = new CMaterial();
-        // The exporter writes a line feed before the brace: the name ends one character early.
+        // The name runs to a tab or the brace; the exporter writes a line feed (or a blank) before
+        // the brace, which is no part of the name, nor is what a tab or CR left behind.
         material->name = text.identifier(after, {"\t", "{"});
-        if (!material->name.empty())
+        while (!material->name.empty() && std::isspace(static_cast<unsigned char>(material->name.back())))
             material->name.pop_back();
 
         TextRange block = text.blockAfter(after);

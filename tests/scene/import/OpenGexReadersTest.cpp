@@ -276,6 +276,19 @@ TEST(OpenGexReaders, MaterialsWithColoursParamsAndTextures)
     sceneResourceManager = previous;
 }
 
+TEST(OpenGexReaders, AMaterialsNameEndsWhereItsTextEndsWhateverSpaceFollows)
+{
+    // The geometry nodes find their materials by these names.
+    for (const char* source : {"Material $mA\n{\n}\n", "Material $mA\t{\n}\n", "Material $mA\r\n{\n}\n",
+                               "Material $mA {\n}\n", "Material $mA{\n}\n"}) {
+        OpenGexText text(source);
+        SceneOf s;
+        s.scene->materials = COpenGex::readMaterials(s.scene, text);
+        ASSERT_EQ(s.scene->materials.size(), 1u) << source;
+        EXPECT_EQ(s.scene->materials[0]->name, "$mA") << source;
+    }
+}
+
 TEST(OpenGexReaders, CamerasLightsAndFog)
 {
     float width = designWidth, height = designHeight;
