@@ -156,10 +156,11 @@ void printReport(const Options& options, const std::vector<std::string>& configs
                 options.repeat, options.frames, options.warmup);
     if (compare)
         std::printf("| configuration | size | other ms | other fps | this ms | this fps | speed-up | other CPU ms | "
-                    "this CPU ms |\n|---|---|---:|---:|---:|---:|---:|---:|---:|\n");
+                    "this CPU ms | other main-task CPU ms | this main-task CPU ms |\n"
+                    "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     else
-        std::printf("| configuration | size | ms per frame | fps | mean ms | 90th percentile ms | CPU ms |\n"
-                    "|---|---|---:|---:|---:|---:|---:|\n");
+        std::printf("| configuration | size | ms per frame | fps | mean ms | 90th percentile ms | CPU ms | main-task CPU ms "
+                    "|\n|---|---|---:|---:|---:|---:|---:|---:|\n");
     for (const std::string& size : options.sizes)
         for (const std::string& config : configs) {
             const Summary& s = find(mine, key(config, size));
@@ -169,14 +170,16 @@ void printReport(const Options& options, const std::vector<std::string>& configs
             if (compare) {
                 const Summary& o = find(theirs, key(config, size));
                 const double other = o.value(&RunResult::frameMedianMs);
-                std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", config.c_str(), size.c_str(),
+                std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", config.c_str(), size.c_str(),
                             fixed(other).c_str(), fps(other).c_str(), fixed(ms).c_str(), fps(ms).c_str(),
                             ms > 0.0 && other > 0.0 ? (fixed(other / ms, 2) + "x").c_str() : "-",
-                            fixed(o.value(&RunResult::cpuMs)).c_str(), fixed(s.value(&RunResult::cpuMs)).c_str());
+                            fixed(o.value(&RunResult::cpuMs)).c_str(), fixed(s.value(&RunResult::cpuMs)).c_str(),
+                            fixed(o.value(&RunResult::mainCpuMs)).c_str(), fixed(s.value(&RunResult::mainCpuMs)).c_str());
             } else {
-                std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", config.c_str(), size.c_str(), fixed(ms).c_str(),
-                            fps(ms).c_str(), fixed(s.value(&RunResult::frameMeanMs)).c_str(),
-                            fixed(s.value(&RunResult::frameP90Ms)).c_str(), fixed(s.value(&RunResult::cpuMs)).c_str());
+                std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", config.c_str(), size.c_str(),
+                            fixed(ms).c_str(), fps(ms).c_str(), fixed(s.value(&RunResult::frameMeanMs)).c_str(),
+                            fixed(s.value(&RunResult::frameP90Ms)).c_str(), fixed(s.value(&RunResult::cpuMs)).c_str(),
+                            fixed(s.value(&RunResult::mainCpuMs)).c_str());
             }
         }
 

@@ -173,11 +173,23 @@ private:
 
 // CPU time of every thread of the process (the rasteriser's included): less sensitive to the
 // machine's load than the wall time.
-double processCpuMs()
+double cpuClockMs(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) * 1.0e3 + static_cast<double>(t.tv_nsec) / 1.0e6;
+}
+
+double processCpuMs()
+{
+    return cpuClockMs(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+// The main task's own: where it is near the frame time, the frame waits for the main task, not
+// for the rasteriser's threads.
+double mainTaskCpuMs()
+{
+    return cpuClockMs(CLOCK_THREAD_CPUTIME_ID);
 }
 
 long statusKb(const char* field)  // "VmHWM:" (the peak), "VmRSS:" (now)
@@ -424,6 +436,7 @@ RunResult runInChild(const std::string& program, const RunRequest& request)
             result.frameMeanMs = number(2);
             result.frameP90Ms = number(3);
             result.cpuMs = number(4);
+            result.mainCpuMs = number(5);
         } else if (f[0] == "timed") {
             result.timedFrameMs = number(1);
             result.passSumMs = number(2);
@@ -509,12 +522,9 @@ int runChild(int argc, char** argv)
     }
     runLoopTurn(*activity, loop);  // the menu's first frame
     const double startMs = milliseconds(std::chrono::steady_clock::now() - programStart);
-    timespec mainThread{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &mainThread);
     // The main task's CPU time: the start's own work, whatever the load of the machine (the wall
     // time adds the loading screen's fade and the waits for other programs).
-    std::printf("start\t%.1f\t%.1f\n", startMs,
-                static_cast<double>(mainThread.tv_sec) * 1.0e3 + static_cast<double>(mainThread.tv_nsec) / 1.0e6);
+    std::printf("start\t%.1f\t%.1f\n", startMs, mainTaskCpuMs());
     // The phases: the activity's creation (window, context, programs, audio), the frames of the
     // loading screen before the content, the frame that loads it, the menu's first frame.
     std::printf("phase\tcreation\t%.1f\n", createdMs);
@@ -549,16 +559,18 @@ int runChild(int argc, char** argv)
 
     std::vector<double> frameMs;
     const double cpuBefore = processCpuMs();
+    const double mainBefore = mainTaskCpuMs();
     for (int i = 0; i < frames; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         step();
         frameMs.push_back(milliseconds(std::chrono::steady_clock::now() - t0));
     }
     const double cpuPerFrame = (processCpuMs() - cpuBefore) / static_cast<double>(frames);
+    const double mainPerFrame = (mainTaskCpuMs() - mainBefore) / static_cast<double>(frames);
     if (!shot.empty() && renderer && renderer->surface)
         writeScreen(shot);
-    std::printf("frame\t%.3f\t%.3f\t%.3f\t%.3f\n", median(frameMs), mean(frameMs), percentile(frameMs, 0.9),
-                cpuPerFrame);
+    std::printf("frame\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n", median(frameMs), mean(frameMs), percentile(frameMs, 0.9),
+                cpuPerFrame, mainPerFrame);
 
     // The passes, timed on frames of their own: finishing the queue slows the frame.
     CGLPassTimer timer(timing == "finish"    ? CGLPassTimer::Mode::finishQueue

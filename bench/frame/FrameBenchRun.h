@@ -47,6 +47,7 @@ struct RunResult
     double startCpuMs = 0.0;  // CPU time of the main task in it
     double frameMedianMs = 0.0, frameMeanMs = 0.0, frameP90Ms = 0.0;
     double cpuMs = 0.0;         // CPU time of all threads per frame
+    double mainCpuMs = 0.0;     // CPU time of the main task per frame
     double timedFrameMs = 0.0;  // median frame while the passes were timed
     double passSumMs = 0.0;     // median of the frames' pass sums
     double peakKb = 0.0;        // VmHWM at the end of play
