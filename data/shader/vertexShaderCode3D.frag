@@ -6,7 +6,8 @@
 // DIRECTIONALk true where light k is directional, AIMEDk where it has a direction. The lights are then unrolled, and only the
 // shadow maps and the light kinds in use are read and computed: a software rasteriser runs
 // every branch of a shader, taken or not, so a loop over all three maps per light costs more
-// than the rest of the frame.
+// than the rest of the frame. For the same reason a build may leave out the textures that the
+// material it draws does not use: NOLAYERS units 1-3, NOEMISSION the emission map.
 //
 // Per light, ARRAYSIZE vec4 in lightProp: colour; (intensity, attenuation scale, w, 0);
 // shadow colour; (shadow intensity, depth bias, 0, 0); (direction, half cone angle in degrees).
@@ -202,9 +203,11 @@ void main()
     vec4 base = sColor;
 #else
     vec4 texel = texture(textureUnit0, texCoord);
+#ifndef NOLAYERS
     texel = combine(texel, texture(textureUnit1, texCoord), combineBlendTex1);
     texel = combine(texel, texture(textureUnit2, texCoord), combineBlendTex2);
     texel = combine(texel, texture(textureUnit3, texCoord), combineBlendTex3);
+#endif
     vec4 base = texel * sColor;
 #endif
     vec3 colour = base.rgb;
@@ -263,7 +266,7 @@ void main()
         colour = base.rgb * (ambienteColor + diffuse) + specular * specularStrength;
     }
 
-#ifndef NOTEXCOORDS
+#if !defined(NOTEXCOORDS) && !defined(NOEMISSION)
     if (enableEmissionMap == 1)
         colour += texture(textureEmission, texCoord).rgb;
 #endif

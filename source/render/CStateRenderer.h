@@ -170,6 +170,14 @@ public:
     // Lets the back end build its lighting programs for the light set they draw with (off at
     // first: the game turns it on).
     virtual void setLightingBuilds(bool on) { (void)on; }
+    // Which of the material's textures the next lighting draws read besides unit 0: the
+    // secondary layers (units 1-3) and the emission map. A lighting build may leave out the
+    // others; the program is chosen by the next useProgram. Both on until told otherwise.
+    virtual void setMaterialTextures(bool layers, bool emission)
+    {
+        (void)layers;
+        (void)emission;
+    }
     // The full-screen quad of a program that copies `texture` (bound on unit 0): a back end may
     // copy the texture's render target instead, with the same picture.
     virtual void drawFullscreenCopy(CTexture* texture)
@@ -177,7 +185,7 @@ public:
         (void)texture;
         drawFullscreenQuad();
     }
-    virtual bool begin2D();                                  // false when already in 2D
+    virtual bool begin2D();  // false when already in 2D
 
     // Bone buffers: uniform buffers of 4x4 matrices for skinned draws.
     virtual void setBoneBuffer(CBoneBuffer* buffer) { (void)buffer; }

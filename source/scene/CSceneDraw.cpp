@@ -72,7 +72,8 @@ int32_t CScene::drawNode(CSceneNode* node, Matrix4* matrix)
         if (!Frustum::isVisible(cullFrustum->boxOutcode(*node->bounds)))
             return 0;
     }
-    selectProgram(node);
+    if (shadowPassFlag)
+        selectProgram(node);  // else per part, by its material
 
     int32_t drawn = 0;
     for (CMeshPart* part : node->parts) {
@@ -83,6 +84,11 @@ int32_t CScene::drawNode(CSceneNode* node, Matrix4* matrix)
         if (shadowPassFlag) {
             renderer->bindTextureUnit(material->texture0, 0, 3);
         } else {
+            // The lighting program reads only the textures this material has.
+            const bool layers = (material->texture1 && material->combine1 != 0) ||
+                (material->texture2 && material->combine2 != 0) || (material->texture3 && material->combine3 != 0);
+            renderer->setMaterialTextures(layers, material->emissionMap != nullptr);
+            selectProgram(node);
             if (renderer->isLightingEnabled())
                 renderer->setMaterialParameter(material->colours ? 1u : 0u);
             switch (material->blendMode) {
@@ -122,6 +128,9 @@ int32_t CScene::drawNode(CSceneNode* node, Matrix4* matrix)
         renderer->uploadMatrices(*matrix, currentView());
         renderer->drawElements(part->indexCount);
     }
+    // Other drawing may bind any texture with the program it chooses.
+    if (!shadowPassFlag)
+        renderer->setMaterialTextures(true, true);
     return drawn;
 }
 

@@ -114,6 +114,12 @@ public:
         calls.push_back("bindTextureUnit " + idOf(texture) + " " + std::to_string(unit) + " " +
                         std::to_string(combine));
     }
+    // Kept apart from the calls, which the tests compare in full.
+    void setMaterialTextures(bool layers, bool emission) override
+    {
+        materialTextures.push_back(std::string(layers ? "layers" : "-") + " " + (emission ? "emission" : "-"));
+    }
+    std::vector<std::string> materialTextures;
     void bindNormalMap(CTexture* texture) override { calls.push_back("bindNormalMap " + idOf(texture)); }
     void bindEmissionMap(CTexture* texture) override { calls.push_back("bindEmissionMap " + idOf(texture)); }
     void bindSpecularMap(CTexture* texture) override { calls.push_back("bindSpecularMap " + idOf(texture)); }

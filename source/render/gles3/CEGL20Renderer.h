@@ -57,6 +57,9 @@ public:
     void dropLightingBuilds(CShaderProgram* program);
     void setLightingBuilds(bool on) override { specialiseLighting = on; }
     bool specialiseLighting = false;
+    void setMaterialTextures(bool layers, bool emission) override;
+    uint32_t materialTextureBits = 0;  // the textures the lighting builds leave out, as buildKey places them
+    uint32_t buildKey() const;         // the light layout and the textures left out
     // The prelude side of the bloom and depth-of-field passes: true when a switch changed, the
     // preludes were rebuilt and the brightness or depth-of-field program was reloaded.
     bool applyBloomParameters(bool linearBrightness, float brightFactor);
@@ -240,7 +243,7 @@ public:
     CRenderTarget* postProcessTarget = nullptr;  // the target last handed to setPostProcessSize
     int currentTargetWidth = 0;
     int currentTargetHeight = 0;
-    int configVsyncMode = 1;  // from "config.ini"
+    int configVsyncMode = 1;     // from "config.ini"
     void* frameFence = nullptr;  // the end of the last frame swapped, waited for at the next swap
 
     CVertexBuffer* boundVertexBuffer = nullptr;  // or forcedRebindVertexBuffer()
@@ -296,7 +299,7 @@ private:
     {
         CShaderProgram* program = nullptr;
         std::string vertex, fragment, defines;
-        std::vector<std::pair<uint32_t, CShaderProgram*>> builds;  // by layout; null: could not be built
+        std::vector<std::pair<uint32_t, CShaderProgram*>> builds;  // by buildKey; null: could not be built
     };
     std::vector<LightingSources> lightingSources;
     void keepLightingSources(CShaderProgram* program, const char* vertex, const char* fragment);

@@ -110,16 +110,23 @@ bool isLightingProgram(BuiltinProgram program)
         program == BuiltinProgram::program3DNoTexCoordsBones || program == BuiltinProgram::program3DBones;
 }
 
-// The defines that fix a light layout in a lighting program.
-std::string layoutDefines(uint32_t layout)
+// Above the light layout's 24 bits in a build's key: the material textures it leaves out.
+constexpr uint32_t withoutLayers = 1u << 24, withoutEmission = 1u << 25;
+
+// The defines that fix a light layout, and the textures left out, in a lighting program.
+std::string layoutDefines(uint32_t key)
 {
-    const uint32_t count = layout & 0xFFu;
+    const uint32_t count = key & 0xFFu;
     std::string text = "#define LIGHTLAYOUT\n#define LIGHTS " + std::to_string(count) + "\n";
     for (uint32_t i = 0; i < count; ++i) {
         const std::string k = std::to_string(i);
-        text += "#define DIRECTIONAL" + k + ((layout >> (8 + i)) & 1u ? " true\n" : " false\n");
-        text += "#define AIMED" + k + ((layout >> (16 + i)) & 1u ? " true\n" : " false\n");
+        text += "#define DIRECTIONAL" + k + ((key >> (8 + i)) & 1u ? " true\n" : " false\n");
+        text += "#define AIMED" + k + ((key >> (16 + i)) & 1u ? " true\n" : " false\n");
     }
+    if (key & withoutLayers)
+        text += "#define NOLAYERS\n";
+    if (key & withoutEmission)
+        text += "#define NOEMISSION\n";
     return text;
 }
 
@@ -245,6 +252,16 @@ uint32_t CEGL20Renderer::lightLayout() const
     return count | directional << 8 | aimed << 16;
 }
 
+void CEGL20Renderer::setMaterialTextures(bool layers, bool emission)
+{
+    materialTextureBits = (layers ? 0u : withoutLayers) | (emission ? 0u : withoutEmission);
+}
+
+uint32_t CEGL20Renderer::buildKey() const
+{
+    return lightLayout() | materialTextureBits;
+}
+
 CShaderProgram* CEGL20Renderer::lightingBuild(CShaderProgram* program)
 {
     if (!specialiseLighting || lightingSources.empty())
@@ -252,17 +269,17 @@ CShaderProgram* CEGL20Renderer::lightingBuild(CShaderProgram* program)
     for (LightingSources& sources : lightingSources) {
         if (sources.program != program)
             continue;
-        const uint32_t layout = lightLayout();
+        const uint32_t key = buildKey();
         for (const auto& build : sources.builds)
-            if (build.first == layout)
+            if (build.first == key)
                 return build.second ? build.second : program;
         const std::string kept = variantDefines;
-        variantDefines = sources.defines + layoutDefines(layout);
+        variantDefines = sources.defines + layoutDefines(key);
         CShaderProgram* made = createProgram(sources.vertex.c_str(), 0, sources.fragment.c_str(), 0, 0, false);
         variantDefines = kept;
         if (!made)
-            log(engineTag, "no lighting program for " + std::to_string(layout & 0xFFu) + " lights; the general one draws");
-        sources.builds.emplace_back(layout, made);
+            log(engineTag, "no lighting program for " + std::to_string(key & 0xFFu) + " lights; the general one draws");
+        sources.builds.emplace_back(key, made);
         return made ? made : program;
     }
     return program;
