@@ -73,6 +73,7 @@ public:
     void onTouchEvent(int kind, int x, int y) override;  // a touch of kind 0 in play pauses
     void update(float dt) override;
     void draw(bool updatedSinceLastDraw) override;
+    bool drawCoversSurface() const override;                // in play, where the scene's picture is presented
     void onViewportChanged() override;                      // scissor, camera aspect, star-field rectangles
     void onSurfaceChanged(int width, int height) override;  // narrow surfaces fit the width
     void onStart(CResourceManager* resources) override;     // platform registration, loading screen
@@ -240,6 +241,7 @@ public:
 
 private:
     void initMembers();
+    bool sceneShown() const;  // in play: the 3D scene is drawn, no loading screen or menu over it
 };
 
 // Globals of the game shared by its parts.

@@ -96,6 +96,19 @@ const char* shadowPassName(int lightIndex)
 
 }  // namespace
 
+bool MainActivity::sceneShown() const
+{
+    const bool loadingShown = loadingScreen && loadingScreen->active && loadingScreen->fadingIn;
+    const bool menuShown = menuScreen && menuScreen->active && menuScreen->shown;
+    return !loadingShown && !menuShown && hud && hud->active && renderer;
+}
+
+bool MainActivity::drawCoversSurface() const
+{
+    // The present below copies the last picture over the whole surface, every frame.
+    return sceneShown() && postProcessor && renderer->getPostProcessTarget();
+}
+
 void MainActivity::draw(bool updated)
 {
     frameCounter += 1;
@@ -105,9 +118,7 @@ void MainActivity::draw(bool updated)
         fpsTimer = 1.0;
     }
 
-    const bool loadingShown = loadingScreen && loadingScreen->active && loadingScreen->fadingIn;
-    const bool menuShown = menuScreen && menuScreen->active && menuScreen->shown;
-    if (loadingShown || menuShown || !hud || !hud->active || !renderer) {
+    if (!sceneShown()) {
         beginTimedPass("2D layer");
         drawLayers();
         return;

@@ -286,7 +286,8 @@ void GameActivity::step()
             if (!noUpdateYet && renderer) {
                 renderer->beginFrame();
                 beginTimedPass("screen clear");
-                renderer->clearScreen();
+                if (splitView || !handler->drawCoversSurface())
+                    renderer->clearScreen();
                 if (!splitView) {
                     eyeOffset = 0.0f;
                     handler->draw(updatedSinceDraw);

@@ -69,6 +69,8 @@ public:
     virtual void onTouchEvent(int kind, int x, int y) { (void)kind, (void)x, (void)y; }
     virtual void update(float dt) = 0;
     virtual void draw(bool updatedSinceLastDraw) = 0;
+    // True while draw paints every pixel of the surface: the frame step then leaves out its clear.
+    virtual bool drawCoversSurface() const { return false; }
     virtual void onViewportChanged() = 0;
     virtual void onSurfaceChanged(int width, int height) = 0;
     virtual void onStart(CResourceManager* resources) = 0;

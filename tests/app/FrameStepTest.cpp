@@ -152,6 +152,7 @@ TEST(FrameStep, SplitViewDrawsTwoHalves)
     TestActivity& a = *s.activity;
     a.step();
     a.toggleSplitView();
+    a.coversSurface = true;  // each half covers only its own: still cleared
     s.recorder->take();
     s.clock.advanceSeconds(0.02);
     a.step();
@@ -161,6 +162,20 @@ TEST(FrameStep, SplitViewDrawsTwoHalves)
     EXPECT_EQ(a.draws, 2);
     a.toggleSplitView();
     EXPECT_EQ(s.recorder->take(), Calls{"setViewport 0 0 1280 720"});
+}
+
+// A draw that paints the whole surface needs no clear before it.
+TEST(FrameStep, ADrawThatCoversTheSurfaceIsNotClearedFirst)
+{
+    StartedActivity s;
+    TestActivity& a = *s.activity;
+    a.step();
+    a.coversSurface = true;
+    s.recorder->take();
+    s.clock.advanceSeconds(0.02);
+    a.step();
+    EXPECT_EQ(s.recorder->take(), (Calls{"beginFrame", "endFrame", "swapBuffers"}));
+    EXPECT_EQ(a.draws, 1);
 }
 
 TEST(FrameStep, NoRendererEndsWithTheRequester)

@@ -20,6 +20,7 @@ public:
             requestQuit();
     }
     void draw(bool) override { ++draws; }
+    bool drawCoversSurface() const override { return coversSurface; }
     void onViewportChanged() override { ++viewportChanges; }
     void onSurfaceChanged(int, int) override {}
     void onStart(CResourceManager*) override { ++starts; }
@@ -27,6 +28,7 @@ public:
     std::vector<float> updates;
     int draws = 0, viewportChanges = 0, starts = 0;
     bool quitInUpdate = false;
+    bool coversSurface = false;
 };
 
 // A screen that counts what happens to it; `deleted` counts its destructions.

@@ -121,17 +121,22 @@ TEST_F(GameLoader, TheSceneIsDrawnOnlyInPlayAndOnlyAfterAnUpdate)
 
     game->draw(true);  // the HUD is not active: screens only
     EXPECT_EQ(clearScreens(), 0);
+    EXPECT_FALSE(game->drawCoversSurface());  // the frame step clears for the screens
 
     game->hud->show();
     game->draw(true);
     EXPECT_EQ(clearScreens(), 1);
     game->draw(false);
     EXPECT_EQ(clearScreens(), 0);
+    // This renderer has no scene target: the scene is drawn on the surface, over the clear.
+    ASSERT_EQ(renderer->getPostProcessTarget(), nullptr);
+    EXPECT_FALSE(game->drawCoversSurface());
 
     game->menuScreen->show();
     game->menuScreen->shown = true;  // fully faded in
     game->draw(true);
     EXPECT_EQ(clearScreens(), 0);
+    EXPECT_FALSE(game->drawCoversSurface());
 }
 
 }  // namespace

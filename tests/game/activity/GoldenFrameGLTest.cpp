@@ -52,7 +52,8 @@ struct MeshText
         const float uv[4][2] = {{0, 0}, {repeat, 0}, {repeat, repeat}, {0, repeat}};
         for (int i = 0; i < 4; ++i) {
             separator(positions);
-            positions += "{" + number(corners[i][0]) + ", " + number(corners[i][1]) + ", " + number(corners[i][2]) + "}";
+            positions +=
+                "{" + number(corners[i][0]) + ", " + number(corners[i][1]) + ", " + number(corners[i][2]) + "}";
             separator(normals);
             normals += "{" + number(nx) + ", " + number(ny) + ", " + number(nz) + "}";
             separator(texcoords);
@@ -268,19 +269,27 @@ protected:
         float s = 1.0f;
         CQuadRect area;
         game->computeViewport(surfaceWidth, surfaceHeight, s, area);
-        game->canvasProjection.setOrtho(-area.x * s, (area.x + area.width) * s, (area.y + area.height) * s,
-                                        -area.y * s, 0.0f, 1.0f);
+        game->canvasProjection.setOrtho(-area.x * s, (area.x + area.width) * s, (area.y + area.height) * s, -area.y * s,
+                                        0.0f, 1.0f);
         game->hud = new CHud(game);
         game->hud->active = 1;
         game->hud->shown = true;
         game->hud->fadeColour = Color(1.0f, 1.0f, 1.0f, 1.0f);
     }
 
-    // One frame as the frame step draws it; the picture read back, top row first.
+    // One frame as the frame step draws it; the picture read back, top row first. Where the
+    // step leaves out its clear, the screen is first painted a loud colour, which must not
+    // show through anywhere.
     std::vector<uint8_t> drawFrame()
     {
         renderer->beginFrame();
+        const bool covered = game->drawCoversSurface();
+        const float* clear = renderer->getClearColor();
+        const float kept[4] = {clear[0], clear[1], clear[2], clear[3]};
+        if (covered)
+            renderer->setClearColor(1.0f, 0.0f, 1.0f, 1.0f);
         renderer->clearScreen();
+        renderer->setClearColor(kept[0], kept[1], kept[2], kept[3]);
         game->draw(true);
         spriteBatch->drawAll();
         renderer->endFrame();
@@ -340,6 +349,7 @@ TEST_F(GoldenFrame, TheStageInPlayLooksAsItsReference)
     buildStage(4);
     ASSERT_NE(sceneRenderTarget, nullptr);
     EXPECT_EQ(sceneRenderTarget->width, frameWidth);
+    EXPECT_TRUE(game->drawCoversSurface());  // drawn over a screen left uncleared
     const std::vector<uint8_t> frame = drawFrame();
     expectLooksLike(frame, "stage");
 
