@@ -10,7 +10,7 @@
 //   ball, ballDanger and their _0 shadow models
 //   the fourteen bonus templates (itemSpeedPlus ... bonusBall) and their _0 models
 //   num0 ... num9       the 3D digits of the HUD
-//   text* (_0)          the HUD's 3D messages; textPause and textGameOver of the screens
+//   text*               the HUD's 3D messages (their own shadow models); textPause and textGameOver of the screens
 //   playfield, playfield_0, playfieldGlow; exitAura1, exitAura2; enemy_0, enemy_1
 //
 // Field frame: a block at map column c and row r has its box at (c, 2r); models are drawn with

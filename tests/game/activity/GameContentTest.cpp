@@ -282,11 +282,10 @@ std::vector<std::string> modelNames()
         names.push_back(std::string(name) + "_0");
     for (int d = 0; d <= 9; ++d)
         names.push_back("num" + std::to_string(d));
+    // The messages have no _0 models: their shadows are drawn with the messages themselves.
     for (const char* name : {"textNextStage", "text10k", "text25k", "textBonusTime", "textBall+", "textSpeedUp",
-                             "textSpeedDown", "textWelcome", "textQuorvantix"}) {
+                             "textSpeedDown", "textWelcome", "textQuorvantix"})
         names.push_back(name);
-        names.push_back(std::string(name) + "_0");
-    }
     for (const char* name :
          {"blockWall", "blockWall_0", "ball", "ball_0", "ballDanger", "ballDanger_0", "textPause", "textGameOver",
           "playfield", "playfield_0", "playfieldGlow", "exitAura1", "exitAura2", "enemy_0", "enemy_1"})
