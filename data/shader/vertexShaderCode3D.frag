@@ -7,7 +7,9 @@
 // shadow maps and the light kinds in use are read and computed: a software rasteriser runs
 // every branch of a shader, taken or not, so a loop over all three maps per light costs more
 // than the rest of the frame. For the same reason a build may leave out the textures that the
-// material it draws does not use: NOLAYERS units 1-3, NOEMISSION the emission map.
+// material it draws does not use: NOLAYERS units 1-3, NOEMISSION the emission map. NODIFFUSE
+// draws a material without a diffuse texture in its own colour: unit 0 then holds whatever was
+// bound last.
 //
 // Per light, ARRAYSIZE vec4 in lightProp: colour; (intensity, attenuation scale, w, 0);
 // shadow colour; (shadow intensity, depth bias, 0, 0); (direction, half cone angle in degrees).
@@ -202,7 +204,11 @@ void main()
 #ifdef NOTEXCOORDS
     vec4 base = sColor;
 #else
+#ifdef NODIFFUSE
+    vec4 texel = vec4(1.0);
+#else
     vec4 texel = texture(textureUnit0, texCoord);
+#endif
 #ifndef NOLAYERS
     texel = combine(texel, texture(textureUnit1, texCoord), combineBlendTex1);
     texel = combine(texel, texture(textureUnit2, texCoord), combineBlendTex2);

@@ -58,7 +58,11 @@ in vec3 viewPosition;
 out vec4 fragColor;
 void main()
 {
+#ifdef NODIFFUSE
+    vec4 texel = vec4(1.0);
+#else
     vec4 texel = texture(textureUnit0, texCoord);
+#endif
     vec4 colour = texel * vertexColor;
     if (fogEnabled == 1) {
         float fog = clamp((abs(viewPosition.z) - 12.0) / (70.0 - 12.0), 0.0, 1.0);

@@ -170,11 +170,13 @@ public:
     // Lets the back end build its lighting programs for the light set they draw with (off at
     // first: the game turns it on).
     virtual void setLightingBuilds(bool on) { (void)on; }
-    // Which of the material's textures the next lighting draws read besides unit 0: the
-    // secondary layers (units 1-3) and the emission map. A lighting build may leave out the
-    // others; the program is chosen by the next useProgram. Both on until told otherwise.
-    virtual void setMaterialTextures(bool layers, bool emission)
+    // Which of the material's textures the next lighting draws read: the diffuse texture (unit
+    // 0), the secondary layers (units 1-3) and the emission map. A lighting build may leave out
+    // the others; without the diffuse texture it draws the material's own colour. The program
+    // is chosen by the next useProgram. All on until told otherwise.
+    virtual void setMaterialTextures(bool diffuse, bool layers, bool emission)
     {
+        (void)diffuse;
         (void)layers;
         (void)emission;
     }

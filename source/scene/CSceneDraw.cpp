@@ -87,7 +87,7 @@ int32_t CScene::drawNode(CSceneNode* node, Matrix4* matrix)
             // The lighting program reads only the textures this material has.
             const bool layers = (material->texture1 && material->combine1 != 0) ||
                 (material->texture2 && material->combine2 != 0) || (material->texture3 && material->combine3 != 0);
-            renderer->setMaterialTextures(layers, material->emissionMap != nullptr);
+            renderer->setMaterialTextures(material->texture0 != nullptr, layers, material->emissionMap != nullptr);
             selectProgram(node);
             if (renderer->isLightingEnabled())
                 renderer->setMaterialParameter(material->colours ? 1u : 0u);
@@ -130,7 +130,7 @@ int32_t CScene::drawNode(CSceneNode* node, Matrix4* matrix)
     }
     // Other drawing may bind any texture with the program it chooses.
     if (!shadowPassFlag)
-        renderer->setMaterialTextures(true, true);
+        renderer->setMaterialTextures(true, true, true);
     return drawn;
 }
 

@@ -4,10 +4,12 @@
 #include "CFog.h"
 #include "CRenderTarget.h"
 #include "CShaderProgram.h"
+#include "CTexture.h"
 #include "CVertexBuffer.h"
 #include "GLFunctionTable.h"
 #include "ImageFiles.h"
 #include "Light.h"
+#include "PictureData.h"
 #include "RenderSurface.h"
 #include "StderrCapture.h"
 #include "TempFolder.h"
@@ -198,5 +200,64 @@ TEST_F(LightsOnMesa, AnOccluderBetweenLightAndSquareCastsAShadow)
     expectColour(64, 64, 0, 0, 0, "under the occluder");
     expectColour(beside[0], beside[1], unshadowed[0], unshadowed[1], unshadowed[2], "beside it");
     EXPECT_GT(unshadowed[0], 150);
+    EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A material without a diffuse texture shows its own colour, whatever the part drawn before it
+// left bound on unit 0.
+TEST_F(LightsOnMesa, APartWithoutATextureKeepsItsColourAfterATexturedOne)
+{
+    r->setLightingBuilds(true);
+    r->setLightingEnabled(false);
+    CTexture red(&activity);
+    uint8_t* texels = new uint8_t[16];
+    for (int i = 0; i < 16; ++i)
+        texels[i] = i % 4 == 0 || i % 4 == 3 ? 255 : 0;
+    red.picture = new PictureData(texels, 2, 2);
+    red.width = red.height = 2;
+    red.filterKind = 5;
+    r->uploadTexture(&red, texels);
+    delete red.picture;
+    red.picture = nullptr;
+
+    // Positions, normals and texture coordinates of a square filling the view.
+    float data[48] = {};
+    const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 6; ++i) {
+        data[i * 3] = corners[i][0] * 5.0f;
+        data[i * 3 + 1] = corners[i][1] * 5.0f;
+        data[18 + i * 3 + 2] = 1.0f;
+        data[36 + i * 2] = (corners[i][0] + 1.0f) / 2.0f;
+        data[36 + i * 2 + 1] = (corners[i][1] + 1.0f) / 2.0f;
+    }
+    CVertexBuffer* square = r->createVertexBuffer(
+        sizeof data, data, vertexTagPositionComponents, 3, vertexTagNormalComponents, 3, vertexTagNormalOffset, 72,
+        vertexTagTexCoord0Components, 2, vertexTagTexCoord0Offset, 144, vertexTagEnd);
+    r->bindRenderTarget(nullptr);
+    r->setViewport(0, 0, size, size);
+    r->setCamera(&camera);
+    r->setDepthTest(false);
+    const struct
+    {
+        bool textured;
+        int red, green, blue;
+    } parts[] = {{true, 255, 0, 0}, {false, 0, 128, 255}};
+    for (const auto& part : parts) {
+        r->setClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        r->clearScreen();
+        r->setMaterialTextures(part.textured, false, false);
+        r->useProgram(program3D);
+        r->bindTextureUnit(part.textured ? &red : nullptr, 0, 3);
+        r->setColor(part.textured ? 1.0f : 0.0f, part.textured ? 1.0f : 0.5f, part.textured ? 1.0f : 1.0f, 1.0f);
+        r->uploadMatrices(activity.modelMatrix, activity.viewMatrix);
+        r->bindVertexBuffer(square);
+        r->drawTriangles(0, 6);
+        pixels.assign(size * size * 4, 0);
+        ASSERT_TRUE(r->readScreenPixels(pixels.data(), static_cast<int>(pixels.size())));
+        expectColour(64, 64, part.red, part.green, part.blue, part.textured ? "textured" : "without a texture");
+    }
+    r->setMaterialTextures(true, true, true);
+    r->deleteVertexBuffer(square);
+    r->deleteTexture(&red);
     EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

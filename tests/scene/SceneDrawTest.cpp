@@ -203,27 +203,30 @@ TEST(SceneDraw, MaterialTexturesGoToTheirUnits)
 // layer counts only with a combine mode, and every draw ends with all textures allowed again.
 TEST(SceneDraw, EachPartTellsTheRendererWhichTexturesItsMaterialReads)
 {
-    alignas(16) static char storage[2][64];
-    CTexture* const layer = reinterpret_cast<CTexture*>(storage[0]);
-    CTexture* const emission = reinterpret_cast<CTexture*>(storage[1]);
+    alignas(16) static char storage[3][64];
+    CTexture* const base = reinterpret_cast<CTexture*>(storage[0]);
+    CTexture* const layer = reinterpret_cast<CTexture*>(storage[1]);
+    CTexture* const emission = reinterpret_cast<CTexture*>(storage[2]);
     struct Case
     {
         const char* name;
-        CTexture *texture1, *texture3, *emissionMap;
+        CTexture *texture0, *texture1, *texture3, *emissionMap;
         int32_t combine1, combine3;
         const char* expected;
     };
     const Case cases[] = {
-        {"plain", nullptr, nullptr, nullptr, 0, 0, "- -"},
-        {"layer without a combine mode", layer, nullptr, nullptr, 0, 0, "- -"},
-        {"combine mode without a layer", nullptr, nullptr, nullptr, 3, 0, "- -"},
-        {"third layer", nullptr, layer, nullptr, 0, 2, "layers -"},
-        {"emission", nullptr, nullptr, emission, 0, 0, "- emission"},
-        {"both", layer, nullptr, emission, 1, 0, "layers emission"},
+        {"plain", base, nullptr, nullptr, nullptr, 0, 0, "diffuse - -"},
+        {"no diffuse texture", nullptr, nullptr, nullptr, nullptr, 0, 0, "- - -"},
+        {"layer without a combine mode", base, layer, nullptr, nullptr, 0, 0, "diffuse - -"},
+        {"combine mode without a layer", base, nullptr, nullptr, nullptr, 3, 0, "diffuse - -"},
+        {"third layer", base, nullptr, layer, nullptr, 0, 2, "diffuse layers -"},
+        {"emission", base, nullptr, nullptr, emission, 0, 0, "diffuse - emission"},
+        {"layer and emission alone", nullptr, layer, nullptr, emission, 1, 0, "- layers emission"},
     };
     for (const Case& c : cases) {
         DrawnScene d;
         CMaterial* material = new CMaterial();
+        material->texture0 = c.texture0;
         material->texture1 = c.texture1;
         material->texture3 = c.texture3;
         material->emissionMap = c.emissionMap;
@@ -231,8 +234,8 @@ TEST(SceneDraw, EachPartTellsTheRendererWhichTexturesItsMaterialReads)
         material->combine3 = c.combine3;
         d.addNode(false, {3, 6}, material);
         d.scene->draw();
-        material->texture1 = material->texture3 = material->emissionMap = nullptr;
-        EXPECT_EQ(d.spy.materialTextures, (Calls{c.expected, c.expected, "layers emission"})) << c.name;
+        material->texture0 = material->texture1 = material->texture3 = material->emissionMap = nullptr;
+        EXPECT_EQ(d.spy.materialTextures, (Calls{c.expected, c.expected, "diffuse layers emission"})) << c.name;
         // The program is chosen after the material is known, before its textures are bound.
         EXPECT_EQ(d.spy.calls.front(), "useProgram 3D") << c.name;
     }

@@ -115,9 +115,10 @@ public:
                         std::to_string(combine));
     }
     // Kept apart from the calls, which the tests compare in full.
-    void setMaterialTextures(bool layers, bool emission) override
+    void setMaterialTextures(bool diffuse, bool layers, bool emission) override
     {
-        materialTextures.push_back(std::string(layers ? "layers" : "-") + " " + (emission ? "emission" : "-"));
+        materialTextures.push_back(std::string(diffuse ? "diffuse" : "-") + " " + (layers ? "layers" : "-") + " " +
+                                   (emission ? "emission" : "-"));
     }
     std::vector<std::string> materialTextures;
     void bindNormalMap(CTexture* texture) override { calls.push_back("bindNormalMap " + idOf(texture)); }

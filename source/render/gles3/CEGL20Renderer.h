@@ -57,7 +57,7 @@ public:
     void dropLightingBuilds(CShaderProgram* program);
     void setLightingBuilds(bool on) override { specialiseLighting = on; }
     bool specialiseLighting = false;
-    void setMaterialTextures(bool layers, bool emission) override;
+    void setMaterialTextures(bool diffuse, bool layers, bool emission) override;
     uint32_t materialTextureBits = 0;  // the textures the lighting builds leave out, as buildKey places them
     uint32_t buildKey() const;         // the light layout and the textures left out
     // The prelude side of the bloom and depth-of-field passes: true when a switch changed, the

@@ -111,7 +111,7 @@ bool isLightingProgram(BuiltinProgram program)
 }
 
 // Above the light layout's 24 bits in a build's key: the material textures it leaves out.
-constexpr uint32_t withoutLayers = 1u << 24, withoutEmission = 1u << 25;
+constexpr uint32_t withoutLayers = 1u << 24, withoutEmission = 1u << 25, withoutDiffuse = 1u << 26;
 
 // The defines that fix a light layout, and the textures left out, in a lighting program.
 std::string layoutDefines(uint32_t key)
@@ -127,6 +127,8 @@ std::string layoutDefines(uint32_t key)
         text += "#define NOLAYERS\n";
     if (key & withoutEmission)
         text += "#define NOEMISSION\n";
+    if (key & withoutDiffuse)
+        text += "#define NODIFFUSE\n";
     return text;
 }
 
@@ -252,9 +254,10 @@ uint32_t CEGL20Renderer::lightLayout() const
     return count | directional << 8 | aimed << 16;
 }
 
-void CEGL20Renderer::setMaterialTextures(bool layers, bool emission)
+void CEGL20Renderer::setMaterialTextures(bool diffuse, bool layers, bool emission)
 {
-    materialTextureBits = (layers ? 0u : withoutLayers) | (emission ? 0u : withoutEmission);
+    materialTextureBits =
+        (diffuse ? 0u : withoutDiffuse) | (layers ? 0u : withoutLayers) | (emission ? 0u : withoutEmission);
 }
 
 uint32_t CEGL20Renderer::buildKey() const
