@@ -90,7 +90,7 @@ void keepContentForTheRun(const MainActivity& game)
     for (CLevel* level : game.levels)
         keepForTheRun(level);
     // The shared model tables kept in vectors, which go before the program's last look at its memory.
-    for (const std::vector<CScene*>* table : {&CLevel::blockModels, &CLevel::enemyModels})
+    for (const std::vector<CScene*>* table : {&CLevel::blockModels, &CLevel::enemyModels, &CLevel::itemSources})
         for (CScene* model : *table)
             keepForTheRun(model);
 }

@@ -39,10 +39,23 @@ std::vector<CScene*> CLevel::blockModels;
 CScene* CLevel::armouredBlockModels[CLevel::armouredModelCount] = {};
 CScene* CLevel::blockShadowModels[CLevel::blockShadowModelCount] = {};
 std::vector<CScene*> CLevel::enemyModels;
+std::vector<CScene*> CLevel::itemSources;
 bool CLevel::blockModelsLoaded = false;
 bool CLevel::enemyModelsLoaded = false;
 
 namespace {
+
+// The level's own model of item tile `localId`: a clone of the run's import of it.
+CScene* itemModel(int32_t localId)
+{
+    std::vector<CScene*>& sources = CLevel::itemSources;
+    if (sources.size() <= size_t(localId))
+        sources.resize(size_t(localId) + 1, nullptr);
+    CScene*& source = sources[size_t(localId)];
+    if (source == nullptr)
+        source = loadObjectModel(std::to_string(localId));
+    return isRealModel(source) ? source->clone() : source;
+}
 
 CStuff* asStuff(CObject* object)
 {
@@ -289,7 +302,9 @@ void CLevel::buildTileLayer(const CTiledLayer& layer, bool xyLayout)
                 continue;  // beyond the table of the family's first tileset
             CScene*& entry = (*table)[size_t(localId)];
             if (entry == nullptr)
-                entry = family == enemy ? loadEnemyModel(localId) : loadObjectModel(std::to_string(localId));
+                entry = family == enemy ? loadEnemyModel(localId)
+                    : family == item    ? itemModel(localId)
+                                        : loadObjectModel(std::to_string(localId));
             CScene* model = entry;
             if (!isRealModel(model))
                 continue;

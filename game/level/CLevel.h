@@ -78,6 +78,9 @@ public:
     static CScene* armouredBlockModels[armouredModelCount];
     static CScene* blockShadowModels[blockShadowModelCount];
     static std::vector<CScene*> enemyModels;
+    // The item models as imported, by local tile id: a level's item models are clones of them,
+    // so that the stages of a run import each only once.
+    static std::vector<CScene*> itemSources;
     static bool blockModelsLoaded, enemyModelsLoaded;
 
     std::vector<CObject*> pendingExtraRemovals;
@@ -89,7 +92,7 @@ public:
     CFileWatch* fileWatch = nullptr;                 // change watch on the environment file; none on this platform
     std::vector<CScene*> extraModels;                // building never fills it; owned
     Light* shadowLight = nullptr;                    // the map's directional light while active
-    std::vector<CScene*> itemModels;                 // of the "item" tileset by local id; owned
+    std::vector<CScene*> itemModels;                 // of the "item" tileset by local id; owned clones
     CTiledMap* map = nullptr;                        // owned
     std::vector<CObject*> triggerList;               // trigger and collision boxes of the object groups
     std::vector<CObject*> spareList1;                // never filled

@@ -163,6 +163,7 @@ void deleteLoadedContent(MainActivity* g)
     shared.insert(std::begin(CLevel::armouredBlockModels), std::end(CLevel::armouredBlockModels));
     shared.insert(std::begin(CLevel::blockShadowModels), std::end(CLevel::blockShadowModels));
     shared.insert(CLevel::enemyModels.begin(), CLevel::enemyModels.end());
+    shared.insert(CLevel::itemSources.begin(), CLevel::itemSources.end());
     shared.insert(std::begin(CStuff::bonusTemplates), std::end(CStuff::bonusTemplates));
     shared.insert(std::begin(CStuff::bonusShadowTemplates), std::end(CStuff::bonusShadowTemplates));
     shared.insert(CStuff::bonusWallShadow);
@@ -180,6 +181,7 @@ void deleteLoadedContent(MainActivity* g)
     releaseModels(shared);
     CLevel::blockModels.clear();
     CLevel::enemyModels.clear();
+    CLevel::itemSources.clear();
     std::fill(std::begin(CLevel::armouredBlockModels), std::end(CLevel::armouredBlockModels), nullptr);
     std::fill(std::begin(CLevel::blockShadowModels), std::end(CLevel::blockShadowModels), nullptr);
     std::fill(std::begin(CStuff::bonusTemplates), std::end(CStuff::bonusTemplates), nullptr);

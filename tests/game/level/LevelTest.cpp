@@ -146,6 +146,7 @@ protected:
         models.insert(std::begin(CLevel::armouredBlockModels), std::end(CLevel::armouredBlockModels));
         models.insert(std::begin(CLevel::blockShadowModels), std::end(CLevel::blockShadowModels));
         models.insert(CLevel::enemyModels.begin(), CLevel::enemyModels.end());
+        models.insert(CLevel::itemSources.begin(), CLevel::itemSources.end());
         models.insert(std::begin(CStuff::bonusTemplates), std::end(CStuff::bonusTemplates));
         for (CScene* model : models) {
             if (isRealModel(model))
@@ -153,6 +154,7 @@ protected:
         }
         CLevel::blockModels.clear();
         CLevel::enemyModels.clear();
+        CLevel::itemSources.clear();
         std::fill(std::begin(CLevel::armouredBlockModels), std::end(CLevel::armouredBlockModels), nullptr);
         std::fill(std::begin(CLevel::blockShadowModels), std::end(CLevel::blockShadowModels), nullptr);
         std::fill(std::begin(CStuff::bonusTemplates), std::end(CStuff::bonusTemplates), nullptr);
@@ -292,7 +294,7 @@ TEST_F(LevelTest, ObjectGroupsBecomeTriggerBoxesByTheirColour)
     }
 }
 
-TEST_F(LevelTest, SharedModelsAreLoadedOnceAndItemModelsPerLevel)
+TEST_F(LevelTest, SharedModelsAreLoadedOnceAndItemModelsPerLevelFromOneImport)
 {
     const std::string text = mapText(layerText("Front", {{0, 0, 1}, {0, 1, 41}, {1, 1, 43}}));
     CLevel* first = build(text, "level/level1");
@@ -308,6 +310,9 @@ TEST_F(LevelTest, SharedModelsAreLoadedOnceAndItemModelsPerLevel)
     ASSERT_EQ(first->itemModels.size(), 3u);
     EXPECT_TRUE(isRealModel(first->itemModels[0]));
     EXPECT_NE(first->itemModels[0], second->itemModels[0]);
+    ASSERT_FALSE(CLevel::itemSources.empty());
+    EXPECT_EQ(first->itemModels[0]->materials, CLevel::itemSources[0]->materials);
+    EXPECT_EQ(second->itemModels[0]->materials, CLevel::itemSources[0]->materials);
     EXPECT_EQ(first->itemList[0]->model, first->itemModels[0]);
 }
 
