@@ -135,7 +135,8 @@ public:
         bool inConnections = false;
         std::string token;
         bool quoted = false;
-        while (next(token, quoted)) {
+        // Only braces matter inside other top-level sections, which hold the bulk of a file.
+        while (next(token, quoted, depth == 0 || inConnections)) {
             if (!quoted && token == "{") {
                 ++depth;
             } else if (!quoted && token == "}") {
@@ -162,14 +163,32 @@ public:
     }
 
 private:
+    static bool endsRun(char c)
+    {
+        switch (c) {
+        case ' ':
+        case '\t':
+        case '\r':
+        case '\n':
+        case '{':
+        case '}':
+        case ',':
+        case ';':
+        case '"':
+        case '\0': return true;
+        default: return false;
+        }
+    }
+
     static bool isKeyOrScope(const std::string& token)
     {
         return token == "{" || token == "}" || (!token.empty() && token.back() == ':');
     }
 
     // The next token: a quoted string (without its quotes), a brace, a comma, or a run of other
-    // characters. Comments run from ';' to the end of the line.
-    bool next(std::string& token, bool& quoted)
+    // characters. Comments run from ';' to the end of the line. Without `keep` a quoted string
+    // or a run leaves `token` empty.
+    bool next(std::string& token, bool& quoted, bool keep = true)
     {
         for (;;) {
             while (at < size && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n'))
@@ -186,9 +205,12 @@ private:
         quoted = text[at] == '"';
         if (quoted) {
             const size_t start = ++at;
-            while (at < size && text[at] != '"')
-                ++at;
-            token.assign(text + start, at - start);
+            const void* end = std::memchr(text + at, '"', size - at);
+            at = end ? static_cast<size_t>(static_cast<const char*>(end) - text) : size;
+            if (keep)
+                token.assign(text + start, at - start);
+            else
+                token.clear();
             if (at < size)
                 ++at;
             return true;
@@ -198,11 +220,14 @@ private:
             return true;
         }
         const size_t start = at;
-        while (at < size && !std::strchr(" \t\r\n{},;\"", text[at]) && text[at] != '\0')
+        while (at < size && !endsRun(text[at]))
             ++at;
         if (at == start)
             ++at;  // a NUL: passed over
-        token.assign(text + start, at - start);
+        if (keep)
+            token.assign(text + start, at - start);
+        else
+            token.clear();
         return true;
     }
 
