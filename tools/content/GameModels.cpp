@@ -146,93 +146,15 @@ struct Mesh
     {
         float width = (static_cast<float>(s.size()) * PixelFont::advance - 1) * pixel;
         float height = PixelFont::glyphHeight * pixel;
-        pixelText(s, cx - width / 2, cy - height / 2, z, z + pixel, pixel);
-    }
-
-    // The glyphs of `s` from (left, bottom), `pixel` units a font pixel, between z0 and z1: each
-    // pixel a cube of 0.92 pixel, with the gap between two touching pixels of a glyph filled, so
-    // that a glyph is one solid. It is drawn with its outline's faces and the fewest rectangles
-    // in front and behind: a cube per pixel drew every hidden face inside the glyph.
-    void pixelText(const std::string& s, float left, float bottom, float z0, float z1, float pixel)
-    {
-        using V = aiVector3D;
-        // A grid of twice the font's columns and rows: even cells are the pixels, odd ones the
-        // gaps between them, filled where the pixels on both sides are.
-        constexpr int w = 2 * PixelFont::glyphWidth - 1, h = 2 * PixelFont::glyphHeight - 1;
-        auto edge = [pixel](int i, float from) {  // grid line i (0 .. cells) from `from`
-            return from + static_cast<float>(i / 2) * pixel + (i % 2 ? 0.92f * pixel : 0.0f);
-        };
-        for (size_t g = 0; g < s.size(); ++g) {
-            const float x0 = left + static_cast<float>(g * PixelFont::advance) * pixel;
-            auto ink = [&](int x, int y) {  // x from the left, y from the bottom
-                return PixelFont::pixel(s[g], x, PixelFont::glyphHeight - 1 - y);
-            };
-            bool filled[h][w];
-            for (int j = 0; j < h; ++j)
-                for (int i = 0; i < w; ++i)
-                    filled[j][i] = ink(i / 2, j / 2) && ink((i + 1) / 2, j / 2) && ink(i / 2, (j + 1) / 2) &&
-                        ink((i + 1) / 2, (j + 1) / 2);
-            auto at = [&](int i, int j) { return i >= 0 && j >= 0 && i < w && j < h && filled[j][i]; };
-            // Front and back: runs of a row grown upwards over the rows with the same run.
-            bool used[h][w] = {};
-            for (int j = 0; j < h; ++j)
-                for (int i = 0; i < w; ++i) {
-                    if (!filled[j][i] || used[j][i])
-                        continue;
-                    int i1 = i;
-                    while (i1 + 1 < w && filled[j][i1 + 1] && !used[j][i1 + 1])
-                        ++i1;
-                    int j1 = j;
-                    for (bool whole = true; whole && j1 + 1 < h;) {
-                        for (int k = i; k <= i1; ++k)
-                            whole = whole && filled[j1 + 1][k] && !used[j1 + 1][k];
-                        if (whole)
-                            ++j1;
+        float left = cx - width / 2, top = cy + height / 2;
+        for (size_t i = 0; i < s.size(); ++i)
+            for (int y = 0; y < PixelFont::glyphHeight; ++y)
+                for (int x = 0; x < PixelFont::glyphWidth; ++x)
+                    if (PixelFont::pixel(s[i], x, y)) {
+                        float px = left + (static_cast<float>(i) * PixelFont::advance + x) * pixel;
+                        float py = top - (y + 1) * pixel;
+                        box(px, py, z, px + pixel * 0.92f, py + pixel * 0.92f, z + pixel);
                     }
-                    for (int jj = j; jj <= j1; ++jj)
-                        for (int k = i; k <= i1; ++k)
-                            used[jj][k] = true;
-                    const float xa = edge(i, x0), xb = edge(i1 + 1, x0);
-                    const float ya = edge(j, bottom), yb = edge(j1 + 1, bottom);
-                    quad(V(xa, ya, z1), V(xb, ya, z1), V(xb, yb, z1), V(xa, yb, z1), V(0, 0, 1));
-                    quad(V(xb, ya, z0), V(xa, ya, z0), V(xa, yb, z0), V(xb, yb, z0), V(0, 0, -1));
-                }
-            // The outline: where a filled cell meets an empty one, merged along the edge.
-            for (int i = 0; i <= w; ++i)
-                for (int j = 0; j < h;) {
-                    const bool before = at(i - 1, j), after = at(i, j);
-                    if (before == after) {
-                        ++j;
-                        continue;
-                    }
-                    int j1 = j;
-                    while (j1 + 1 < h && at(i - 1, j1 + 1) == before && at(i, j1 + 1) == after)
-                        ++j1;
-                    const float x = edge(i, x0), ya = edge(j, bottom), yb = edge(j1 + 1, bottom);
-                    if (before)
-                        quad(V(x, ya, z1), V(x, ya, z0), V(x, yb, z0), V(x, yb, z1), V(1, 0, 0));
-                    else
-                        quad(V(x, ya, z0), V(x, ya, z1), V(x, yb, z1), V(x, yb, z0), V(-1, 0, 0));
-                    j = j1 + 1;
-                }
-            for (int j = 0; j <= h; ++j)
-                for (int i = 0; i < w;) {
-                    const bool below = at(i, j - 1), above = at(i, j);
-                    if (below == above) {
-                        ++i;
-                        continue;
-                    }
-                    int i1 = i;
-                    while (i1 + 1 < w && at(i1 + 1, j - 1) == below && at(i1 + 1, j) == above)
-                        ++i1;
-                    const float y = edge(j, bottom), xa = edge(i, x0), xb = edge(i1 + 1, x0);
-                    if (below)
-                        quad(V(xa, y, z1), V(xb, y, z1), V(xb, y, z0), V(xa, y, z0), V(0, 1, 0));
-                    else
-                        quad(V(xa, y, z0), V(xb, y, z0), V(xb, y, z1), V(xa, y, z1), V(0, -1, 0));
-                    i = i1 + 1;
-                }
-        }
     }
 };
 
@@ -464,7 +386,14 @@ aiScene* text(const std::string& name, const TextLook& look)
     const std::string s = look.text;
     const float p = at.pixel, width = (static_cast<float>(s.size()) * PixelFont::advance - 1) * p;
     Mesh m;
-    m.pixelText(s, -width / 2, 0.0f, 0.0f, at.depth, p);
+    for (size_t i = 0; i < s.size(); ++i)
+        for (int y = 0; y < PixelFont::glyphHeight; ++y)
+            for (int x = 0; x < PixelFont::glyphWidth; ++x)
+                if (PixelFont::pixel(s[i], x, y)) {
+                    const float left = (static_cast<float>(i) * PixelFont::advance + x) * p - width / 2;
+                    const float bottom = (PixelFont::glyphHeight - 1 - y) * p;
+                    m.box(left, bottom, 0.0f, left + p * 0.92f, bottom + p * 0.92f, at.depth);
+                }
     const float lean = at.lean * 3.14159265f / 180.0f, c = std::cos(lean), sn = std::sin(lean);
     auto leant = [c, sn](const aiVector3D& v) { return aiVector3D(v.x, v.y * c - v.z * sn, v.y * sn + v.z * c); };
     for (aiVector3D& v : m.positions)
