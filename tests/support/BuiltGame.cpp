@@ -53,6 +53,8 @@ void deleteEffect(CParticle3DSystem* system)
     delete system;
 }
 
+}  // namespace
+
 void releaseModels(std::set<CScene*>& models)
 {
     for (CScene* model : models)
@@ -61,7 +63,26 @@ void releaseModels(std::set<CScene*>& models)
     models.clear();
 }
 
-}  // namespace
+void takeLevelModelTables(std::set<CScene*>& models)
+{
+    models.insert(CLevel::blockModels.begin(), CLevel::blockModels.end());
+    models.insert(std::begin(CLevel::armouredBlockModels), std::end(CLevel::armouredBlockModels));
+    models.insert(std::begin(CLevel::blockShadowModels), std::end(CLevel::blockShadowModels));
+    models.insert(CLevel::enemyModels.begin(), CLevel::enemyModels.end());
+    models.insert(CLevel::itemSources.begin(), CLevel::itemSources.end());
+    models.insert(std::begin(CStuff::bonusTemplates), std::end(CStuff::bonusTemplates));
+    models.insert(std::begin(CStuff::bonusShadowTemplates), std::end(CStuff::bonusShadowTemplates));
+    models.insert(CStuff::bonusWallShadow);
+    CLevel::blockModels.clear();
+    CLevel::enemyModels.clear();
+    CLevel::itemSources.clear();
+    std::fill(std::begin(CLevel::armouredBlockModels), std::end(CLevel::armouredBlockModels), nullptr);
+    std::fill(std::begin(CLevel::blockShadowModels), std::end(CLevel::blockShadowModels), nullptr);
+    std::fill(std::begin(CStuff::bonusTemplates), std::end(CStuff::bonusTemplates), nullptr);
+    std::fill(std::begin(CStuff::bonusShadowTemplates), std::end(CStuff::bonusShadowTemplates), nullptr);
+    CStuff::bonusWallShadow = nullptr;
+    CLevel::blockModelsLoaded = CLevel::enemyModelsLoaded = false;
+}
 
 BuiltGame::BuiltGame(MainActivity* game)
     : game(game), previousArchive(currentArchive()), previousHandler(handler), eye(cameraEye), target(cameraTarget),
@@ -159,14 +180,7 @@ void deleteLoadedContent(MainActivity* g)
 
     // The tables shared by every level, object and player of the run.
     std::set<CScene*>& shared = models;
-    shared.insert(CLevel::blockModels.begin(), CLevel::blockModels.end());
-    shared.insert(std::begin(CLevel::armouredBlockModels), std::end(CLevel::armouredBlockModels));
-    shared.insert(std::begin(CLevel::blockShadowModels), std::end(CLevel::blockShadowModels));
-    shared.insert(CLevel::enemyModels.begin(), CLevel::enemyModels.end());
-    shared.insert(CLevel::itemSources.begin(), CLevel::itemSources.end());
-    shared.insert(std::begin(CStuff::bonusTemplates), std::end(CStuff::bonusTemplates));
-    shared.insert(std::begin(CStuff::bonusShadowTemplates), std::end(CStuff::bonusShadowTemplates));
-    shared.insert(CStuff::bonusWallShadow);
+    takeLevelModelTables(shared);
     for (CScene** model :
          {&CPlayer::ballModel, &CPlayer::glowBallModel, &CPlayer::ballShadowModel, &CPlayer::glowBallShadowModel,
           &g->playfieldModel, &g->playfieldShadowModel, &g->playfieldGlowModel}) {
@@ -179,15 +193,6 @@ void deleteLoadedContent(MainActivity* g)
         CStuff::bonusWall = nullptr;
     }
     releaseModels(shared);
-    CLevel::blockModels.clear();
-    CLevel::enemyModels.clear();
-    CLevel::itemSources.clear();
-    std::fill(std::begin(CLevel::armouredBlockModels), std::end(CLevel::armouredBlockModels), nullptr);
-    std::fill(std::begin(CLevel::blockShadowModels), std::end(CLevel::blockShadowModels), nullptr);
-    std::fill(std::begin(CStuff::bonusTemplates), std::end(CStuff::bonusTemplates), nullptr);
-    std::fill(std::begin(CStuff::bonusShadowTemplates), std::end(CStuff::bonusShadowTemplates), nullptr);
-    CStuff::bonusWallShadow = nullptr;
-    CLevel::blockModelsLoaded = CLevel::enemyModelsLoaded = false;
     CEnemy::setLevel(nullptr);
     CLevel::activity = nullptr;
     CFloatingText::releaseAll();

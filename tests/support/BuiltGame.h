@@ -3,15 +3,24 @@
 #include "Vector3D.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 class CAssetArchive;
 class CLevel;
+class CScene;
 class GameActivity;
 class MainActivity;
 
 // The number of stages the game ships: data/level/level1.tmx ... level<builtStageCount>.tmx.
 constexpr int builtStageCount = 40;
+
+// Moves the models that the levels and their objects share (block, enemy, item and bonus tables)
+// into `models` and empties the tables, so that the next level built loads them anew. The caller
+// releases what it collected.
+void takeLevelModelTables(std::set<CScene*>& models);
+// Releases every real model of `models` (each once) and empties it.
+void releaseModels(std::set<CScene*>& models);
 
 // Deletes what MainActivity::loadContent made and takes back the shared tables and globals it
 // filled: in the program they live for the whole run, in a test the run ends here.

@@ -13,6 +13,7 @@
 #include "CStuff.h"
 #include "CTiledMap.h"
 #include "CXmlDocument.h"
+#include "BuiltGame.h"
 #include "CXmlWriter.h"
 #include "FakeHosts.h"
 #include "FakeRequester.h"
@@ -142,23 +143,9 @@ protected:
     // The shared tables belong to the run; each test gives them back.
     static void releaseSharedModels()
     {
-        std::set<CScene*> models(CLevel::blockModels.begin(), CLevel::blockModels.end());
-        models.insert(std::begin(CLevel::armouredBlockModels), std::end(CLevel::armouredBlockModels));
-        models.insert(std::begin(CLevel::blockShadowModels), std::end(CLevel::blockShadowModels));
-        models.insert(CLevel::enemyModels.begin(), CLevel::enemyModels.end());
-        models.insert(CLevel::itemSources.begin(), CLevel::itemSources.end());
-        models.insert(std::begin(CStuff::bonusTemplates), std::end(CStuff::bonusTemplates));
-        for (CScene* model : models) {
-            if (isRealModel(model))
-                model->release();
-        }
-        CLevel::blockModels.clear();
-        CLevel::enemyModels.clear();
-        CLevel::itemSources.clear();
-        std::fill(std::begin(CLevel::armouredBlockModels), std::end(CLevel::armouredBlockModels), nullptr);
-        std::fill(std::begin(CLevel::blockShadowModels), std::end(CLevel::blockShadowModels), nullptr);
-        std::fill(std::begin(CStuff::bonusTemplates), std::end(CStuff::bonusTemplates), nullptr);
-        CLevel::blockModelsLoaded = CLevel::enemyModelsLoaded = false;
+        std::set<CScene*> models;
+        takeLevelModelTables(models);
+        releaseModels(models);
     }
 
     CLevel* build(const std::string& text, const std::string& name = "level/level1", int index = 0)

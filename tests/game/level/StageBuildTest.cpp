@@ -45,20 +45,9 @@ protected:
         for (CLevel* level : levels)
             delete level;
         // The shared model tables outlive every level in the game; here they go with the test.
-        std::set<CScene*> shared(CLevel::blockModels.begin(), CLevel::blockModels.end());
-        shared.insert(std::begin(CLevel::armouredBlockModels), std::end(CLevel::armouredBlockModels));
-        shared.insert(std::begin(CLevel::blockShadowModels), std::end(CLevel::blockShadowModels));
-        shared.insert(CLevel::enemyModels.begin(), CLevel::enemyModels.end());
-        shared.insert(CLevel::itemSources.begin(), CLevel::itemSources.end());
-        for (CScene* model : shared)
-            if (isRealModel(model))
-                model->release();
-        CLevel::blockModels.clear();
-        CLevel::enemyModels.clear();
-        CLevel::itemSources.clear();
-        std::fill(std::begin(CLevel::armouredBlockModels), std::end(CLevel::armouredBlockModels), nullptr);
-        std::fill(std::begin(CLevel::blockShadowModels), std::end(CLevel::blockShadowModels), nullptr);
-        CLevel::blockModelsLoaded = CLevel::enemyModelsLoaded = false;
+        std::set<CScene*> shared;
+        takeLevelModelTables(shared);
+        releaseModels(shared);
         handler = previousHandler;
         game.setArchive(nullptr);
         setCurrentArchive(previousArchive);
