@@ -56,6 +56,9 @@ void MainActivity::initMembers()
     // No bone variants of the 3D programs and no bone depth program.
     shaderSelectionMask &= ~(0x1u | 0x2u | 0x20u);
     windowTitle = "Quorvantix";
+    // The 3D frame is drawn into the scene target with its own depth buffer; the window only
+    // receives the finished picture and the screens, which draw without a depth test.
+    windowDepthBuffer = false;
 }
 
 namespace {
@@ -99,6 +102,7 @@ void keepContentForTheRun(const MainActivity& game)
 
 MainActivity::~MainActivity()
 {
+    windowDepthBuffer = true;
     // The bank's pools play through this activity and read its volumes: they go with it.
     if (soundBankActivity == this)
         releaseSounds();

@@ -7,6 +7,7 @@ DisplayWindow* displayWindow = nullptr;
 DisplayScreen* pointerScreen = nullptr;
 int16_t splashShownFlag = 0;
 std::string windowTitle;
+bool windowDepthBuffer = true;
 
 namespace {
 
@@ -114,6 +115,7 @@ DisplayWindow* openDisplay(bool fullscreen, const std::string& title, int x, int
     }
     request.innerWidth = width;
     request.innerHeight = height;
+    request.depthBuffer = windowDepthBuffer;
 
     void* hostWindow = host.openWindow(request);
     if (!hostWindow) {

@@ -21,6 +21,9 @@ extern DisplayWindow* displayWindow;  // the opened window, null before and afte
 extern DisplayScreen* pointerScreen;  // the own screen in full-screen mode, null in window mode
 extern int16_t splashShownFlag;       // 1 while the splash picture is shown; swaps present nothing
 extern std::string windowTitle;       // the window's title; the game sets its own name
+// Whether the window's GL surface gets a depth buffer (24 bits). A program that draws its 3D into
+// render targets of its own turns it off: at 1920 x 1080 it is 8 MB that nothing reads.
+extern bool windowDepthBuffer;
 
 // Opens the window. width, height and depth are in and out (the opened inner size, and the
 // screen's depth in full screen); x and y place the window only in full-screen mode; a desktop

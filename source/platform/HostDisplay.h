@@ -16,6 +16,7 @@ struct HostWindowRequest
     int innerHeight = 0;
     DisplayScreen* screen = nullptr;  // the own screen (full screen), null for the desktop
     bool fullScreenSettings = false;  // borderless, no title bar (also when no own screen opened)
+    bool depthBuffer = true;          // the window's GL surface has a depth buffer
 };
 
 // The host's display services. The port (Display.cpp) decides sizes, modes and placement.

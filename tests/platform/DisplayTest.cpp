@@ -74,6 +74,18 @@ TEST_F(DisplayTest, WindowModeSizesAndCentresTheWindowOnTheDesktop)
     }
 }
 
+TEST_F(DisplayTest, TheWindowHasADepthBufferUnlessTheProgramDoesWithoutIt)
+{
+    for (bool depthBuffer : {true, false}) {
+        windowDepthBuffer = depthBuffer;
+        int width = 640, height = 480, depth = 24;
+        ASSERT_NE(open(false, width, height, depth), nullptr);
+        EXPECT_EQ(host.window.depthBuffer, depthBuffer);
+        closeDisplay();
+    }
+    windowDepthBuffer = true;
+}
+
 TEST_F(DisplayTest, FullScreenChoosesTheScreenModeFromTheTooltypes)
 {
     struct Case

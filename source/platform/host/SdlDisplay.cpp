@@ -17,7 +17,7 @@ namespace {
 SDL_Window* openedWindow = nullptr;
 
 // The window is made for an OpenGL ES 3.0 context: the attributes must be set before it exists.
-void requestGLES30()
+void requestGLES30(bool depthBuffer = true)
 {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -26,7 +26,7 @@ void requestGLES30()
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBuffer ? 24 : 0);
 }
 
 class CSdlDisplay : public CHostDisplay
@@ -86,7 +86,7 @@ public:
     {
         if (!videoUp())
             return nullptr;
-        requestGLES30();
+        requestGLES30(request.depthBuffer);
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
         if (request.fullScreenSettings)
             flags |= SDL_WINDOW_BORDERLESS;

@@ -38,6 +38,7 @@ TEST_F(MainActivityStart, ConstructionSetsTheGamesDefaults)
     EXPECT_EQ(handler, game);
     EXPECT_EQ(currentActivity, game);
     EXPECT_EQ(windowTitle, "Quorvantix");
+    EXPECT_FALSE(windowDepthBuffer);  // the 3D frame has the scene target's
     EXPECT_EQ(game->fixedStep, 0);
     EXPECT_EQ(shaderSelectionMask & 0x23u, 0u);
     EXPECT_EQ(shaderSelectionMask | 0x23u, 0xFFFFFFFFu);
@@ -52,6 +53,7 @@ TEST_F(MainActivityStart, ConstructionSetsTheGamesDefaults)
     EXPECT_EQ(game->controllerState->index, -1);
     delete game;
     EXPECT_EQ(currentActivity, nullptr);
+    EXPECT_TRUE(windowDepthBuffer);
 }
 
 TEST_F(MainActivityStart, OnCreateSetsTheCanvasAndReadsTheSettings)
