@@ -140,7 +140,7 @@ private:
     void advanceClip(CAnimationClip* clip, bool counting, float dt);
     void updateBone(CSceneBone* bone, const Matrix4& parent, size_t depth);
     void handOverBoneBuffer();
-    void selectProgram(CSceneNode* node);
+    void selectProgram(CSceneNode* node, const CMaterial* material = nullptr);
     void bindClipToBones(CAnimationClip* clip, bool keepPrevious);
     void releaseLoaded();
     void releaseClone();

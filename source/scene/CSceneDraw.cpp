@@ -21,6 +21,16 @@ Matrix4& currentView()
     return activity ? activity->viewMatrix : identity;
 }
 
+// A material that reads no texture at all: the lighting program without texture coordinates draws
+// it to the same pixels (its base colour is the material's colour either way), so such parts
+// share that program and its builds instead of needing builds of their own.
+bool readsNoTexture(const CMaterial& material)
+{
+    return !material.texture0 && !(material.texture1 && material.combine1 != 0) &&
+        !(material.texture2 && material.combine2 != 0) && !(material.texture3 && material.combine3 != 0) &&
+        !material.normalMap && !material.specularMap && !material.emissionMap;
+}
+
 float floatFromBits(uint32_t bits)
 {
     float f;
@@ -37,7 +47,7 @@ void CScene::handOverBoneBuffer()
         renderer->setBoneBuffer(boneBuffer);
 }
 
-void CScene::selectProgram(CSceneNode* node)
+void CScene::selectProgram(CSceneNode* node, const CMaterial* material)
 {
     if (shadowPassFlag) {
         CShaderProgram* current = renderer->getCurrentProgram();
@@ -51,6 +61,8 @@ void CScene::selectProgram(CSceneNode* node)
         }
     } else {
         bool coordinates = node->texcoordOffset[0] != 0;
+        if (coordinates && material && readsNoTexture(*material))
+            coordinates = boneCount > 0 ? !program3DNoTexCoordsBones : !program3DNoTexCoords;
         if (boneCount > 0) {
             if (renderer->useProgram(coordinates ? program3DBones : program3DNoTexCoordsBones))
                 handOverBoneBuffer();
@@ -88,7 +100,7 @@ int32_t CScene::drawNode(CSceneNode* node, Matrix4* matrix)
             const bool layers = (material->texture1 && material->combine1 != 0) ||
                 (material->texture2 && material->combine2 != 0) || (material->texture3 && material->combine3 != 0);
             renderer->setMaterialTextures(material->texture0 != nullptr, layers, material->emissionMap != nullptr);
-            selectProgram(node);
+            selectProgram(node, material);
             if (renderer->isLightingEnabled())
                 renderer->setMaterialParameter(material->colours ? 1u : 0u);
             switch (material->blendMode) {

@@ -83,22 +83,31 @@ struct DrawnScene
 
 TEST(SceneDraw, ProgramFollowsTextureCoordinatesAndBones)
 {
+    // A part whose material reads no texture draws alike without the coordinates, and shares that
+    // program.
+    alignas(16) static char storage[64];
+    CTexture* const texture = reinterpret_cast<CTexture*>(storage);
     struct Case
     {
-        bool coordinates, bones;
+        bool coordinates, bones, textured;
         const char* program;
     };
-    const Case cases[] = {{true, true, "useProgram 3DBones"},
-                          {true, false, "useProgram 3D"},
-                          {false, true, "useProgram 3DNoTexCoordsBones"},
-                          {false, false, "useProgram 3DNoTexCoords"}};
+    const Case cases[] = {{true, true, true, "useProgram 3DBones"},
+                          {true, false, true, "useProgram 3D"},
+                          {false, true, true, "useProgram 3DNoTexCoordsBones"},
+                          {false, false, true, "useProgram 3DNoTexCoords"},
+                          {true, true, false, "useProgram 3DNoTexCoordsBones"},
+                          {true, false, false, "useProgram 3DNoTexCoords"}};
     for (const Case& c : cases) {
         DrawnScene d;
-        CSceneNode* node = d.addNode(false, {3});
+        CMaterial* material = new CMaterial();
+        material->texture0 = c.textured ? texture : nullptr;
+        CSceneNode* node = d.addNode(false, {3}, material);
         node->texcoordOffset[0] = c.coordinates ? 48 : 0;
         if (c.bones)
             d.giveBones();
         d.scene->draw();
+        material->texture0 = nullptr;  // no texture of the resource manager's to release
         Calls programs = d.spy.callsStartingWith("useProgram");
         EXPECT_EQ(programs, Calls{c.program}) << c.program;
         // Bones go to the renderer before the nodes and again after switching to a bone program.
@@ -113,7 +122,7 @@ TEST(SceneDraw, PartWithoutMaterialUsesTheDefaults)
     d.addNode(false, {6, 3});
     d.scene->alpha = 0.5f;
     d.scene->draw();
-    const Calls expected = {"useProgram 3D",
+    const Calls expected = {"useProgram 3DNoTexCoords",
                             "bindVertexBuffer v0",
                             "setReservedUniformFlag 0",
                             "setLightingEnabled 1",
@@ -237,7 +246,9 @@ TEST(SceneDraw, EachPartTellsTheRendererWhichTexturesItsMaterialReads)
         material->texture0 = material->texture1 = material->texture3 = material->emissionMap = nullptr;
         EXPECT_EQ(d.spy.materialTextures, (Calls{c.expected, c.expected, "diffuse layers emission"})) << c.name;
         // The program is chosen after the material is known, before its textures are bound.
-        EXPECT_EQ(d.spy.calls.front(), "useProgram 3D") << c.name;
+        EXPECT_EQ(d.spy.calls.front(),
+                  std::string(c.expected) == "- - -" ? "useProgram 3DNoTexCoords" : "useProgram 3D")
+            << c.name;
     }
     DrawnScene shadow;
     shadowPassFlag = 1;
