@@ -192,6 +192,7 @@ CLevel* CLevel::build(MainActivity* owner, const std::string& mapName, int level
         if (entry->tileLayer != nullptr)
             level->buildTileLayer(*entry->tileLayer, xyLayout);
     }
+    tiledMap->releaseCells();
 
     level->pushEnemiesOut();
     sortByModel(level->extraList);

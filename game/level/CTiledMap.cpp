@@ -53,7 +53,15 @@ CTiledTile* CTiledLayer::cellAt(int32_t column, int32_t row) const
 {
     if (column < 0 || row < 0 || column >= width || row >= height)
         return nullptr;
-    return cells[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column)];
+    const size_t index = static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column);
+    return index < cells.size() ? cells[index] : nullptr;  // the table is empty once released
+}
+
+void CTiledLayer::releaseCells()
+{
+    for (CTiledTile* tile : cells)
+        delete tile;
+    std::vector<CTiledTile*>().swap(cells);
 }
 
 CTiledLayer::~CTiledLayer()
@@ -398,4 +406,11 @@ void CTiledMap::buildTiles()
             if (tile && tile->gid != 0)
                 tilesetForGid(tile);
     }
+}
+
+void CTiledMap::releaseCells()
+{
+    for (CTiledLayerEntry* entry : layerEntries)
+        if (entry->tileLayer)
+            entry->tileLayer->releaseCells();
 }

@@ -50,6 +50,7 @@ struct CTiledLayer
     CTiledLayer& operator=(const CTiledLayer&) = delete;
 
     CTiledTile* cellAt(int32_t column, int32_t row) const;  // null outside the layer
+    void releaseCells();                                    // empties the cell table
 
     CTiledMap* map;
     std::string name;
@@ -128,6 +129,9 @@ public:
     // gid beyond that tileset's tile count (logged).
     virtual CTiledTileset* tilesetForGid(const CTiledTile* tile);
     virtual void buildTiles();  // looks up the tileset of every filled cell
+    // The cells of every tile layer are let go: a level reads them once, while it is built from
+    // them, and the maps of all stages stay loaded for their lights, fog and ambient colour.
+    void releaseCells();
 
     // The decoding of a layer cell's value: the flip bits 31 (and above) and 30 become flags,
     // bit 29 is dropped, the low 29 bits are the gid.

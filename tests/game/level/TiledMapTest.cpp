@@ -137,6 +137,16 @@ TEST_F(TiledMapTest, ReadsTheLevelFixture)
     EXPECT_EQ(map->environment->path, "level/level1env.xml");
     map->buildTiles();  // changes nothing
     EXPECT_EQ(blocksLayer->cells[9]->gid, 65);
+
+    // Once a level is built the cells go; the layer keeps its size and answers null, and the
+    // environment stays.
+    map->releaseCells();
+    EXPECT_TRUE(blocksLayer->cells.empty());
+    EXPECT_EQ(blocksLayer->width, 4);
+    EXPECT_EQ(blocksLayer->cellAt(0, 0), nullptr);
+    EXPECT_EQ(blocksLayer->cellAt(3, 2), nullptr);
+    EXPECT_NE(map->environment, nullptr);
+    map->buildTiles();
 }
 
 TEST_F(TiledMapTest, AMapNameWithoutFolderReadsItsTilesetsFromTheProgramFolder)
