@@ -261,3 +261,36 @@ TEST_F(LightsOnMesa, APartWithoutATextureKeepsItsColourAfterATexturedOne)
     r->deleteTexture(&red);
     EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+// While the builds draw, the 3D programs as loaded keep no GL program; one compiles again as soon
+// as it has to draw itself, and draws the same picture as the build.
+TEST_F(LightsOnMesa, TheProgramAsLoadedIsLetGoWhileTheBuildsDrawAndComesBackWhenNeeded)
+{
+    ASSERT_NE(program3D->glProgram, 0u);
+    r->setLightingBuilds(true);
+    EXPECT_EQ(program3D->glProgram, 0u);
+    EXPECT_EQ(program3DNoTexCoords->glProgram, 0u);
+
+    r->bindRenderTarget(nullptr);
+    r->setViewport(0, 0, size, size);
+    r->setDepthTest(false);
+    r->setLightingEnabled(false);
+    Square square(*r, 5.0f, 0.0f);
+    for (bool builds : {true, false}) {
+        r->setLightingBuilds(builds);
+        r->setClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        r->clearScreen();
+        r->setCamera(&camera);
+        r->setMaterialTextures(false, false, false);
+        r->useProgram(program3DNoTexCoords);
+        EXPECT_EQ(r->getCurrentProgram() == program3DNoTexCoords, !builds);
+        r->setColor(0.25f, 0.5f, 1.0f, 1.0f);
+        square.draw(activity);
+        pixels.assign(size * size * 4, 0);
+        ASSERT_TRUE(r->readScreenPixels(pixels.data(), static_cast<int>(pixels.size())));
+        expectColour(64, 64, 64, 128, 255, builds ? "by the build" : "by the program as loaded");
+    }
+    EXPECT_NE(program3DNoTexCoords->glProgram, 0u);
+    r->setMaterialTextures(true, true, true);
+    EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}

@@ -55,7 +55,12 @@ public:
     uint32_t lightLayout() const;  // the count of enabled lights (bits 0-7), directional (8-15) and aimed (16-23) bits
     CShaderProgram* lightingBuild(CShaderProgram* program);  // the program itself unless a lighting program
     void dropLightingBuilds(CShaderProgram* program);
-    void setLightingBuilds(bool on) override { specialiseLighting = on; }
+    // While the builds draw, a lighting program as loaded only stands in for them: it is compiled
+    // once (so that a broken file pair still falls back to the built-in sources), then its GL
+    // program is let go, and compiled again only when something has to draw with it.
+    void setLightingBuilds(bool on) override;
+    void releaseLightingProgram(CShaderProgram* program);
+    bool ensureCompiled(CShaderProgram* program);  // false when a let-go program does not compile again
     bool specialiseLighting = false;
     void setMaterialTextures(bool diffuse, bool layers, bool emission) override;
     uint32_t materialTextureBits = 0;  // the textures the lighting builds leave out, as buildKey places them

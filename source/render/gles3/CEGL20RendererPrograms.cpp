@@ -162,6 +162,8 @@ bool CEGL20Renderer::useProgram(CShaderProgram* program)
     if (!program)
         return false;
     program = lightingBuild(program);
+    if (!ensureCompiled(program))
+        return false;
     if (lightsChangedFlag) {
         lightsChangedFlag = 0;
         currentProgram = nullptr;  // bound again below, with the new light set

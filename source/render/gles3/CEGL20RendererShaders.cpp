@@ -220,6 +220,43 @@ void CEGL20Renderer::keepLightingSources(CShaderProgram* program, const char* ve
     sources.fragment = fragment;
     sources.defines = variantDefines;
     lightingSources.push_back(std::move(sources));
+    if (specialiseLighting)
+        releaseLightingProgram(program);
+}
+
+void CEGL20Renderer::setLightingBuilds(bool on)
+{
+    specialiseLighting = on;
+    if (on)
+        for (const LightingSources& sources : lightingSources)
+            releaseLightingProgram(sources.program);
+}
+
+void CEGL20Renderer::releaseLightingProgram(CShaderProgram* program)
+{
+    // Each compiled lighting program holds about 2 MB of the GL's memory.
+    if (!program || program == currentProgram || program->glProgram == 0)
+        return;
+    glDeleteProgram(program->glProgram);
+    program->glProgram = 0;
+}
+
+bool CEGL20Renderer::ensureCompiled(CShaderProgram* program)
+{
+    if (program->glProgram != 0)
+        return true;  // also every program that is no lighting program
+    for (const LightingSources& sources : lightingSources) {
+        if (sources.program != program)
+            continue;
+        const std::string kept = variantDefines;
+        variantDefines = sources.defines;
+        const bool compiled = compileProgram(program, sources.vertex.c_str(), 0, sources.fragment.c_str(), 0, false);
+        variantDefines = kept;
+        if (!compiled)
+            log(engineTag, "the lighting program does not compile again");
+        return compiled;
+    }
+    return true;
 }
 
 void CEGL20Renderer::dropLightingBuilds(CShaderProgram* program)
