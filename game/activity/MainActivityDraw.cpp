@@ -168,6 +168,9 @@ void MainActivity::draw(bool updated)
             if (light)
                 light->setPositional(false);
         }
+        // The level is most of the frame's drawing: handed over now, the rasteriser starts on
+        // it while the rest is queued, and the commands queued at once stay fewer.
+        r->flush();
         beginTimedPass("scene: field");
         if (playfieldModel)
             playfieldModel->draw();

@@ -60,6 +60,7 @@ const Availability optionalAvailability[] = {
     {"glGetQueryObjectiv", 0, nullptr},
     {"glGetQueryObjectui64vEXT", 0, "GL_EXT_disjoint_timer_query"},
     {"glFinish", 20, nullptr},
+    {"glFlush", 20, nullptr},
     {"glFenceSync", 30, nullptr},
     {"glClientWaitSync", 30, nullptr},
     {"glDeleteSync", 30, nullptr},

@@ -146,6 +146,7 @@
     X(0, glGetQueryObjectiv, void, (GLuint query, GLenum name, GLint* values)) \
     X(0, glGetQueryObjectui64vEXT, void, (GLuint query, GLenum name, GLuint64* values)) \
     X(0, glFinish, void, ()) \
+    X(0, glFlush, void, ()) \
     X(0, glFenceSync, GLsync, (GLenum condition, GLbitfield flags)) \
     X(0, glClientWaitSync, GLenum, (GLsync sync, GLbitfield flags, GLuint64 timeout)) \
     X(0, glDeleteSync, void, (GLsync sync)) \

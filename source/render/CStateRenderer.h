@@ -273,6 +273,7 @@ public:
     virtual void setSwapInterval(int mode) { (void)mode; }
     virtual void beginFrame() {}  // the frame step calls it before drawing
     virtual void endFrame() {}    // after the sprite batch, before swapBuffers
+    virtual void flush() {}       // hands the drawing queued so far to the GL
 
     // The light list (main task only). A full list refuses new lights without a log line.
     Light* createLight();            // a white light, or null when the list is full

@@ -147,6 +147,7 @@ public:
     void drawFullscreenCopy(CTexture* texture) override;  // a framebuffer blit where the texture is a target's
     void swapBuffers() override;
     void setSwapInterval(int mode) override;
+    void flush() override;
     void reservedHook() {}
 
     // --- start-up pieces (CEGL20Renderer.cpp) ---

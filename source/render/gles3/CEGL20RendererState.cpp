@@ -436,6 +436,12 @@ void CEGL20Renderer::swapBuffers()
     swapGLBuffers();
 }
 
+void CEGL20Renderer::flush()
+{
+    if (glFlush)
+        glFlush();
+}
+
 void CEGL20Renderer::setSwapInterval(int mode)
 {
     setGLSwapInterval(mode);
