@@ -21,14 +21,20 @@ Matrix4& currentView()
     return activity ? activity->viewMatrix : identity;
 }
 
+// A secondary layer counts only with a texture and a combine mode.
+bool readsLayers(const CMaterial& material)
+{
+    return (material.texture1 && material.combine1 != 0) || (material.texture2 && material.combine2 != 0) ||
+        (material.texture3 && material.combine3 != 0);
+}
+
 // A material that reads no texture at all: the lighting program without texture coordinates draws
 // it to the same pixels (its base colour is the material's colour either way), so such parts
 // share that program and its builds instead of needing builds of their own.
 bool readsNoTexture(const CMaterial& material)
 {
-    return !material.texture0 && !(material.texture1 && material.combine1 != 0) &&
-        !(material.texture2 && material.combine2 != 0) && !(material.texture3 && material.combine3 != 0) &&
-        !material.normalMap && !material.specularMap && !material.emissionMap;
+    return !material.texture0 && !readsLayers(material) && !material.normalMap && !material.specularMap &&
+        !material.emissionMap;
 }
 
 float floatFromBits(uint32_t bits)
@@ -97,9 +103,8 @@ int32_t CScene::drawNode(CSceneNode* node, Matrix4* matrix)
             renderer->bindTextureUnit(material->texture0, 0, 3);
         } else {
             // The lighting program reads only the textures this material has.
-            const bool layers = (material->texture1 && material->combine1 != 0) ||
-                (material->texture2 && material->combine2 != 0) || (material->texture3 && material->combine3 != 0);
-            renderer->setMaterialTextures(material->texture0 != nullptr, layers, material->emissionMap != nullptr);
+            renderer->setMaterialTextures(material->texture0 != nullptr, readsLayers(*material),
+                                          material->emissionMap != nullptr);
             selectProgram(node, material);
             if (renderer->isLightingEnabled())
                 renderer->setMaterialParameter(material->colours ? 1u : 0u);

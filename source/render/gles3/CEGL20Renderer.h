@@ -309,6 +309,8 @@ private:
     };
     std::vector<LightingSources> lightingSources;
     void keepLightingSources(CShaderProgram* program, const char* vertex, const char* fragment);
+    // The kept sources compiled with `defines`: into `entry`, or into a free entry when it is null.
+    CShaderProgram* compileLighting(const LightingSources& sources, const std::string& defines, CShaderProgram* entry);
 
     CShaderProgram* programTable = nullptr;      // programTableSize entries
     CRenderTarget* renderTargetTable = nullptr;  // renderTargetTableSize entries

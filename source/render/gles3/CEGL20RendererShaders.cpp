@@ -224,6 +224,19 @@ void CEGL20Renderer::keepLightingSources(CShaderProgram* program, const char* ve
         releaseLightingProgram(program);
 }
 
+CShaderProgram* CEGL20Renderer::compileLighting(const LightingSources& sources, const std::string& defines,
+                                                CShaderProgram* entry)
+{
+    const std::string kept = variantDefines;
+    variantDefines = defines;
+    const char* vertex = sources.vertex.c_str();
+    const char* fragment = sources.fragment.c_str();
+    CShaderProgram* made = entry ? (compileProgram(entry, vertex, 0, fragment, 0, false) ? entry : nullptr)
+                                 : createProgram(vertex, 0, fragment, 0, 0, false);
+    variantDefines = kept;
+    return made;
+}
+
 void CEGL20Renderer::setLightingBuilds(bool on)
 {
     specialiseLighting = on;
@@ -248,10 +261,7 @@ bool CEGL20Renderer::ensureCompiled(CShaderProgram* program)
     for (const LightingSources& sources : lightingSources) {
         if (sources.program != program)
             continue;
-        const std::string kept = variantDefines;
-        variantDefines = sources.defines;
-        const bool compiled = compileProgram(program, sources.vertex.c_str(), 0, sources.fragment.c_str(), 0, false);
-        variantDefines = kept;
+        const bool compiled = compileLighting(sources, sources.defines, program) != nullptr;
         if (!compiled)
             log(engineTag, "the lighting program does not compile again");
         return compiled;
@@ -313,10 +323,7 @@ CShaderProgram* CEGL20Renderer::lightingBuild(CShaderProgram* program)
         for (const auto& build : sources.builds)
             if (build.first == key)
                 return build.second ? build.second : program;
-        const std::string kept = variantDefines;
-        variantDefines = sources.defines + layoutDefines(key);
-        CShaderProgram* made = createProgram(sources.vertex.c_str(), 0, sources.fragment.c_str(), 0, 0, false);
-        variantDefines = kept;
+        CShaderProgram* made = compileLighting(sources, sources.defines + layoutDefines(key), nullptr);
         if (!made)
             log(engineTag, "no lighting program for " + std::to_string(key & 0xFFu) + " lights; the general one draws");
         sources.builds.emplace_back(key, made);

@@ -199,9 +199,11 @@ TEST_F(LevelTest, BuildPlacesEveryKindOfObject)
     EXPECT_EQ(level->mapWidth, 4);
     EXPECT_EQ(level->mapHeight, 5);
     // The map's cells were read once, for this build, and are gone.
-    for (const CTiledLayerEntry* entry : level->map->layerEntries)
-        if (entry->tileLayer)
+    for (const CTiledLayerEntry* entry : level->map->layerEntries) {
+        if (entry->tileLayer) {
             EXPECT_TRUE(entry->tileLayer->cells.empty()) << entry->tileLayer->name;
+        }
+    }
     EXPECT_EQ(level->extentX, 4);
     EXPECT_EQ(level->extentY, 10);
     expectVector(CLevel::fieldMinimum, 2, 4, 0);
