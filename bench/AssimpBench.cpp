@@ -58,7 +58,7 @@ void AssimpBuildScene(benchmark::State& state)
 {
     std::unique_ptr<aiScene> grid(skinnedGrid(int(state.range(0))));
     for (auto _ : state) {
-        CScene* scene = CAssimp::buildScene(nullptr, "models/grid.fbx", *grid);
+        CScene* scene = CAssimp::buildScene("models/grid.fbx", *grid);
         benchmark::DoNotOptimize(scene);
         scene->release();
     }
@@ -84,7 +84,7 @@ void AssimpImportFbxText(benchmark::State& state)
             state.SkipWithError(importer.GetErrorString());
             return;
         }
-        CScene* scene = CAssimp::buildScene(nullptr, "models/grid.fbx", *imported);
+        CScene* scene = CAssimp::buildScene("models/grid.fbx", *imported);
         benchmark::DoNotOptimize(scene);
         scene->release();
     }

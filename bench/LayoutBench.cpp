@@ -24,12 +24,12 @@ void BM_LayoutTreeUpdateAndDraw(benchmark::State& state)
     {
         DrawingSpyRenderer spy(&activity);
         CSpriteBatch batch;
-        batch.init(&activity);
+        batch.init();
         spriteBatch = &batch;
 
         std::vector<CTexture*> textures;
         for (int i = 0; i < 4; ++i) {
-            CTexture* t = new CTexture(&activity);
+            CTexture* t = new CTexture();
             t->width = t->height = t->sourceWidth = t->sourceHeight = 64;
             spy.uploadTexture(t, nullptr);
             t->loaded = 1;
@@ -37,16 +37,16 @@ void BM_LayoutTreeUpdateAndDraw(benchmark::State& state)
         }
 
         const int count = static_cast<int>(state.range(0));
-        CLayoutObj* root = new CLayoutObj(&activity);
+        CLayoutObj* root = new CLayoutObj();
         CLayoutObj* previous = nullptr;
         for (int i = 0; i < count; ++i) {
-            CLayoutObj* n = new CLayoutObj(&activity);
+            CLayoutObj* n = new CLayoutObj();
             n->parent = root;
             const float y = i % 3 == 2 ? 2000.0f : float((i * 37) % 1000);
             n->setPosition(Vector2D(float((i * 53) % 1800), y));
             n->setImage(textures[static_cast<size_t>(i) % textures.size()]);
             if (i % 10 == 0) {
-                CSpriteAnimation* a = new CSpriteAnimation(&activity);
+                CSpriteAnimation* a = new CSpriteAnimation();
                 a->setFrames(textures.data(), 4, 12, -1);
                 n->setAnimation(a);
             }

@@ -17,7 +17,7 @@ void BM_ParticleBurstsStepAndDraw(benchmark::State& state)
     DrawingTestActivity activity;
     {
         DrawingSpyRenderer spy(&activity);
-        CTexture texture(&activity);
+        CTexture texture;
         CParticle3DSystem layer(&activity, &texture, nullptr, Vector2D(1.0f, 1.0f));
         layer.randomOffset.set(2.0f, 2.0f, 0.0f);
 

@@ -19,10 +19,10 @@ namespace {
 
 struct FrameScene
 {
-    explicit FrameScene(CEGL20Renderer& r, GameActivity* activity)
+    explicit FrameScene(CEGL20Renderer& r)
     {
         for (int i = 0; i < 4; ++i) {
-            textures.push_back(std::make_unique<CTexture>(activity));
+            textures.push_back(std::make_unique<CTexture>());
             textures.back()->glId = 100 + i;
         }
         meshes[0] = r.createVertexBuffer(sizeof meshData, meshData, vertexTagPositionComponents, 3, vertexTagEnd);
@@ -96,7 +96,7 @@ void BM_RendererFrameStateSequence(benchmark::State& state)
     DrawingTestActivity activity;
     HeadlessRenderer headless(&activity);
     CEGL20Renderer& r = *headless.renderer;
-    FrameScene scene(r, &activity);
+    FrameScene scene(r);
     replayFrame(r, scene);  // uploads the buffers and settles the caches
     headless.gl.countOnly = true;
     headless.gl.callCount = 0;

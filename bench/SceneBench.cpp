@@ -107,7 +107,6 @@ void SceneDrawCulled(benchmark::State& state)
     RecordingRenderer quiet(activity, 640, 480, false);
     CStateRenderer* previous = renderer;
     renderer = &quiet;
-    sceneActivity = nullptr;
 
     CScene* scene = new CScene();
     CMaterial* material = new CMaterial();

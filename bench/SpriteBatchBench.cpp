@@ -17,10 +17,10 @@ void BM_SpriteBatchQueueAndFlush(benchmark::State& state)
     {
         DrawingSpyRenderer spy(&activity);
         CSpriteBatch batch;
-        batch.init(&activity);
+        batch.init();
 
         // A 64 x 64 texture as an upload leaves it: a GL name and its quad.
-        CTexture texture(&activity);
+        CTexture texture;
         texture.width = texture.height = texture.sourceWidth = texture.sourceHeight = 64;
         spy.uploadTexture(&texture, nullptr);
         texture.loaded = 1;

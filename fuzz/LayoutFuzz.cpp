@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzInput input;
     ScreenTestGame& t = input.game;
     writeInputFile("fuzz.xml", data, size);
-    if (CLayoutObj* root = CLayoutObj::load(t.game, "fuzz.xml", 0, 0, false, 1.0f, 1.0f)) {
+    if (CLayoutObj* root = CLayoutObj::load("fuzz.xml", 0, 0, false, 1.0f, 1.0f)) {
         root->updateChain(0.5f);
         root->draw(Color(1.0f, 1.0f, 1.0f, 1.0f));
         spriteBatch->drawAll();

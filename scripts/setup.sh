@@ -14,7 +14,7 @@ play_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth unzip
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 case "${1:-all}" in

@@ -497,7 +497,7 @@ int runChild(int argc, char** argv)
     keyStates = new float[keyStateCount]();
     resetWorkCosts();
 
-    GameActivity* activity = createGameActivity();
+    GameActivity* activity = static_cast<GameActivity*>(createGameActivity());
     MainActivity& game = *static_cast<MainActivity*>(activity);
     activity->onCreate();
     activity->onResume();

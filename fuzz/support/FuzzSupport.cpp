@@ -162,7 +162,7 @@ void loadModelInput(const std::string& file, const uint8_t* data, size_t size)
 {
     FuzzInput input;
     writeInputFile("objects/fuzz" + file, data, size);
-    if (CScene* scene = CScene::load(input.game.game, "objects/fuzz", size % 2 == 0)) {
+    if (CScene* scene = CScene::load("objects/fuzz", size % 2 == 0)) {
         scene->update(0.5f);
         scene->release();
     }

@@ -30,7 +30,7 @@ float cameraBaseZ = 180.0f;
 int32_t minBallSpeed = 25, maxBallSpeed = 60, dangerSpeed = 70;
 float speedStep = 1.0f;
 
-GameActivity* createGameActivity()
+CActivityPort* createGameActivity()
 {
     return new MainActivity();
 }

@@ -44,9 +44,9 @@ CParticle3DSystem* textureEffect(MainActivity* game, const char* name)
     return new CParticle3DSystem(game, texture, nullptr, size);
 }
 
-CScene* loadPlayfieldModel(MainActivity* game, const char* name)
+CScene* loadPlayfieldModel(const char* name)
 {
-    CScene* model = CScene::load(game, name, false);
+    CScene* model = CScene::load(name, false);
     if (model)
         model->setPosition(-18.0f, 9.0f, 0.0f);
     return model;
@@ -140,9 +140,9 @@ void MainActivity::loadContent()
     settingsScreen = new CSettingsScreen(this);
     menuScreen->bringToFront();
 
-    playfieldModel = loadPlayfieldModel(this, "objects/playfield");
-    playfieldShadowModel = loadPlayfieldModel(this, "objects/playfield_0");
-    playfieldGlowModel = loadPlayfieldModel(this, "objects/playfieldGlow");
+    playfieldModel = loadPlayfieldModel("objects/playfield");
+    playfieldShadowModel = loadPlayfieldModel("objects/playfield_0");
+    playfieldGlowModel = loadPlayfieldModel("objects/playfieldGlow");
     if (playfieldGlowModel && !playfieldGlowModel->materials.empty() && playfieldGlowModel->materials[0])
         playfieldGlowModel->materials[0]->blendMode = 1;
 

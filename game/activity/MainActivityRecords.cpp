@@ -80,7 +80,7 @@ void MainActivity::onPlayerSignedIn(const std::string& name, const std::vector<u
     openUrl(playerPictureState);
     playerPicture = CTexture::destroy(playerPicture);
     if (picture && !picture->empty())
-        playerPicture = CTexture::createFromMemory(this, picture->data(), static_cast<int>(picture->size()));
+        playerPicture = CTexture::createFromMemory(picture->data(), static_cast<int>(picture->size()));
     playerName = name;
 }
 

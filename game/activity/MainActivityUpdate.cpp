@@ -19,6 +19,7 @@
 #include "CStateRenderer.h"
 #include "CTexture.h"
 #include "GamePadState.h"
+#include "InputCodes.h"
 #include "Light.h"
 #include "MathH.h"
 #include "SceneLights.h"
@@ -28,14 +29,6 @@
 #include <cmath>
 
 namespace {
-
-// Input codes the game reads (key codes are the raw key + 127).
-constexpr int codeCursorUp = 203, codeCursorDown = 204, codeCursorRight = 205, codeCursorLeft = 206;
-constexpr int codeSpace = 191, codeReturn = 195, codeEscape = 196, codeControl = 226;
-constexpr int codeButton0 = 256, codeButton1 = 257, codeButton8 = 264, codeButton9 = 266;
-constexpr int codePadLeft = 269, codePadRight = 270, codePadUp = 271, codePadDown = 272;
-constexpr int codeRemoteCentre = 273;
-constexpr int codeStickX = 274, codeStickY = 275, codeStick2X = 276, codeStick2Y = 277;
 
 bool isShown(const CGameScreen* screen)
 {
@@ -88,7 +81,6 @@ void MainActivity::update(float dt)
 {
     GamePadState* input = combinedInput;
     TouchCollection* pointer = pointerState;
-    TouchCollection* previousPointer = previousPointerState;
 
     // 1. Input source: a key or a gamepad value in this roll, unless the pointer moved or pressed.
     if (controllerActivity || (input && input->keyboardInput))
@@ -159,7 +151,7 @@ void MainActivity::update(float dt)
 
     // 7. Pause request.
     if (!isShown(gameOverScreen) && pauseScreen &&
-        (isPaused() || released(input, codeEscape) || released(input, codeButton8) || released(input, codeButton9)))
+        (isPaused() || released(input, keyEscape) || released(input, padButton8) || released(input, padButton9)))
         pauseScreen->show();
 
     // 8. Effects.
@@ -182,8 +174,8 @@ void MainActivity::update(float dt)
         gameTimer += dt;
         const bool levelRunning = currentLevel && !currentLevel->cleared;
         const bool launch = gamepadInUse
-            ? released(input, codeRemoteCentre) || released(input, codeSpace) || released(input, codeButton0)
-            : pointer && previousPointer && !pointer->isAnyDown() && previousPointer->isAnyDown();
+            ? released(input, remoteButton8) || released(input, keySpace) || released(input, padButton0)
+            : pointerReleased();
         if (levelRunning && !player->balls.empty() && player->hasGlue && launch) {
             for (CBall* ball : player->balls)
                 ball->stuck = false;
@@ -198,10 +190,10 @@ void MainActivity::update(float dt)
                 player->addBall(nullptr);
             }
         }
-        float axis = input ? input->getValue(codeStickY) : 0.0f;
-        if (held(input, codePadUp) || held(input, codeCursorUp))
+        float axis = input ? input->getValue(padAxisY) : 0.0f;
+        if (held(input, padUp) || held(input, keyUp))
             axis = -1.0f;
-        else if (held(input, codePadDown) || held(input, codeCursorDown))
+        else if (held(input, padDown) || held(input, keyDown))
             axis = 1.0f;
         if (!freeCamera && !gamepadInUse && pointer)
             player->basePosition.y = player->travelRange[1] * (pointer->positions[0].y + 10.0f) / (1080.0f + 20.0f);
@@ -262,38 +254,38 @@ CControllerState* MainActivity::readMenuInput(GamePadState* state, float repeat[
         // never reach a menu.
         const bool device = state->active;
         if (device) {
-            const float stickX = state->getValue(codeStickX);
-            const float stickY = state->getValue(codeStickY);
+            const float stickX = state->getValue(padAxisX);
+            const float stickY = state->getValue(padAxisY);
             if (std::fabs(stickX) >= 0.8f)
                 horizontal = stickX > 0.0f ? 1.0f : -1.0f;
             if (std::fabs(stickY) >= 0.8f)
                 vertical = stickY > 0.0f ? 1.0f : -1.0f;
-            if (held(state, codePadRight))
+            if (held(state, padRight))
                 horizontal = 1.0f;
-            if (held(state, codePadLeft))
+            if (held(state, padLeft))
                 horizontal = -1.0f;
-            if (held(state, codePadDown))
+            if (held(state, padDown))
                 vertical = 1.0f;
-            if (held(state, codePadUp))
+            if (held(state, padUp))
                 vertical = -1.0f;
         }
         GamePadState* keys = combinedInput;
-        if (held(keys, codeCursorRight))
+        if (held(keys, keyRight))
             horizontal = 1.0f;
-        if (held(keys, codeCursorLeft))
+        if (held(keys, keyLeft))
             horizontal = -1.0f;
-        if (held(keys, codeCursorDown))
+        if (held(keys, keyDown))
             vertical = 1.0f;
-        if (held(keys, codeCursorUp))
+        if (held(keys, keyUp))
             vertical = -1.0f;
 
-        back = device && released(state, codeButton1);
-        confirm = released(state, codeControl) || released(state, codeSpace) || released(state, codeReturn) ||
+        back = device && released(state, padButton1);
+        confirm = released(state, keyControl) || released(state, keySpace) || released(state, keyReturn) ||
             (device &&
              (held(state, 260) || held(state, 261) || held(state, 262) || held(state, 263) ||
-              released(state, codeButton0)));
-        if (device && !confirm && !back && std::fabs(state->getPreviousValue(codeButton8)) <= 0.3f)
-            confirm = released(state, codeRemoteCentre);
+              released(state, padButton0)));
+        if (device && !confirm && !back && std::fabs(state->getPreviousValue(padButton8)) <= 0.3f)
+            confirm = released(state, remoteButton8);
     }
     horizontal = repeatAxis(horizontal, repeat[0], repeat[1], dt);
     vertical = repeatAxis(vertical, repeat[2], repeat[3], dt);
@@ -315,22 +307,21 @@ CControllerState* MainActivity::pollGamepad()
         const float v = input->getValue(code);
         return std::fabs(v) <= 0.3f ? 0.0f : v;
     };
-    float sticks[4] = {stickValue(codeStickX), stickValue(codeStickY), stickValue(codeStick2X),
-                       stickValue(codeStick2Y)};
-    if (held(input, codePadRight) || held(input, codeCursorRight))
+    float sticks[4] = {stickValue(padAxisX), stickValue(padAxisY), stickValue(padAxis3), stickValue(padAxis4)};
+    if (held(input, padRight) || held(input, keyRight))
         sticks[0] = 1.0f;
-    if (held(input, codePadLeft) || held(input, codeCursorLeft))
+    if (held(input, padLeft) || held(input, keyLeft))
         sticks[0] = -1.0f;
-    if (held(input, codePadDown) || held(input, codeCursorDown))
+    if (held(input, padDown) || held(input, keyDown))
         sticks[1] = 1.0f;
-    if (held(input, codePadUp) || held(input, codeCursorUp))
+    if (held(input, padUp) || held(input, keyUp))
         sticks[1] = -1.0f;
     // Button groups: confirm, back, the shoulder buttons, start / select.
     uint8_t flags[4] = {
-        static_cast<uint8_t>(held(input, codeButton0) || held(input, codeSpace) || held(input, codeReturn)),
-        static_cast<uint8_t>(held(input, codeButton1) || held(input, codeEscape)),
+        static_cast<uint8_t>(held(input, padButton0) || held(input, keySpace) || held(input, keyReturn)),
+        static_cast<uint8_t>(held(input, padButton1) || held(input, keyEscape)),
         static_cast<uint8_t>(held(input, 260) || held(input, 261) || held(input, 262) || held(input, 263)),
-        static_cast<uint8_t>(held(input, codeButton8) || held(input, codeButton9)),
+        static_cast<uint8_t>(held(input, padButton8) || held(input, padButton9)),
     };
     bool any = false;
     for (int i = 0; i < 4; ++i) {

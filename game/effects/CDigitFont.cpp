@@ -14,7 +14,7 @@ CDigitFont::CDigitFont(GameActivity* activity) : activity(activity)
     }
     for (int d = 0; d <= 9; ++d) {
         const int code = '0' + d;
-        CScene* model = CScene::load(activity, "objects/num" + std::to_string(d), false);
+        CScene* model = CScene::load("objects/num" + std::to_string(d), false);
         glyphs[code] = model;
         if (!model || model->nodes.empty() || !model->nodes[0] || !model->nodes[0]->bounds)
             continue;

@@ -22,8 +22,8 @@ float moveToward(float value, float target, float step)
 CExitAura::CExitAura(GameActivity* owner)
     : owner(owner), position(new Vector3D()), size(new Vector3D(1.0f, 1.0f, 0.0f)), burstPosition(new Vector3D())
 {
-    outerModel = CScene::load(owner, "objects/exitAura2", false);
-    innerModel = CScene::load(owner, "objects/exitAura1", false);
+    outerModel = CScene::load("objects/exitAura2", false);
+    innerModel = CScene::load("objects/exitAura1", false);
 }
 
 CExitAura::~CExitAura()

@@ -23,9 +23,8 @@ CFloatingText* CFloatingText::spawn(CFont* font, const Vector3D& position, const
     if (!entry)
         return nullptr;
     entry->free = false;
-    entry->owner = font ? font->activity : nullptr;
     if (!entry->sprite)
-        entry->sprite = new Sprite(entry->owner);
+        entry->sprite = new Sprite();
     entry->position = position;
     entry->matrix.setIdentity();
     float w = 0.0f, h = 0.0f;
@@ -75,8 +74,7 @@ void CFloatingText::drawAll()
     renderer->setDepthTest(false);
     renderer->useProgram(program2D);
     for (CFloatingText* entry : active) {
-        if (entry->owner)
-            entry->owner->setModelMatrix(&entry->matrix, true);
+        renderView.setModelMatrix(&entry->matrix, true);
         // A fixed-size text never ages, so it draws opaque; a growing one keeps full colour.
         const float c = entry->fixedSize ? 1.0f - entry->age : 1.0f;
         renderer->setColor(c, c, c, c);

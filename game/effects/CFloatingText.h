@@ -32,7 +32,6 @@ public:
     Vector3D position;
     float age = 0.0f;
     std::string text;
-    GameActivity* owner = nullptr;
     Sprite* sprite = nullptr;  // made on the entry's first use and kept
     bool free = true;
     bool fixedSize = false;

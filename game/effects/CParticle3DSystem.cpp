@@ -162,7 +162,7 @@ void CParticle3DSystem::loadFile(const std::string& name)
     auto takeImage = [&](const std::string& imageName) {
         settings.texture = resources ? resources->acquireTexture(imageName) : nullptr;
         if (!settings.texture)
-            settings.animation = new CSpriteAnimation(activity, imageName, animationFrameRate, 0);
+            settings.animation = new CSpriteAnimation(imageName, animationFrameRate, 0);
     };
     ownsAnimation = true;
 

@@ -319,7 +319,7 @@ int32_t CObject::ballCollisionSide(Vector3D& ballCentre)
 
 CScene* loadObjectModel(const std::string& name)
 {
-    CScene* scene = CScene::load(handler, "objects/" + name, false);
+    CScene* scene = CScene::load("objects/" + name, false);
     if (!scene)
         return noModel;
     if (scene->opaqueNodes.empty() && scene->transparentNodes.empty()) {

@@ -49,10 +49,10 @@ CPlayer::CPlayer(MainActivity* owner) : activity(owner)
         currentModel->restartAnimation();
     }
     if (ballModel == nullptr) {
-        ballModel = CScene::load(activity, "objects/ball", false);
-        glowBallModel = CScene::load(activity, "objects/ballDanger", false);
-        ballShadowModel = CScene::load(activity, "objects/ball_0", false);
-        glowBallShadowModel = CScene::load(activity, "objects/ballDanger_0", false);
+        ballModel = CScene::load("objects/ball", false);
+        glowBallModel = CScene::load("objects/ballDanger", false);
+        ballShadowModel = CScene::load("objects/ball_0", false);
+        glowBallShadowModel = CScene::load("objects/ballDanger_0", false);
         if (glowBallModel != nullptr && !glowBallModel->materials.empty() && glowBallModel->materials[0] != nullptr) {
             glowBallModel->materials[0]->emissive.r = 5.0f;  // the colour the draw hands on
         }
@@ -80,7 +80,7 @@ bool CPlayer::loadModels()
     for (int state = 0; state < stateCount; ++state) {
         std::string name = std::string("objects/paddle_") + paddleSizeNames[state % 5] + paddleVariantNames[state / 5];
         if (activity != nullptr) {
-            paddleModels[state] = CScene::load(activity, name, false);
+            paddleModels[state] = CScene::load(name, false);
         }
         if (paddleModels[state] == nullptr && state != 2) {
             log("Player", "the paddle model \"" + name + "\" is missing; that state keeps the previous model");

@@ -5,7 +5,8 @@
 #include "MainActivity.h"
 
 CBlackScreen::CBlackScreen(MainActivity* activity)
-    : CGameScreen(activity, "nix", nullptr, 1, 1920, 1080), blackRect(0.0f, 0.0f, designWidth, designHeight)
+    : CGameScreen(GameActivity::screensOf(activity), "nix", nullptr, 1, 1920, 1080),
+      blackRect(0.0f, 0.0f, designWidth, designHeight)
 {
     if (activity && activity->resourceManager)
         blackTexture = activity->resourceManager->acquireTexture("gfx/black");

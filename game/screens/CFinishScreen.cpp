@@ -10,7 +10,7 @@
 #include "TouchCollection.h"
 
 CFinishScreen::CFinishScreen(MainActivity* activity)
-    : CGameScreen(activity, "finish", nullptr, 1, 1920, 1080), activity(activity)
+    : CGameScreen(GameActivity::screensOf(activity), "finish", nullptr, 1, 1920, 1080), activity(activity)
 {
     if (!root)
         return;
@@ -57,9 +57,7 @@ void CFinishScreen::update(float dt)
     bool go = activity->isPaused();
     for (int code : {keyEscape, padButton0, keyReturn, padButton8})
         go = go || (input && input->wasReleased(code));
-    go = go ||
-        (activity->pointerState && activity->previousPointerState && !activity->pointerState->isAnyDown() &&
-         activity->previousPointerState->isAnyDown());
+    go = go || activity->pointerReleased();
     if (!go)
         return;
     activity->finished = false;

@@ -9,9 +9,9 @@
 #include "TouchCollection.h"
 
 CGameOver::CGameOver(MainActivity* activity)
-    : CGameScreen(activity, "gameover.xml", nullptr, 0, 1920, 1080), activity(activity)
+    : CGameScreen(GameActivity::screensOf(activity), "gameover.xml", nullptr, 0, 1920, 1080), activity(activity)
 {
-    gameOverText = CScene::load(activity, "objects/textGameOver", false);
+    gameOverText = CScene::load("objects/textGameOver", false);
     if (gameOverText)
         gameOverText->setPosition(-18.0f, 9.0f, 1.0f);
 }
@@ -31,9 +31,7 @@ void CGameOver::update(float dt)
     bool go = activity->isPaused();
     for (int code : {keyEscape, padButton8, padButton0, keySpace, keyReturn})
         go = go || (input && input->wasReleased(code));
-    go = go ||
-        (activity->pointerState && activity->previousPointerState && !activity->pointerState->isAnyDown() &&
-         activity->previousPointerState->isAnyDown());
+    go = go || activity->pointerReleased();
     if (!go)
         return;
     if (activity->hud)

@@ -28,7 +28,8 @@ float moveToward(float value, float target, float step)
 
 }  // namespace
 
-CHud::CHud(MainActivity* activity) : CGameScreen(activity, "hud.xml", nullptr, 0, 1920, 1080), activity(activity)
+CHud::CHud(MainActivity* activity)
+    : CGameScreen(GameActivity::screensOf(activity), "hud.xml", nullptr, 0, 1920, 1080), activity(activity)
 {
     if (!root)
         return;

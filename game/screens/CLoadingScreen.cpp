@@ -3,7 +3,7 @@
 #include "MainActivity.h"
 
 CLoadingScreen::CLoadingScreen(MainActivity* activity)
-    : CGameScreen(activity, "loading", nullptr, 1, 1920, 1080), activity(activity)
+    : CGameScreen(GameActivity::screensOf(activity), "loading", nullptr, 1, 1920, 1080), activity(activity)
 {}
 
 void CLoadingScreen::show()

@@ -12,17 +12,6 @@
 #include "SoundBank.h"
 #include "TouchCollection.h"
 
-namespace {
-
-
-bool pointerReleased(const GameActivity* activity)
-{
-    return activity->pointerState && activity->previousPointerState && !activity->pointerState->isAnyDown() &&
-        activity->previousPointerState->isAnyDown();
-}
-
-}  // namespace
-
 void CMenuScreen::DrawListener::onObjectDestroyed(CLayoutObj*)
 {
     delete this;  // the listener dies with the node it is attached to
@@ -52,7 +41,7 @@ void CMenuScreen::DrawListener::drawStars(MainActivity* activity, const Color& c
 }
 
 CMenuScreen::CMenuScreen(MainActivity* activity)
-    : CGameScreen(activity, "menuscreen.xml", nullptr, 1, 1920, 1080), activity(activity)
+    : CGameScreen(GameActivity::screensOf(activity), "menuscreen.xml", nullptr, 1, 1920, 1080), activity(activity)
 {
     if (!root)
         return;
@@ -185,7 +174,7 @@ void CMenuScreen::update(float dt)
             act(gui.focused);
     } else if (activity->pointerState) {
         const Vector2D* p = activity->pointerState->getPosition(0);
-        const bool click = pointerReleased(activity);
+        const bool click = activity->pointerReleased();
         CScreenButton* hit = nullptr;
         for (CScreenButton* button : {buttonPlay, buttonSettings, buttonMode})
             if (p && button && button->layoutNode && button->layoutNode->contains(*p)) {

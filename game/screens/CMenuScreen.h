@@ -21,7 +21,7 @@ public:
     {
     public:
         explicit DrawListener(MainActivity* activity) : activity(activity) {}
-        CLayoutObj* createObject(GameActivity*) override { return nullptr; }
+        CLayoutObj* createObject() override { return nullptr; }
         void onObjectCreated(const std::string&, CLayoutObj*, TiXmlElement*) override {}
         void onObjectDestroyed(CLayoutObj* node) override;
         void onBeforeDraw(CLayoutObj*, const Color&) override {}

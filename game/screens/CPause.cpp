@@ -19,21 +19,12 @@
 
 #include <algorithm>
 
-namespace {
-
-bool pointerReleased(const GameActivity* activity)
-{
-    return activity->pointerState && activity->previousPointerState && !activity->pointerState->isAnyDown() &&
-        activity->previousPointerState->isAnyDown();
-}
-
-}  // namespace
-
-CPause::CPause(MainActivity* activity) : CGameScreen(activity, "pause", nullptr, 1, 1920, 1080), activity(activity)
+CPause::CPause(MainActivity* activity)
+    : CGameScreen(GameActivity::screensOf(activity), "pause", nullptr, 1, 1920, 1080), activity(activity)
 {
     if (!root)
         return;
-    pauseText = CScene::load(activity, "objects/textPause", false);
+    pauseText = CScene::load("objects/textPause", false);
     if (pauseText)
         pauseText->setPosition(-18.0f, 9.0f, 1.0f);
     titleNode = root->findChild("title");
@@ -124,7 +115,7 @@ void CPause::update(float dt)
     } else {
         gui.highlightOff = true;
         const Vector2D* p = activity->pointerState ? activity->pointerState->getPosition(0) : nullptr;
-        const bool click = pointerReleased(activity);
+        const bool click = activity->pointerReleased();
         if (hoverNode)
             hoverNode->visible = false;
         for (CScreenButton* button : {buttonContinue, buttonMenu, buttonSaveQuit}) {

@@ -73,15 +73,9 @@ int32_t CSettingsScreen::OptionRow::indexOf(const CLayoutObj* node) const
     return 0;
 }
 
-CLayoutObj* CSettingsScreen::OptionListener::createObject(GameActivity*)
+CLayoutObj* CSettingsScreen::OptionListener::createObject()
 {
-    return new CLayoutObj(remembered);
-}
-
-void CSettingsScreen::OptionListener::onBeforeDraw(CLayoutObj* node, const Color&)
-{
-    if (!remembered && node)
-        remembered = node->activity;
+    return new CLayoutObj();
 }
 
 void CSettingsScreen::OptionListener::onAfterDraw(CLayoutObj* node, const Color& colour)
@@ -90,9 +84,9 @@ void CSettingsScreen::OptionListener::onAfterDraw(CLayoutObj* node, const Color&
         spriteBatch->addImage(screen->checkHoverTexture, Vector2D(node->getX(), node->getY()), colour);
 }
 
-CLayoutObj* CSettingsScreen::StarListener::createObject(GameActivity* forActivity)
+CLayoutObj* CSettingsScreen::StarListener::createObject()
 {
-    return new CLayoutObj(forActivity);
+    return new CLayoutObj();
 }
 
 void CSettingsScreen::StarListener::onAfterDraw(CLayoutObj*, const Color& colour)
@@ -101,7 +95,7 @@ void CSettingsScreen::StarListener::onAfterDraw(CLayoutObj*, const Color& colour
 }
 
 CSettingsScreen::CSettingsScreen(MainActivity* activity)
-    : CGameScreen(activity, "settings", nullptr, 1, 1920, 1080), activity(activity)
+    : CGameScreen(GameActivity::screensOf(activity), "settings", nullptr, 1, 1920, 1080), activity(activity)
 {
     if (CResourceManager* resources = activity ? activity->resourceManager : nullptr) {
         sliderImages[0] = resources->acquireTexture("gfx/settingSoundBack0");

@@ -44,28 +44,26 @@ public:
         rowCount
     };
 
-    // Set on every option node: remembers the nodes' activity and draws the hover image over
-    // the focused option.
+    // Set on every option node: draws the hover image over the focused option.
     class OptionListener final : public CLayOutObjListener
     {
     public:
         explicit OptionListener(CSettingsScreen* screen) : screen(screen) {}
-        CLayoutObj* createObject(GameActivity* activity) override;
+        CLayoutObj* createObject() override;
         void onObjectCreated(const std::string&, CLayoutObj*, TiXmlElement*) override {}
         void onObjectDestroyed(CLayoutObj*) override {}
-        void onBeforeDraw(CLayoutObj* node, const Color& colour) override;
+        void onBeforeDraw(CLayoutObj*, const Color&) override {}
         void onLayoutDone(CLayoutObj*) override {}
         void onAfterDraw(CLayoutObj* node, const Color& colour) override;
 
         CSettingsScreen* screen;
-        GameActivity* remembered = nullptr;
     };
     // Draws the star background after the root's first child.
     class StarListener final : public CLayOutObjListener
     {
     public:
         explicit StarListener(MainActivity* activity) : activity(activity) {}
-        CLayoutObj* createObject(GameActivity* activity) override;
+        CLayoutObj* createObject() override;
         void onObjectCreated(const std::string&, CLayoutObj*, TiXmlElement*) override {}
         void onObjectDestroyed(CLayoutObj*) override {}
         void onBeforeDraw(CLayoutObj*, const Color&) override {}

@@ -19,7 +19,7 @@ const char* const soundNames[soundBankSize] = {
 
 CTimedSound* timedSound(const std::string& poolName)
 {
-    return new CTimedSound(new CSoundPool(soundBankActivity, poolName));
+    return new CTimedSound(new CSoundPool(poolName));
 }
 
 void loadEffect(int id)

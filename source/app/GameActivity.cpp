@@ -1,3 +1,5 @@
+// The frame step, the order in which the screens update and draw, and the start and end of the
+// framework's objects: renderer, audio, resource manager, sprite batch and input states.
 #include "GameActivity.h"
 
 #include "CEGL20Renderer.h"
@@ -8,28 +10,32 @@
 #include "CSoundSystem.h"
 #include "CSpriteBatch.h"
 #include "CStateRenderer.h"
-#include "RenderSurface.h"
 #include "Display.h"
 #include "GamePadState.h"
 #include "GamepadManager.h"
 #include "InputCodes.h"
 #include "Log.h"
 #include "RemoteState.h"
+#include "RenderSurface.h"
 #include "Requester.h"
 #include "TouchCollection.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <unordered_set>
 
 GameActivity::GameActivity()
 {
-    projection2D = new Matrix4();
+    // The canvas, the pointer and the window request start afresh with every activity.
+    renderView.reset();
+    pointerInput = PointerInput();
+    windowSettings = WindowSettings();
     currentActivity = this;
     keyboardInput = new GamePadState();
     pointerState = new TouchCollection();
     previousPointerState = new TouchCollection();
+    screens.pointerState = pointerState;
+    screens.previousPointerState = previousPointerState;
     for (int i = 0; i < maxGamepads; ++i)
         gamepads[i] = new GamePadState();
     combinedInput = new GamePadState();
@@ -45,9 +51,7 @@ GameActivity::~GameActivity()
     delete spriteBatch;
     spriteBatch = nullptr;
     handler = nullptr;
-    // Scenes drawn and released later must not reach this activity or its manager.
-    if (sceneActivity == this)
-        sceneActivity = nullptr;
+    // Scenes released later must not reach this activity's manager.
     if (sceneResourceManager == resourceManager)
         sceneResourceManager = nullptr;
     delete resourceManager;
@@ -56,8 +60,6 @@ GameActivity::~GameActivity()
     delete renderer;
     renderer = nullptr;
     releaseGamepads();
-    delete projection2D;
-    projection2D = nullptr;
     // The input states live as long as the activity.
     delete keyboardInput;
     delete pointerState;
@@ -69,7 +71,7 @@ GameActivity::~GameActivity()
         delete remotes[i];
         delete previousRemotes[i];
     }
-    TouchCollection::setActivity(nullptr);
+    screens.pointerState = screens.previousPointerState = nullptr;
     if (currentActivity == this)
         currentActivity = nullptr;
 }
@@ -92,7 +94,6 @@ void GameActivity::onCreate()
 {
     platformInit();
     onRenderTargetsChanged();
-    setGameActivity(this);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     if (!renderer) {
@@ -116,9 +117,8 @@ void GameActivity::onCreate()
     if (fitToWidth ? surfaceWidth != 0 : surfaceHeight != 0)
         scale = fitToWidth ? designWidth / static_cast<float>(surfaceWidth)
                            : designHeight / static_cast<float>(surfaceHeight);
-    TouchCollection::setActivity(this);
     if (!resourceManager)
-        resourceManager = new CResourceManager(this);
+        resourceManager = new CResourceManager();
     renderer->init();
     projection2D->setOrtho(0.0f, static_cast<float>(surfaceWidth), static_cast<float>(surfaceHeight), 0.0f, 0.0f, 1.0f);
     pollGamepads();
@@ -133,7 +133,7 @@ void GameActivity::onRendererReady()
         updateViewport(renderer->surface->width, renderer->surface->height);
     if (!spriteBatch) {
         spriteBatch = new CSpriteBatch();
-        spriteBatch->init(this);
+        spriteBatch->init();
     }
     lastFrameTime = nanoTime();
     if (showNotice)
@@ -147,35 +147,8 @@ void GameActivity::onRendererReady()
 
 void GameActivity::updateViewport(int width, int height)
 {
-    viewportX = 0;
-    viewportY = 0;
-    viewportWidth = width;
-    viewportHeight = height;
-    surfaceWidth = width;
-    surfaceHeight = height;
-    storeSurfaceSize(width, height);
-    landscape = width > height ? 1 : 0;
-
-    computeViewport(width, height, scale, viewportPixels);
-    const float px = viewportPixels.x, py = viewportPixels.y;
-    pointerOffset = Vector2D(-px * scale, -py * scale);
-
-    visibleDesignRegion.x = std::trunc(std::fmax(0.0f, -px) * scale);
-    visibleDesignRegion.y = std::trunc(std::fmax(0.0f, -py) * scale);
-    visibleDesignRegion.width =
-        std::fmin(std::trunc(static_cast<float>(surfaceWidth) * scale), std::trunc(designWidth));
-    visibleDesignRegion.height =
-        std::fmin(std::trunc(static_cast<float>(surfaceHeight) * scale), std::trunc(designHeight));
-    visibleAreaTopOffset = py < 0.0f ? static_cast<int32_t>(-py * scale) : 0;
-
+    renderView.updateViewport(width, height);
     onRenderTargetsChanged();
-
-    viewportRect.copyRect(viewportPixels);
-    viewportRect.x = -px * scale;
-    viewportRect.y = -py * scale;
-    viewportRect.width = (px + viewportPixels.width) * scale;
-    viewportRect.height = (py + viewportPixels.height) * scale;
-
     if (handler)
         handler->onViewportChanged();
     if (renderer)
@@ -320,32 +293,8 @@ void GameActivity::step()
         }
     }
 
-    applyPendingLayerChanges();
+    screens.applyPendingChanges();
     lastFrameTime = frameStartTime;
-}
-
-void GameActivity::applyPendingLayerChanges()
-{
-    // Taken out first: a destructor may queue further changes for the next frame.
-    std::vector<CGameScreen*> toFront, toBack, toDelete;
-    toFront.swap(pendingBringToFront);
-    toBack.swap(pendingSendToBack);
-    toDelete.swap(pendingDelete);
-    for (CGameScreen* s : toFront) {
-        layers.remove(s);
-        layers.push_back(s);
-    }
-    for (CGameScreen* s : toBack) {
-        layers.remove(s);
-        layers.push_front(s);
-    }
-    std::unordered_set<CGameScreen*> deleted;
-    for (CGameScreen* s : toDelete) {
-        if (!s || !deleted.insert(s).second)
-            continue;  // queued twice: deleted once
-        layers.remove(s);
-        delete s;
-    }
 }
 
 void GameActivity::updateLayers(float dt)

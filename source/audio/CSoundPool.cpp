@@ -2,14 +2,12 @@
 
 #include "CAssetArchive.h"
 #include "CSound.h"
-#include "GameActivity.h"
 
 namespace {
 
-// Through the owner's sound operations (its data archive); without an owner, the current archive.
 bool fill(CSoundPool* pool, const std::string& name)
 {
-    return pool->owner ? pool->owner->createSoundPool(name, pool) : createSoundPool(name, pool, currentArchive());
+    return createSoundPool(name, pool, currentArchive());
 }
 
 // Voice 0 last: the copies play its samples.
@@ -23,14 +21,13 @@ void releaseVoices(CSound** voices)
 
 }  // namespace
 
-CSoundPool::CSoundPool(GameActivity* owner, const std::string& name)
-    : voices(nullptr), owner(owner), loop(0), pitch(1.0f)
+CSoundPool::CSoundPool(const std::string& name) : voices(nullptr), loop(0), pitch(1.0f)
 {
     if (!fill(this, name))
         fill(this, name + ".wav");
 }
 
-CSoundPool::CSoundPool(GameActivity* owner, const std::string& name, int) : CSoundPool(owner, name) {}
+CSoundPool::CSoundPool(const std::string& name, int) : CSoundPool(name) {}
 
 CSoundPool::~CSoundPool()
 {
@@ -44,8 +41,7 @@ CSound* CSoundPool::play(int loopFlag, float pitchValue, float volume)
 {
     loop = loopFlag;
     pitch = pitchValue;
-    return owner ? owner->playPooledSound(this, volume, volume, pitchValue, loopFlag)
-                 : playPooledSound(this, volume, volume, pitchValue, loopFlag);
+    return playPooledSound(this, volume, volume, pitchValue, loopFlag);
 }
 
 CSound* CSoundPool::play()
@@ -65,10 +61,7 @@ CSound* CSoundPool::play(int loopFlag, float pitchValue)
 
 void CSoundPool::stop(CSound* voice)
 {
-    if (owner)
-        owner->stopPooledSound(this, voice);
-    else
-        stopPooledSound(this, voice);
+    stopPooledSound(this, voice);
 }
 
 CSound* loadLoopingSound(const std::string& name, CAssetArchive* archive)

@@ -4,7 +4,6 @@
 
 class CAssetArchive;
 class CSound;
-class GameActivity;
 
 const int soundPoolVoices = 5;
 
@@ -14,11 +13,10 @@ const int soundPoolVoices = 5;
 class CSoundPool
 {
 public:
-    // Loads name (".ogg" or ".wav" found by probing), else name + ".wav", through the owner's sound
-    // operations (with no owner: from the current data archive) or from the disk; without either
-    // the pool has no voices and plays nothing.
-    CSoundPool(GameActivity* owner, const std::string& name);
-    CSoundPool(GameActivity* owner, const std::string& name, int unused);
+    // Loads name (".ogg" or ".wav" found by probing), else name + ".wav", from the current data
+    // archive or the disk; without either the pool has no voices and plays nothing.
+    explicit CSoundPool(const std::string& name);
+    CSoundPool(const std::string& name, int unused);
     ~CSoundPool();  // releases the voices, copies first
     CSoundPool(const CSoundPool&) = delete;
     CSoundPool& operator=(const CSoundPool&) = delete;
@@ -31,13 +29,12 @@ public:
     void stop(CSound* voice);
 
     CSound** voices;  // soundPoolVoices entries, or null
-    GameActivity* owner;
     int loop;
     float pitch;
 };
 
-// The activity's sound operations; GameActivity's methods of the same names forward to these with
-// its data archive (which may be null: the disk only).
+// The sound operations of pools and looping streams, from a data archive (null: the disk only);
+// GameActivity's methods of the same names forward to these with its archive.
 
 // A looping sound loaded from a copy of name; null when it does not load.
 CSound* loadLoopingSound(const std::string& name, CAssetArchive* archive);

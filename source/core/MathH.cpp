@@ -6,6 +6,7 @@
 #include "Vector3D.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -642,4 +643,18 @@ const float* mathSqrtf(const float* v)
 int mathSignBit(const double* v)
 {
     return std::signbit(*v) ? 1 : 0;
+}
+
+int MathH::randomInt(int min, int max)
+{
+    if (min >= max)
+        return min;
+    return min + std::rand() % (max - min);
+}
+
+int MathH::randomInt(int max)
+{
+    if (max == 0)
+        return 0;
+    return std::rand() % max;
 }

@@ -114,6 +114,11 @@ public:
     static float sqrt(float v);
     static float sin(float v);
     static float cos(float v);
+
+    // The C generator (seeded by the activity's start): min when min >= max, else one of
+    // min .. max - 1; the second form 0 .. max - 1, and 0 for max 0.
+    static int randomInt(int min, int max);
+    static int randomInt(int max);
 };
 
 // Thin wrappers over single math-library calls, each returning a pointer to its own static

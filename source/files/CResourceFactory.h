@@ -5,7 +5,6 @@
 class CFont;
 class CResourceManager;
 class CTexture;
-class GameActivity;
 
 // How the resource manager makes and unmakes textures and fonts. The renderer side installs the
 // real one; tests install fakes, so the manager needs no GL. The manager never looks inside a
@@ -16,14 +15,14 @@ public:
     virtual ~CResourceFactory() = default;
 
     // A new texture of that name, or null when it cannot be made.
-    virtual CTexture* createTexture(GameActivity* owner, const std::string& name) = 0;
+    virtual CTexture* createTexture(const std::string& name) = 0;
     // Records in a texture the name, manager and slot it was entered under.
     virtual void stampTexture(CTexture* texture, const std::string& name, CResourceManager* manager, int slot) = 0;
     virtual void unloadTexture(CTexture* texture) = 0;        // when loaded: drops its GL objects and pixels
     virtual void ensureTextureLoaded(CTexture* texture) = 0;  // when not loaded: loads it
 
     // A new font of that name, or null when it cannot be made.
-    virtual CFont* createFont(GameActivity* owner, CResourceManager* manager, const std::string& name) = 0;
+    virtual CFont* createFont(CResourceManager* manager, const std::string& name) = 0;
     // The glyph texture that the font owns (taken from the manager's slots), or null.
     virtual CTexture* fontTexture(CFont* font) = 0;
     // Deletes the font, its glyph texture with it.

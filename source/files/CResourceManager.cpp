@@ -27,7 +27,9 @@ void setResourceFactory(CResourceFactory* factory)
     installedFactory = factory;
 }
 
-CResourceManager::CResourceManager(GameActivity* owner) : activity(owner), slots(capacity) {}
+CResourceManager* currentResourceManager = nullptr;
+
+CResourceManager::CResourceManager() : slots(capacity) {}
 
 CResourceManager::~CResourceManager()
 {
@@ -62,7 +64,7 @@ CTexture* CResourceManager::addTexture(const std::string& name)
     if (free < 0)
         return nullptr;
     CResourceFactory* factory = factoryOrLog(name);
-    CTexture* texture = factory ? factory->createTexture(activity, name) : nullptr;
+    CTexture* texture = factory ? factory->createTexture(name) : nullptr;
     if (!texture)
         return nullptr;
     factory->stampTexture(texture, name, this, free);
@@ -119,7 +121,7 @@ void CResourceManager::releaseFont(CFont* font)
 CFont* CResourceManager::loadFont(const std::string& name)
 {
     CResourceFactory* factory = factoryOrLog(name);
-    return factory ? factory->createFont(activity, this, name) : nullptr;
+    return factory ? factory->createFont(this, name) : nullptr;
 }
 
 void CResourceManager::forgetTexture(CTexture* texture)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Assert.h"
+
 #include <cstdint>
 #include <list>
 #include <string>
@@ -7,7 +9,6 @@
 
 class CFont;
 class CTexture;
-class GameActivity;
 
 // Textures and fonts shared by name (exact, case-sensitive). Textures are counted but stay until
 // the run ends; fonts are deleted when their last user releases them. Textures live in a table
@@ -37,7 +38,7 @@ public:
 
     static constexpr int capacity = 1000;
 
-    explicit CResourceManager(GameActivity* owner);
+    CResourceManager();
     // Frees the lists only: the textures and fonts still held belong to the ending run and are kept
     // for it (RunLifetime.h).
     ~CResourceManager();
@@ -70,14 +71,20 @@ public:
 
     std::list<TextureEntry>& textureEntries() { return textures; }
     const std::list<FontEntry>& fontEntries() const { return fonts; }
-    const Slot& slot(int index) const { return slots[static_cast<size_t>(index)]; }
-    GameActivity* owner() const { return activity; }
+    const Slot& slot(int index) const
+    {
+        QV_ASSERT(index >= 0 && index < capacity, "a texture slot lies in 0 .. capacity - 1");
+        return slots[static_cast<size_t>(index)];
+    }
 
 private:
     int slotOf(const CTexture* texture) const;  // -1 when no slot holds it
 
-    GameActivity* activity;
     std::vector<Slot> slots;
     std::list<TextureEntry> textures;
     std::list<FontEntry> fonts;
 };
+
+// The manager of the running activity, which makes it at its start and deletes it at its end;
+// null before and after. The engine's readers take their textures and fonts from it.
+extern CResourceManager* currentResourceManager;

@@ -5,7 +5,6 @@
 #include "CScreenButton.h"
 #include "CSpriteBatch.h"
 #include "CTexture.h"
-#include "GameActivity.h"
 
 #include <cstdio>
 
@@ -22,13 +21,11 @@ CLayoutObj* nodeOf(CScreenButton* object)
 
 }  // namespace
 
-CGUIObjectContainer::CGUIObjectContainer(GameActivity* activity)
-    : highlightColour(1.0f, 1.0f, 1.0f, 1.0f), activity(activity)
-{}
+CGUIObjectContainer::CGUIObjectContainer() : highlightColour(1.0f, 1.0f, 1.0f, 1.0f) {}
 
-CLayoutObj* CGUIObjectContainer::createObject(GameActivity* owner)
+CLayoutObj* CGUIObjectContainer::createObject()
 {
-    return new CLayoutObj(owner ? owner : activity);
+    return new CLayoutObj();
 }
 
 void CGUIObjectContainer::addObject(CScreenButton* object)

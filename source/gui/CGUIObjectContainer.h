@@ -12,7 +12,6 @@ class CLayoutObj;
 struct CControllerState;
 class CScreenButton;
 class CTexture;
-class GameActivity;
 
 // The focusable buttons of a screen, the one with the focus, and the focus highlight. Buttons
 // are linked to their left, right, upper and lower neighbours; a focus move walks one kind of
@@ -21,7 +20,7 @@ class GameActivity;
 class CGUIObjectContainer : private CLayOutObjListener
 {
 public:
-    explicit CGUIObjectContainer(GameActivity* activity);
+    CGUIObjectContainer();
     ~CGUIObjectContainer() = default;
     CGUIObjectContainer(const CGUIObjectContainer&) = delete;
     CGUIObjectContainer& operator=(const CGUIObjectContainer&) = delete;
@@ -66,7 +65,7 @@ public:
     bool highlightOff = false;
 
 private:
-    CLayoutObj* createObject(GameActivity* activity) override;
+    CLayoutObj* createObject() override;
     void onObjectCreated(const std::string&, CLayoutObj*, TiXmlElement*) override {}
     void onObjectDestroyed(CLayoutObj*) override {}
     void onBeforeDraw(CLayoutObj*, const Color&) override {}
@@ -77,6 +76,4 @@ private:
     void listenToFocused();
     static CLayoutObj* labelOf(CScreenButton* object);
     void hideAndForget(CScreenButton* object);
-
-    GameActivity* activity;
 };

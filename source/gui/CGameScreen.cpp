@@ -5,7 +5,8 @@
 #include "CResourceManager.h"
 #include "CScreenButton.h"
 #include "CSpriteBatch.h"
-#include "GameActivity.h"
+#include "CScreenList.h"
+#include "RenderView.h"
 #include "InputCodes.h"
 #include "TouchCollection.h"
 
@@ -18,21 +19,16 @@ namespace {
 // The letterbox border above and below a centred screen; this system keeps none.
 constexpr float borderHeight = 0.0f;
 
-void removeFrom(std::vector<CGameScreen*>& queue, CGameScreen* screen)
-{
-    queue.erase(std::remove(queue.begin(), queue.end(), screen), queue.end());
-}
-
 }  // namespace
 
-CGameScreen::CGameScreen() : gui(nullptr) {}
+CGameScreen::CGameScreen() = default;
 
-CGameScreen::CGameScreen(GameActivity* activity, const std::string& layoutFile, CTexture* border, int kind, int width,
+CGameScreen::CGameScreen(CScreenList* screens, const std::string& layoutFile, CTexture* border, int kind, int width,
                          int height)
-    : kind(kind), screenSize(static_cast<float>(width), static_cast<float>(height)), gui(activity), activity(activity),
+    : kind(kind), screenSize(static_cast<float>(width), static_cast<float>(height)), screens(screens),
       batch(spriteBatch)
 {
-    root = CLayoutObj::load(activity, layoutFile, 0, 0, true, 1.0f, 1.0f);
+    root = CLayoutObj::load(layoutFile, 0, 0, true, 1.0f, 1.0f);
     if (root) {
         hintNodes[1] = root->findChild("controllerA");
         hintNodes[2] = root->findChild("controllerB");
@@ -41,20 +37,17 @@ CGameScreen::CGameScreen(GameActivity* activity, const std::string& layoutFile, 
         borderTexture = border;
         layoutBase();
     }
-    if (activity)
-        activity->layers.push_back(this);
+    if (screens)
+        screens->add(this);
 }
 
 CGameScreen::~CGameScreen()
 {
-    if (activity) {
-        if (borderTexture && activity->resourceManager)
-            activity->resourceManager->releaseTexture(borderTexture);
+    if (screens) {
+        if (borderTexture && currentResourceManager)
+            currentResourceManager->releaseTexture(borderTexture);
         // A screen deleted directly must not stay behind in the layers or their queues.
-        activity->layers.remove(this);
-        removeFrom(activity->pendingBringToFront, this);
-        removeFrom(activity->pendingSendToBack, this);
-        removeFrom(activity->pendingDelete, this);
+        screens->forget(this);
     }
     CLayoutObj::destroyTree(root);
     root = nullptr;
@@ -200,13 +193,13 @@ void CGameScreen::handleNavigation(CControllerState* state)
 
 void CGameScreen::handlePointer()
 {
-    if (!activity || !activity->pointerState)
+    if (!screens || !screens->pointerState)
         return;
-    Vector2D* at = activity->getPointerPosition();
+    Vector2D* at = screens->pointerState->getPosition(0);
     if (!at)
         return;
-    const bool downNow = activity->pointerState->isDown(0) != 0;
-    const bool downBefore = activity->previousPointerState && activity->previousPointerState->isDown(0) != 0;
+    const bool downNow = screens->pointerState->isDown(0) != 0;
+    const bool downBefore = screens->previousPointerState && screens->previousPointerState->isDown(0) != 0;
 
     CScreenButton* hit = nullptr;
     for (CScreenButton* object : gui.objects)
@@ -232,18 +225,18 @@ void CGameScreen::handlePointer()
 
 void CGameScreen::bringToFront()
 {
-    if (activity)
-        activity->pendingBringToFront.push_back(this);
+    if (screens)
+        screens->queueBringToFront(this);
 }
 
 void CGameScreen::sendToBack()
 {
-    if (activity)
-        activity->pendingSendToBack.push_back(this);
+    if (screens)
+        screens->queueSendToBack(this);
 }
 
 void CGameScreen::destroyLater()
 {
-    if (activity)
-        activity->pendingDelete.push_back(this);
+    if (screens)
+        screens->queueDelete(this);
 }

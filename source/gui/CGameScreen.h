@@ -11,30 +11,30 @@
 
 class CLayoutObj;
 class CSpriteBatch;
+class CScreenList;
 class CTexture;
-class GameActivity;
 struct CControllerState;
 
-// A screen of the game: a layer of the activity, with a layout tree read from a layout file, a
+// A screen of the game: a layer of the activity's screen list, with a layout tree read from a layout file, a
 // container of focusable buttons, a fade colour that fades the whole screen in and out, and
 // the gamepad hint nodes "controllerY", "controllerA", "controllerB", "controllerX" that show
 // only while a gamepad is in use.
 //
 // The frame step updates a screen while `active` or `fading` is set and draws it while
-// `active` is set. show/close set the activity's screen-transition flag; layer order changes
+// `active` is set. show/close set the screen-transition flag (CScreenList.h); layer order changes
 // and deletion are queued and happen between frame steps.
 //
 // States: inactive -> show -> active, fading in -> shown (alpha 1) -> close -> active, fading
-// out -> alpha 0 -> inactive, onClosed. Delete a screen before its activity.
+// out -> alpha 0 -> inactive, onClosed. Delete a screen before its list.
 class CGameScreen
 {
 public:
-    // A screen of no activity, without layout: only the frame step's flags are used.
+    // A screen of no list, without layout: only the frame step's flags are used.
     CGameScreen();
     // Loads the layout (images placed by their top-left corner), places it and appends the
-    // screen to the activity's layers. kind 0 is placed at the top of the visible area, kind 1
-    // centred vertically on the canvas.
-    CGameScreen(GameActivity* activity, const std::string& layoutFile, CTexture* borderTexture, int kind, int width,
+    // screen to the list (none for a null list). kind 0 is placed at the top of the visible area,
+    // kind 1 centred vertically on the canvas.
+    CGameScreen(CScreenList* screens, const std::string& layoutFile, CTexture* borderTexture, int kind, int width,
                 int height);
     virtual ~CGameScreen();
     CGameScreen(const CGameScreen&) = delete;
@@ -69,7 +69,7 @@ public:
     CQuadRect topBorder, bottomBorder;
     CGUIObjectContainer gui;
     CLayoutObj* hintNodes[4] = {nullptr, nullptr, nullptr, nullptr};  // Y, A, B, X
-    GameActivity* activity = nullptr;
+    CScreenList* screens = nullptr;                                   // the list the screen belongs to
     CSpriteBatch* batch = nullptr;
     uint8_t active = 0;     // updated and drawn
     uint8_t fading = 0;     // a fade still runs: updated

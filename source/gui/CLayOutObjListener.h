@@ -5,7 +5,6 @@
 
 class CLayoutObj;
 class Color;
-class GameActivity;
 
 // What the owner of a layout tree hears from it. The reader asks the owner's listener to make
 // child nodes and reports each node read; finishLayout tells each node's own listener that its
@@ -13,7 +12,7 @@ class GameActivity;
 class CLayOutObjListener
 {
 public:
-    virtual CLayoutObj* createObject(GameActivity* activity) = 0;  // a node for a child element
+    virtual CLayoutObj* createObject() = 0;  // a node for a child element
     virtual void onObjectCreated(const std::string& elementName, CLayoutObj* node, TiXmlElement* element) = 0;
     virtual void onObjectDestroyed(CLayoutObj* node) = 0;
     virtual void onBeforeDraw(CLayoutObj* node, const Color& colour) = 0;

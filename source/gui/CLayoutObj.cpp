@@ -6,12 +6,12 @@
 #include "CResourceManager.h"
 #include "CSpriteAnimation.h"
 #include "CTexture.h"
-#include "GameActivity.h"
 #include "MathH.h"
+#include "RenderView.h"
 
 #include <algorithm>
 
-CLayoutObj::CLayoutObj(GameActivity* activity) : activity(activity)
+CLayoutObj::CLayoutObj()
 {
     reset();
 }
@@ -29,7 +29,7 @@ CLayoutObj::~CLayoutObj()
 void CLayoutObj::freeResources()
 {
     animation = CSpriteAnimation::destroy(animation);
-    CResourceManager* manager = activity ? activity->resourceManager : nullptr;
+    CResourceManager* manager = currentResourceManager;
     if (font && manager)
         manager->releaseFont(font);
     font = nullptr;

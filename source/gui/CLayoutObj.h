@@ -12,7 +12,6 @@ class CLayOutObjListener;
 class CQuadRect;
 class CSpriteAnimation;
 class CTexture;
-class GameActivity;
 
 // One node of a layout tree read from an XML layout file: a rectangle on the design canvas
 // (y down, absolute positions) that may show an image, a frame animation and a text, with
@@ -30,7 +29,7 @@ class GameActivity;
 class CLayoutObj
 {
 public:
-    explicit CLayoutObj(GameActivity* activity);
+    CLayoutObj();
     virtual ~CLayoutObj();  // frees what the node still holds; not its children
     CLayoutObj(const CLayoutObj&) = delete;
     CLayoutObj& operator=(const CLayoutObj&) = delete;
@@ -39,9 +38,9 @@ public:
 
     // --- reading ---------------------------------------------------------------------
     // The tree of a layout file: found on disk as it is named or with ".xml", else in the
-    // activity's archive; null (and a log line) when none of them parses or it has no root.
-    static CLayoutObj* load(GameActivity* activity, const std::string& fileName, int x, int y, bool dontScaleOrigin,
-                            float speedX, float speedY);
+    // current data archive; null (and a log line) when none of them parses or it has no root.
+    static CLayoutObj* load(const std::string& fileName, int x, int y, bool dontScaleOrigin, float speedX,
+                            float speedY);
     // Reads a layout file (archive first, then disk) into this node; false when not found or
     // when the file is already being included further up (an include loop).
     bool include(const std::string& fileName, int x, int y, float speedX, float speedY);
@@ -130,11 +129,10 @@ public:
     std::u32string textU32;
     bool utf32Text = false;                 // textU32 is the text to measure and draw
     CSpriteAnimation* animation = nullptr;  // owned
-    GameActivity* activity = nullptr;
-    int32_t blendMode = 2;            // 2 normal, 1 additive
-    CQuadRect* targetRect = nullptr;  // owned scratch
-    CQuadRect* sourceRect = nullptr;  // owned; null draws the whole image
-    CQuadRect* texelRect = nullptr;   // owned scratch
+    int32_t blendMode = 2;                  // 2 normal, 1 additive
+    CQuadRect* targetRect = nullptr;        // owned scratch
+    CQuadRect* sourceRect = nullptr;        // owned; null draws the whole image
+    CQuadRect* texelRect = nullptr;         // owned scratch
     bool visible = true;
     Vector2D drawOrigin;
     Color drawColour;

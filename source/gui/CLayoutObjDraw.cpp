@@ -1,4 +1,4 @@
-// Drawing layout trees through the activity's sprite batch.
+// Drawing layout trees through the framework's sprite batch.
 #include "CLayoutObj.h"
 
 #include "CFont.h"
@@ -7,7 +7,7 @@
 #include "CSpriteAnimation.h"
 #include "CSpriteBatch.h"
 #include "CTexture.h"
-#include "GameActivity.h"
+#include "RenderView.h"
 
 namespace {
 

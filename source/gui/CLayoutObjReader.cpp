@@ -9,7 +9,7 @@
 #include "CXmlDocument.h"
 #include "CXmlElement.h"
 #include "CXmlNode.h"
-#include "GameActivity.h"
+#include "RenderView.h"
 #include "Log.h"
 #include "MathH.h"
 #include "TextUtils.h"
@@ -64,45 +64,44 @@ bool has(const TiXmlElement* element, const char* attribute)
     return element->Attribute(attribute) != nullptr;
 }
 
-CLayoutObj* makeNode(CLayoutObj* owner, GameActivity* activity)
+CLayoutObj* makeNode(CLayoutObj* owner)
 {
-    CLayoutObj* made = owner->listener ? owner->listener->createObject(activity) : nullptr;
-    return made ? made : new CLayoutObj(activity);
+    CLayoutObj* made = owner->listener ? owner->listener->createObject() : nullptr;
+    return made ? made : new CLayoutObj();
 }
 
-// The name and the name with ".xml" on the disk, then both in the activity's archive (the
-// current one for an activity without its own).
-TiXmlDocument* findDiskFirst(GameActivity* activity, const std::string& name)
+// The name and the name with ".xml" on the disk, then both in the current archive.
+TiXmlDocument* findDiskFirst(const std::string& name)
 {
     for (const std::string& candidate : {name, name + ".xml"})
         if (TiXmlDocument* document = CXmlDocument::loadFromDisk(candidate))
             return document;
-    CAssetArchive* archive = activity && activity->archive ? activity->archive : currentArchive();
+    CAssetArchive* archive = currentArchive();
     for (const std::string& candidate : {name, name + ".xml"})
         if (TiXmlDocument* document = CXmlDocument::loadFromArchive(candidate, archive))
             return document;
     return nullptr;
 }
 
-TiXmlDocument* findArchiveFirst(GameActivity* activity, const std::string& name)
+TiXmlDocument* findArchiveFirst(const std::string& name)
 {
     for (const std::string& candidate : {name, name + ".xml"})
-        if (TiXmlDocument* document = CXmlDocument::load(candidate, activity ? activity->archive : nullptr))
+        if (TiXmlDocument* document = CXmlDocument::load(candidate, currentArchive()))
             return document;
     return nullptr;
 }
 
 }  // namespace
 
-CLayoutObj* CLayoutObj::load(GameActivity* activity, const std::string& fileName, int x, int y, bool dontScaleOrigin,
-                             float speedX, float speedY)
+CLayoutObj* CLayoutObj::load(const std::string& fileName, int x, int y, bool dontScaleOrigin, float speedX,
+                             float speedY)
 {
-    TiXmlDocument* document = findDiskFirst(activity, fileName);
+    TiXmlDocument* document = findDiskFirst(fileName);
     if (!document) {
         log(engineTag, "layout missing or unreadable: " + fileName);
         return nullptr;
     }
-    CLayoutObj* root = new CLayoutObj(activity);
+    CLayoutObj* root = new CLayoutObj();
     root->dontscaleorigin = dontScaleOrigin;
     TiXmlElement* element = CXmlDocument::rootElement(document);
     if (!element) {
@@ -129,7 +128,7 @@ bool CLayoutObj::include(const std::string& fileName, int x, int y, float speedX
         log(engineTag, "layout includes itself: " + fileName);
         return false;
     }
-    TiXmlDocument* document = findArchiveFirst(activity, fileName);
+    TiXmlDocument* document = findArchiveFirst(fileName);
     if (!document) {
         log(engineTag, "layout missing or unreadable: " + fileName);
         return false;
@@ -178,7 +177,7 @@ void CLayoutObj::readElement(CLayoutObj* owner, CLayoutObj* node, TiXmlElement* 
 
     const std::string fontName = CXmlElement::getAttribute(element, "font");
     if (!fontName.empty()) {
-        CResourceManager* manager = node->activity ? node->activity->resourceManager : nullptr;
+        CResourceManager* manager = currentResourceManager;
         node->font = manager ? manager->acquireFont(fontName) : nullptr;
         // The font is shared: every user of it sees the new line height.
         if (node->font && fontSize != 0)
@@ -186,7 +185,7 @@ void CLayoutObj::readElement(CLayoutObj* owner, CLayoutObj* node, TiXmlElement* 
     } else if (beginsWith(elementName, "include")) {
         const std::string source = CXmlElement::getAttribute(element, "source");
         if (!source.empty()) {
-            CLayoutObj* included = makeNode(owner, node->activity);
+            CLayoutObj* included = makeNode(owner);
             node->firstChild = included;
             if (!included->include(source, 0, 0, node->speedX, node->speedY)) {
                 node->firstChild = nullptr;
@@ -226,12 +225,12 @@ void CLayoutObj::readElement(CLayoutObj* owner, CLayoutObj* node, TiXmlElement* 
     }
     const std::string source = CXmlElement::getAttribute(element, "source");
     if (beginsWith(elementName, "image") && !source.empty()) {
-        CResourceManager* manager = node->activity ? node->activity->resourceManager : nullptr;
+        CResourceManager* manager = currentResourceManager;
         node->setImage(manager ? manager->acquireTexture(source) : nullptr);
         content = true;
     } else if (beginsWith(elementName, "media") && !source.empty()) {
         const int fps = static_cast<int>(CXmlElement::getInt64(element, "fps", 0));
-        node->setAnimation(new CSpriteAnimation(node->activity, source, fps, -1));
+        node->setAnimation(new CSpriteAnimation(source, fps, -1));
     }
     if (!content)
         node->applyAlignment();
@@ -244,7 +243,7 @@ void CLayoutObj::readElement(CLayoutObj* owner, CLayoutObj* node, TiXmlElement* 
     CLayoutObj* previous = nullptr;
     for (TiXmlElement* childElement = CXmlNode::firstChild(element); childElement;
          childElement = CXmlNode::nextSibling(childElement)) {
-        CLayoutObj* child = makeNode(owner, node->activity);
+        CLayoutObj* child = makeNode(owner);
         if (!previous) {
             // Below an include, the children go under the deepest first child of the included tree.
             CLayoutObj* innermost = node;

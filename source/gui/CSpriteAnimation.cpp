@@ -2,7 +2,7 @@
 
 #include "CResourceManager.h"
 #include "CTexture.h"
-#include "GameActivity.h"
+#include "FileLookup.h"
 
 #include <cctype>
 #include <cmath>
@@ -17,11 +17,6 @@ double durationOf(int frameRate)
     if (frameRate == 0)
         return std::numeric_limits<double>::infinity();
     return static_cast<double>(static_cast<float>(1.0 / frameRate));
-}
-
-CResourceManager* managerOf(GameActivity* activity)
-{
-    return activity ? activity->resourceManager : nullptr;
 }
 
 // The frame rate named on a list's first line: the number at the first digit after "fps";
@@ -45,17 +40,16 @@ int frameRateOfLine(const std::string& line)
 
 }  // namespace
 
-CSpriteAnimation::CSpriteAnimation(GameActivity* activity) : activity(activity) {}
+CSpriteAnimation::CSpriteAnimation() = default;
 
-CSpriteAnimation::CSpriteAnimation(GameActivity* activity, const std::string& folder, int frameRate, int loopCount)
-    : activity(activity)
+CSpriteAnimation::CSpriteAnimation(const std::string& folder, int frameRate, int loopCount)
 {
     loadFolder(folder, frameRate, loopCount);
 }
 
 CSpriteAnimation::CSpriteAnimation(const CSpriteAnimation& other)
     : frameCount(other.frameCount), frameDuration(other.frameDuration), totalDuration(other.totalDuration),
-      loopCount(other.loopCount), modeSet(other.modeSet), mode(other.mode), activity(other.activity)
+      loopCount(other.loopCount), modeSet(other.modeSet), mode(other.mode)
 {
     if (other.frames && frameCount > 0) {
         frames = new CTexture*[static_cast<size_t>(frameCount)];
@@ -65,7 +59,7 @@ CSpriteAnimation::CSpriteAnimation(const CSpriteAnimation& other)
         frameCount = 0;
     }
     // Shared frames count as acquired once more.
-    if (CResourceManager* manager = managerOf(activity)) {
+    if (CResourceManager* manager = currentResourceManager) {
         for (int i = 0; i < frameCount; ++i) {
             if (!frames[i])
                 continue;
@@ -86,9 +80,7 @@ CSpriteAnimation::~CSpriteAnimation()
 
 void CSpriteAnimation::loadFolder(const std::string& folder, int frameRate, int loopCount)
 {
-    std::vector<std::string> lines;
-    if (activity)
-        lines = activity->listFiles(folder);
+    std::vector<std::string> lines = listFiles(folder);
     size_t first = 0;
     if (!lines.empty()) {
         int named = frameRateOfLine(lines[0]);
@@ -101,7 +93,7 @@ void CSpriteAnimation::loadFolder(const std::string& folder, int frameRate, int 
     if (names.empty())
         names.push_back("1.png");
 
-    CResourceManager* manager = managerOf(activity);
+    CResourceManager* manager = currentResourceManager;
     std::vector<CTexture*> textures;
     textures.reserve(names.size());
     for (const std::string& name : names)
@@ -191,7 +183,7 @@ CSpriteAnimation* CSpriteAnimation::destroy(CSpriteAnimation* animation)
 {
     if (!animation)
         return nullptr;
-    if (CResourceManager* manager = managerOf(animation->activity))
+    if (CResourceManager* manager = currentResourceManager)
         for (int i = 0; i < animation->frameCount; ++i)
             if (animation->frames[i])
                 manager->releaseTexture(animation->frames[i]);

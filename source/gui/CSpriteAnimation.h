@@ -4,7 +4,6 @@
 #include <string>
 
 class CTexture;
-class GameActivity;
 
 // A flip-book of textures driven by the caller's update(dt); the caller draws currentFrame().
 // Two timing models: a constant frame rate with a loop count (-1 for ever, n cycles, 0 holds),
@@ -19,9 +18,9 @@ public:
         float duration;  // seconds
     };
 
-    explicit CSpriteAnimation(GameActivity* activity);
+    CSpriteAnimation();
     // Frames from a frame folder (see loadFolder).
-    CSpriteAnimation(GameActivity* activity, const std::string& folder, int frameRate, int loopCount);
+    CSpriteAnimation(const std::string& folder, int frameRate, int loopCount);
     // Shares the other's frame textures (each counted once more by the resource manager) and its
     // timing; starts fresh and without a timeline.
     CSpriteAnimation(const CSpriteAnimation& other);
@@ -41,7 +40,7 @@ public:
 
     // Releases the frames to the resource manager and deletes the animation; returns null.
     static CSpriteAnimation* destroy(CSpriteAnimation* animation);
-    void clear();  // every field but the activity and the frame array back to the start
+    void clear();  // every field but the frame array back to the start
 
     void update(float dt);
     CTexture* currentFrame() const;  // null for an animation without frames
@@ -69,7 +68,6 @@ public:
     float stepTimeLeft = 0.0f;
     int32_t step = 0;
     bool cycled = true;
-    GameActivity* activity = nullptr;
 
 private:
     void copyFrames(CTexture* const* textures, int count);

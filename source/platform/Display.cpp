@@ -1,6 +1,7 @@
 #include "Display.h"
 
 #include "HostDisplay.h"
+#include "HostWindow.h"
 #include "Tooltypes.h"
 
 DisplayWindow* displayWindow = nullptr;
@@ -8,6 +9,14 @@ DisplayScreen* pointerScreen = nullptr;
 int16_t splashShownFlag = 0;
 std::string windowTitle;
 bool windowDepthBuffer = true;
+int64_t referenceFramePeriod = 16666666;
+
+void queryRefreshPeriod()
+{
+    int64_t period = hostWindow().framePeriod();
+    if (period > 0)
+        referenceFramePeriod = period;
+}
 
 namespace {
 

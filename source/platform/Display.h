@@ -24,6 +24,10 @@ extern std::string windowTitle;       // the window's title; the game sets its o
 // Whether the window's GL surface gets a depth buffer (24 bits). A program that draws its 3D into
 // render targets of its own turns it off: at 1920 x 1080 it is 8 MB that nothing reads.
 extern bool windowDepthBuffer;
+extern int64_t referenceFramePeriod;  // the display's frame period in nanoseconds (60 Hz until known)
+
+// Reads the display's frame period into referenceFramePeriod; unchanged when the host knows none.
+void queryRefreshPeriod();
 
 // Opens the window. width, height and depth are in and out (the opened inner size, and the
 // screen's depth in full screen); x and y place the window only in full-screen mode; a desktop

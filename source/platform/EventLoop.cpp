@@ -1,9 +1,10 @@
 #include "EventLoop.h"
 
 #include "Display.h"
-#include "GameActivity.h"
+#include "ActivityPort.h"
 #include "HostClock.h"
 #include "InputCodes.h"
+#include "PointerInput.h"
 
 #include <cmath>
 
@@ -11,11 +12,12 @@ namespace {
 
 const int leftAltKeyCode = 0x64 + 127;
 
-void handleMouseMove(GameActivity& a, int32_t mouseX, int32_t mouseY, EventLoopState& s)
+void handleMouseMove(int32_t mouseX, int32_t mouseY, EventLoopState& s)
 {
+    PointerInput& p = pointerInput;
     // Inner coordinates already: the window's borders are 0 here.
-    float fx = std::trunc(static_cast<float>(mouseX - viewportX) * a.scale);
-    float fy = std::trunc(static_cast<float>(mouseY - viewportY) * a.scale);
+    float fx = std::trunc(static_cast<float>(mouseX - p.originX) * p.scale);
+    float fy = std::trunc(static_cast<float>(mouseY - p.originY) * p.scale);
     int32_t x = static_cast<int32_t>(std::trunc(fx + pointerOffset.x));
     int32_t y = static_cast<int32_t>(std::trunc(fy + pointerOffset.y));
     if (!s.referenceSet) {
@@ -28,11 +30,11 @@ void handleMouseMove(GameActivity& a, int32_t mouseX, int32_t mouseY, EventLoopS
         s.referenceX = x;
         s.referenceY = y;
     } else {
-        a.pointerX[0] = x;
-        a.pointerY[0] = y;
-        a.pointerMotionX[0] = x - s.referenceX;
-        a.pointerMotionY[0] = y - s.referenceY;
-        if (a.pointerFree) {
+        p.x[0] = x;
+        p.y[0] = y;
+        p.motionX[0] = x - s.referenceX;
+        p.motionY[0] = y - s.referenceY;
+        if (p.free) {
             s.referenceX = x;
             s.referenceY = y;
         } else {
@@ -42,7 +44,7 @@ void handleMouseMove(GameActivity& a, int32_t mouseX, int32_t mouseY, EventLoopS
     controllerInUse = false;
 }
 
-void handleRawKey(GameActivity& a, uint32_t code, EventLoopState& s)
+void handleRawKey(CActivityPort& a, uint32_t code, EventLoopState& s)
 {
     const bool up = (code & rawKeyUp) != 0;
     const uint32_t c = code & ~rawKeyUp & 0xFF;
@@ -83,17 +85,17 @@ void warpPointer(int x, int y)
         hostWindow().warpPointer(x, y);
 }
 
-bool handleWindowMessage(GameActivity& a, const WindowMessage& m, EventLoopState& s)
+bool handleWindowMessage(CActivityPort& a, const WindowMessage& m, EventLoopState& s)
 {
     switch (m.kind) {
     case WindowMessageKind::NewSize: a.resize(m.width, m.height); return false;
     case WindowMessageKind::MouseButtons:
         if (m.code == selectDown)
-            a.pointerButtons[0] = 1;
+            pointerInput.buttons[0] = 1;
         else if (m.code == selectUp)
-            a.pointerButtons[0] = 0;
+            pointerInput.buttons[0] = 0;
         return false;
-    case WindowMessageKind::MouseMove: handleMouseMove(a, m.x, m.y, s); return false;
+    case WindowMessageKind::MouseMove: handleMouseMove(m.x, m.y, s); return false;
     case WindowMessageKind::CloseWindow:
         a.requestQuit();
         a.step();  // does nothing: the quit flag is set
@@ -105,9 +107,9 @@ bool handleWindowMessage(GameActivity& a, const WindowMessage& m, EventLoopState
     return false;
 }
 
-bool runLoopTurn(GameActivity& a, EventLoopState& s)
+bool runLoopTurn(CActivityPort& a, EventLoopState& s)
 {
-    if (a.quit)
+    if (a.quitRequested())
         return false;
     WindowMessage m;
     if (hostWindow().nextMessage(m) && handleWindowMessage(a, m, s))
@@ -119,7 +121,7 @@ bool runLoopTurn(GameActivity& a, EventLoopState& s)
     return true;
 }
 
-void runEventLoop(GameActivity& a)
+void runEventLoop(CActivityPort& a)
 {
     EventLoopState state;
     while (runLoopTurn(a, state)) {}

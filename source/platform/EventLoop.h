@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class GameActivity;
+class CActivityPort;
 
 // The state the window event loop keeps between its turns.
 struct EventLoopState
@@ -18,12 +18,12 @@ constexpr uint32_t pauseRawKey = 0x6E;
 constexpr int32_t pointerParkPosition = 123;  // where a captured pointer is put back
 
 // Handles one window message; true when the turn ends here (the window was closed).
-bool handleWindowMessage(GameActivity& activity, const WindowMessage& message, EventLoopState& state);
+bool handleWindowMessage(CActivityPort& activity, const WindowMessage& message, EventLoopState& state);
 
 // One loop turn: at most one message, then a frame step (or a short sleep while paused).
 // False when the activity asked to quit and the loop must end.
-bool runLoopTurn(GameActivity& activity, EventLoopState& state);
-void runEventLoop(GameActivity& activity);
+bool runLoopTurn(CActivityPort& activity, EventLoopState& state);
+void runEventLoop(CActivityPort& activity);
 
 // The character of a raw key without qualifiers: 0 without a keymap, 1 when the key gives no
 // character, else the character.

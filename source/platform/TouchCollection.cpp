@@ -1,10 +1,6 @@
 #include "TouchCollection.h"
 
-#include "GameActivity.h"
-
-namespace {
-GameActivity* pointerActivity = nullptr;
-}
+#include "PointerInput.h"
 
 TouchCollection::TouchCollection()
 {
@@ -76,30 +72,27 @@ void TouchCollection::copyTo(TouchCollection* target) const
     target->wheel = wheel;
 }
 
-void TouchCollection::setActivity(GameActivity* activity)
+bool TouchCollection::releasedSince(const TouchCollection* previous) const
 {
-    pointerActivity = activity;
+    return previous && !isAnyDown() && previous->isAnyDown();
 }
 
 void TouchCollection::update()
 {
-    GameActivity* a = pointerActivity;
-    if (!a)
-        return;
-    a->pollPointer();
+    PointerInput& p = pointerInput;
     cursor = Vector2D(0.0f, 0.0f);  // no cursor device on this platform
-    buttons[0] = a->isPointerButtonDown(0) ? 1 : 0;
-    buttons[1] = a->isPointerButtonDown(1) ? 1 : 0;
+    buttons[0] = p.isButtonDown(0) ? 1 : 0;
+    buttons[1] = p.isButtonDown(1) ? 1 : 0;
     for (uint8_t& b : furtherButtons)
         b = 0;
-    buttonState = a->getPointerButtonState();
+    buttonState = p.getButtonState();
     for (int i = 0; i < 2; ++i)
-        positions[i] = Vector2D(static_cast<float>(a->getPointerX(i)), static_cast<float>(a->getPointerY(i)));
-    wheel = a->pointerWheel;
-    a->pointerWheel = 0.0f;
+        positions[i] = Vector2D(static_cast<float>(p.getX(i)), static_cast<float>(p.getY(i)));
+    wheel = p.wheel;
+    p.wheel = 0.0f;
     for (int i = 0; i < 2; ++i) {
-        float mx = static_cast<float>(a->takePointerMotionX(i));
-        float my = static_cast<float>(a->takePointerMotionY(i));
+        float mx = static_cast<float>(p.takeMotionX(i));
+        float my = static_cast<float>(p.takeMotionY(i));
         motions[i] = Vector2D(mx, my);
     }
 }

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-class GameActivity;
-
 // The pointer state: buttons, positions and motions of pointers 0 and 1, in design units.
 class TouchCollection
 {
@@ -22,9 +20,10 @@ public:
 
     void reset();
     void copyTo(TouchCollection* target) const;
-    // Reads the activity's pointer fields; the activity's accumulated motion is taken and reset.
+    // Reads the window's pointer (PointerInput.h); its accumulated motion and wheel are taken.
     void update();
-    static void setActivity(GameActivity* activity);
+    // True when no button is down now and one was down in the previous state: a click ended.
+    bool releasedSince(const TouchCollection* previous) const;
 
     uint8_t buttons[2] = {0, 0};
     uint8_t furtherButtons[4] = {0, 0, 0, 0};

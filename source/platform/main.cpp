@@ -1,6 +1,6 @@
 // The program's entry: start-up, the window event loop and the shut-down.
+#include "ActivityPort.h"
 #include "EventLoop.h"
-#include "GameActivity.h"
 #include "HostClock.h"
 #include "HostSystem.h"
 #include "InputCodes.h"
@@ -49,14 +49,14 @@ int main(int argc, char** argv)
 
     keyStates = new float[keyStateCount]();
 
-    GameActivity* activity = createGameActivity();
+    CActivityPort* activity = createGameActivity();
     activity->onCreate();
     activity->onResume();
-    if (!activity->quit)  // set by onCreate when no render surface opened
+    if (!activity->quitRequested())  // set by onCreate when no render surface opened
         runEventLoop(*activity);
 
     activity->onExit();
-    const int exitCode = activity->exitCode;
+    const int exitCode = activity->exitStatus();
     delete activity;
     hostClock().delay(150);
 

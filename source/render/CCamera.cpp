@@ -1,6 +1,6 @@
 #include "CCamera.h"
 
-#include "GameActivity.h"
+#include "RenderView.h"
 #include "Light.h"
 
 CCamera::CCamera() : CCamera(45.0f, 1.7777778f, 1.0f, 200.0f) {}

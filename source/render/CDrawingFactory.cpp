@@ -3,9 +3,9 @@
 #include "CFont.h"
 #include "CTexture.h"
 
-CTexture* CDrawingFactory::createTexture(GameActivity* owner, const std::string& name)
+CTexture* CDrawingFactory::createTexture(const std::string& name)
 {
-    return CTexture::create(owner, name);
+    return CTexture::create(name);
 }
 
 void CDrawingFactory::stampTexture(CTexture* texture, const std::string& name, CResourceManager* manager, int slot)
@@ -29,9 +29,9 @@ void CDrawingFactory::ensureTextureLoaded(CTexture* texture)
         texture->ensureLoaded();
 }
 
-CFont* CDrawingFactory::createFont(GameActivity* owner, CResourceManager* manager, const std::string& name)
+CFont* CDrawingFactory::createFont(CResourceManager* manager, const std::string& name)
 {
-    return CFont::create(owner, manager, name);
+    return CFont::create(manager, name);
 }
 
 CTexture* CDrawingFactory::fontTexture(CFont* font)

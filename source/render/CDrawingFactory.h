@@ -7,11 +7,11 @@
 class CDrawingFactory : public CResourceFactory
 {
 public:
-    CTexture* createTexture(GameActivity* owner, const std::string& name) override;
+    CTexture* createTexture(const std::string& name) override;
     void stampTexture(CTexture* texture, const std::string& name, CResourceManager* manager, int slot) override;
     void unloadTexture(CTexture* texture) override;
     void ensureTextureLoaded(CTexture* texture) override;
-    CFont* createFont(GameActivity* owner, CResourceManager* manager, const std::string& name) override;
+    CFont* createFont(CResourceManager* manager, const std::string& name) override;
     CTexture* fontTexture(CFont* font) override;
     void destroyFont(CFont* font) override;
 

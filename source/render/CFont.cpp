@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "CResourceManager.h"
 #include "CStateRenderer.h"
 #include "CTexture.h"
 #include "CXmlDocument.h"
 #include "CXmlElement.h"
 #include "CXmlNode.h"
-#include "GameActivity.h"
+#include "CAssetArchive.h"
+#include "CResourceManager.h"
 #include "Log.h"
 #include "Matrix4.h"
 #include "TextUtils.h"
@@ -35,7 +35,7 @@ int childInt(TiXmlElement* child)
 
 }  // namespace
 
-CFont::CFont(GameActivity* owner) : size(new Vector2D(0.0f, 0.0f)), activity(owner), scratchMatrix(new Matrix4()) {}
+CFont::CFont() : size(new Vector2D(0.0f, 0.0f)), scratchMatrix(new Matrix4()) {}
 
 CFont::~CFont()
 {
@@ -65,31 +65,30 @@ void CFont::releaseGlyphs()
     highestCode = -1;
 }
 
-CFont* CFont::create(GameActivity* activity, const std::string& name)
+CFont* CFont::create(const std::string& name)
 {
-    return create(activity, activity ? activity->resourceManager : nullptr, name);
+    return create(currentResourceManager, name);
 }
 
-CFont* CFont::create(GameActivity* activity, CResourceManager* manager, const std::string& name)
+CFont* CFont::create(CResourceManager* manager, const std::string& name)
 {
-    CFont* font = new CFont(activity);
-    if (!font->load(activity, manager, name)) {
+    CFont* font = new CFont();
+    if (!font->load(manager, name)) {
         delete font;
         return nullptr;
     }
     return font;
 }
 
-bool CFont::load(GameActivity* owner, const std::string& name)
+bool CFont::load(const std::string& name)
 {
-    return load(owner, owner ? owner->resourceManager : nullptr, name);
+    return load(currentResourceManager, name);
 }
 
-bool CFont::load(GameActivity* owner, CResourceManager* manager, const std::string& name)
+bool CFont::load(CResourceManager* manager, const std::string& name)
 {
-    activity = owner;
     lineHeight = 0;
-    TiXmlDocument* doc = CXmlDocument::load(name + ".xml", activity ? activity->archive : nullptr);
+    TiXmlDocument* doc = CXmlDocument::load(name + ".xml", currentArchive());
     if (!doc)
         return false;
     TiXmlElement* root = CXmlDocument::rootElement(doc);

@@ -5,7 +5,6 @@
 class CResourceManager;
 class CTexture;
 class CVertexBuffer;
-class GameActivity;
 class Matrix4;
 class Vector2D;
 
@@ -24,24 +23,24 @@ public:
     int baseline = 0;
     CTexture* texture = nullptr;  // owned; taken from a manager's slot, so the font must not outlive that manager
     CVertexBuffer* glyphBuffer = nullptr;
-    float* glyphData = nullptr;  // the data behind the glyph buffer
-    Vector2D* size = nullptr;    // owned; the result of measureText, overwritten by each call
-    GameActivity* activity = nullptr;
+    float* glyphData = nullptr;        // the data behind the glyph buffer
+    Vector2D* size = nullptr;          // owned; the result of measureText, overwritten by each call
     Matrix4* scratchMatrix = nullptr;  // owned; the text origin while a text is drawn
 
-    explicit CFont(GameActivity* activity);
+    CFont();
     CFont(const CFont&) = delete;
     CFont& operator=(const CFont&) = delete;
     ~CFont();
 
     // A loaded font, or null when the description, its picture or its glyphs are missing or a
     // glyph has a negative key.
-    // The glyph picture comes from the manager (the activity's when none is given).
-    static CFont* create(GameActivity* activity, const std::string& name);
-    static CFont* create(GameActivity* activity, CResourceManager* manager, const std::string& name);
+    // The glyph picture comes from the manager (the running activity's when none is given); the
+    // description from the disk, else the current archive.
+    static CFont* create(const std::string& name);
+    static CFont* create(CResourceManager* manager, const std::string& name);
     // Fills the font from <name>.xml; false when no usable font resulted.
-    bool load(GameActivity* activity, const std::string& name);
-    bool load(GameActivity* activity, CResourceManager* manager, const std::string& name);
+    bool load(const std::string& name);
+    bool load(CResourceManager* manager, const std::string& name);
 
     bool hasGlyphs() const { return highestCode >= 0 && advances != nullptr; }
     int advance(unsigned int code) const;  // 0 for codes without a glyph

@@ -12,12 +12,13 @@
 #include "CTexture.h"
 #include "CVertexBuffer.h"
 #include "Color.h"
-#include "GameActivity.h"
+#include "RenderView.h"
 #include "Matrix4.h"
 #include "Sprite.h"
 #include "VBO.h"
 #include "Vector2D.h"
 
+CSpriteBatch* spriteBatch = nullptr;
 CIndexBuffer* CSpriteBatch::quadIndexBuffer = nullptr;
 const uint16_t CSpriteBatch::quadIndices[6] = {0, 1, 3, 1, 2, 3};
 
@@ -63,9 +64,8 @@ CSpriteBatch::~CSpriteBatch()
     delete[] runIndices;
 }
 
-void CSpriteBatch::init(GameActivity* owner)
+void CSpriteBatch::init()
 {
-    activity = owner;
     layerCount = 1;
     capacity = defaultCapacity;
     fillCounts = new int[layerCount]();
@@ -73,7 +73,7 @@ void CSpriteBatch::init(GameActivity* owner)
     for (int l = 0; l < layerCount; ++l) {
         layers[l] = new Sprite*[capacity];
         for (int i = 0; i < capacity; ++i)
-            layers[l][i] = new Sprite(activity, this);
+            layers[l][i] = new Sprite(this);
     }
     renderTargetFlag = 0;
     keepProjectionFlag = 0;
@@ -197,7 +197,7 @@ void CSpriteBatch::drawQuadRun(Sprite** entries, int count)
     }
     const Sprite* first = entries[0];
     renderer->setColor(first->colour->r, first->colour->g, first->colour->b, first->colour->a);
-    renderer->uploadMatrices(activity->modelMatrix, activity->viewMatrix);
+    renderer->uploadMatrices(renderView.modelMatrix, renderView.viewMatrix);
     renderer->bindTexture(first->texture);
     renderer->bindVertexBuffer(runBuffer);
     renderer->updateVertexBuffer(0, count * runBytesPerQuad, runVertices);
@@ -212,7 +212,7 @@ void CSpriteBatch::drawAll()
         return;
     Sprite** pool = layers[0];
     const int count = fillCounts[0] < capacity ? fillCounts[0] : capacity;
-    const bool canBatch = renderer && runBuffer && runIndexBuffer && activity;
+    const bool canBatch = renderer && runBuffer && runIndexBuffer;
     for (int i = 0; i < count;) {
         Sprite* s = pool[i];
         if (canBatch && batchable(s)) {

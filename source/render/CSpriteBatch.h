@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Assert.h"
+
 #include <cstdint>
 #include <string>
 
@@ -9,7 +11,6 @@ class CQuadRect;
 class CTexture;
 class CVertexBuffer;
 class Color;
-class GameActivity;
 class Matrix4;
 class Sprite;
 class Vector2D;
@@ -35,7 +36,6 @@ public:
     Matrix4* pendingProjection = nullptr;
     unsigned char renderTargetFlag = 0;
     unsigned char keepProjectionFlag = 0;
-    GameActivity* activity = nullptr;
 
     // Shared by every quad: the indices {0, 1, 3, 1, 2, 3}; made by the first init.
     static CIndexBuffer* quadIndexBuffer;
@@ -46,14 +46,18 @@ public:
     CSpriteBatch& operator=(const CSpriteBatch&) = delete;
     ~CSpriteBatch();
 
-    void init(GameActivity* activity);
+    void init();
     void setLayer(int layer);  // selects the layer and empties it
     void drawAll();            // draws the queue in order and empties it
     void flush();              // drawAll, then forgets the pending projection and keep flag
     void setRenderTargetMode(bool on);
 
     int queuedCount() const { return fillCounts ? fillCounts[currentLayer] : 0; }
-    Sprite* entry(int index) const { return layers[currentLayer][index]; }
+    Sprite* entry(int index) const
+    {
+        QV_ASSERT(index >= 0 && index < queuedCount(), "entry reads only the queued entries");
+        return layers[currentLayer][index];
+    }
 
     // State entries.
     void addStateReset();
@@ -110,3 +114,5 @@ private:
     CVertexBuffer* runBuffer = nullptr;
     CIndexBuffer* runIndexBuffer = nullptr;
 };
+
+extern CSpriteBatch* spriteBatch;  // the framework's batch, made when the renderer is ready; null before

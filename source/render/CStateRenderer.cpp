@@ -1,10 +1,12 @@
 #include "CStateRenderer.h"
 
+#include "Assert.h"
 #include "CCamera.h"
 #include "CPassTimer.h"
-#include "GameActivity.h"
+#include "CSurfaceListener.h"
 #include "Light.h"
 #include "RenderSurface.h"
+#include "RenderView.h"
 #include "Log.h"
 
 #include <algorithm>
@@ -39,7 +41,7 @@ void destroyLights(std::list<Light*>& lights)
 
 }  // namespace
 
-CStateRenderer::CStateRenderer(GameActivity* activity) : activity(activity)
+CStateRenderer::CStateRenderer(CSurfaceListener* listener) : listener(listener)
 {
     anisotropyLevel = 1;
 }
@@ -120,15 +122,17 @@ void CStateRenderer::setClearColor(float red, float green, float blue, float alp
     clearColor[3] = alpha;
 }
 
-// --- the activity side: surface size, start-up, 2D and 3D --------------------------------------
+// --- the surface: its size, start-up, 2D and 3D --------------------------------------
 
 void CStateRenderer::onSurfaceChanged(int width, int height)
 {
     log("Renderer: ", "onSurfaceChanged " + std::to_string(width) + "x" + std::to_string(height));
     surface->width = width;
     surface->height = height;
-    activity->onSurfaceChanged(width, height);
-    activity->updateViewport(width, height);
+    if (listener) {
+        listener->onSurfaceChanged(width, height);
+        listener->updateViewport(width, height);
+    }
 }
 
 void CStateRenderer::init()
@@ -138,24 +142,18 @@ void CStateRenderer::init()
     setColor(1.0f, 1.0f, 1.0f, 1.0f);
     setReservedStateB(1);
     setReservedStatePair(0, 1);
-    activity->onRendererReady();
+    if (listener)
+        listener->onRendererReady();
 }
 
 void CStateRenderer::resetState()
 {
     setViewport(viewportX, viewportY, viewportWidth, viewportHeight);
 
-    const CQuadRect& design = activity->viewportRect;  // x, y, then the right and bottom edges
-    activity->projectionMatrix.setOrtho(design.x, design.width, design.height, design.y, 0.0f, 1.0f);
-    activity->defaultProjectionMatrix.copyFrom(activity->projectionMatrix);
-    activity->defaultProjectionMatrix.markChanged();
-    activity->defaultViewMatrix.setIdentity();
-    activity->viewMatrix.copyFrom(activity->defaultViewMatrix);
-    activity->viewMatrix.markChanged();
-
-    setProjectionMatrix(&activity->projectionMatrix);
-    setModelMatrix(&activity->modelMatrix);
-    setViewMatrix(&activity->viewMatrix);
+    renderView.resetProjection();
+    setProjectionMatrix(&renderView.projectionMatrix);
+    setModelMatrix(&renderView.modelMatrix);
+    setViewMatrix(&renderView.viewMatrix);
 }
 
 void CStateRenderer::setCamera(CCamera* camera)
@@ -165,8 +163,8 @@ void CStateRenderer::setCamera(CCamera* camera)
     currentCamera = camera;
     drawingMode = 0;
     // Forced: the camera hands out the same matrices every frame, changed in place.
-    activity->setProjectionMatrix(camera->getProjectionMatrix(), true);
-    activity->setViewMatrix(camera->getViewMatrix(), true);
+    renderView.setProjectionMatrix(camera->getProjectionMatrix(), true);
+    renderView.setViewMatrix(camera->getViewMatrix(), true);
 }
 
 bool CStateRenderer::begin2D()
@@ -174,9 +172,9 @@ bool CStateRenderer::begin2D()
     if (drawingMode == 1)
         return false;
     drawingMode = 1;
-    activity->setProjectionMatrix(nullptr);
-    activity->setModelMatrix(nullptr);
-    activity->setViewMatrix(nullptr);
+    renderView.setProjectionMatrix(nullptr);
+    renderView.setModelMatrix(nullptr);
+    renderView.setViewMatrix(nullptr);
     setDepthTest(false);
     return true;
 }
@@ -211,6 +209,7 @@ Light* CStateRenderer::createLight()
 
 bool CStateRenderer::addLight(Light* light)
 {
+    QV_ASSERT(light, "addLight needs a light");
     if (lights.size() >= maxLights)
         return false;
     light->setOwner(this);

@@ -4,7 +4,7 @@
 #include <list>
 #include <string>
 
-class GameActivity;
+class CSurfaceListener;
 class CShaderProgram;
 class CTexture;
 class CFog;
@@ -28,7 +28,7 @@ struct RenderSurface;
 
 // The abstract renderer. Everything that draws talks to the one global instance through these
 // operations and never calls GL itself. The base owns the state that every implementation shares
-// (owner activity, name, light list, colours, colour mask, drawing mode, camera, fog and lighting
+// (the surface listener, name, light list, colours, colour mask, drawing mode, camera, fog and lighting
 // flags), implements the light list, the switches between 2D and 3D drawing and the reaction to a
 // new surface size, and gives default bodies for the optional operations.
 //
@@ -37,7 +37,8 @@ struct RenderSurface;
 class CStateRenderer
 {
 public:
-    explicit CStateRenderer(GameActivity* activity);
+    // The listener hears of the surface (the framework; may be null).
+    explicit CStateRenderer(CSurfaceListener* listener);
 
     virtual void loadSceneShaders() {}  // (re)loads the 3D program and its selected variants
 
@@ -151,7 +152,7 @@ public:
     virtual void setClearColor(float red, float green, float blue, float alpha);
     virtual void init();                               // once, after creation
     virtual void resetState();                         // viewport and default matrices
-    virtual void setModelMatrix(Matrix4* matrix) = 0;  // null = the activity's default
+    virtual void setModelMatrix(Matrix4* matrix) = 0;  // null = the default model matrix
     virtual void setViewMatrix(Matrix4* matrix) = 0;
     virtual void setProjectionMatrix(Matrix4* matrix) = 0;
     virtual void clearScreen() = 0;  // the whole colour buffer, whatever the scissor
@@ -285,7 +286,7 @@ public:
     int lightCount() const { return static_cast<int>(lights.size()); }
     const std::list<Light*>& lightList() const { return lights; }
 
-    GameActivity* getActivity() const { return activity; }
+    CSurfaceListener* getListener() const { return listener; }
     RenderSurface* getSurface() const { return surface; }
     CCamera* getCamera() const { return currentCamera; }
     CShaderProgram* getCurrentProgram() const { return currentProgram; }
@@ -299,7 +300,7 @@ public:
     int cullMode = 2;
     int textureFilters[4] = {0, 0, 0, 0};  // nearest, linear, linear-mipmap-nearest, linear-mipmap-linear
     int textureWraps[4] = {0, 0, 0, 0};    // repeat, clamp to edge, then two unsupported kinds
-    GameActivity* activity = nullptr;
+    CSurfaceListener* listener = nullptr;
     RenderSurface* surface = nullptr;  // made by the implementation when its surface opens
     unsigned int maxLights = 16;
     std::string name = "not set";  // the implementation stores the GL vendor here
@@ -323,7 +324,7 @@ private:
     void removeEntries(Light* light);
 };
 
-extern CStateRenderer* renderer;   // the one renderer, set by GameActivity::onCreate
+extern CStateRenderer* renderer;   // the one renderer, made by the activity's start
 extern uint8_t lightsChangedFlag;  // set by every change of a light or the light list; useProgram consumes it
 extern int anisotropyLevel;        // at least 1
 extern int multisampling;          // sample count of the scene render target (0 at start)

@@ -7,17 +7,17 @@
 #include "CDrawingFactory.h"
 #include "CSpriteBatch.h"
 #include "CStateRenderer.h"
-#include "GameActivity.h"
 #include "PictureData.h"
+#include "TexturePictures.h"
 #include "Log.h"
 
-CTexture::CTexture(GameActivity* owner) : activity(owner), centre(0.0f, 0.0f) {}
+CTexture::CTexture() : centre(0.0f, 0.0f) {}
 
-CTexture::CTexture(GameActivity* owner, const void* bytes, int size) : CTexture(owner)
+CTexture::CTexture(const void* bytes, int size) : CTexture()
 {
     filterKind = 1;
-    if (activity && bytes && size > 0 &&
-        activity->decodeImage(this, static_cast<const uint8_t*>(bytes), static_cast<size_t>(size))) {
+    if (bytes && size > 0 &&
+        decodeTexturePicture(this, static_cast<const uint8_t*>(bytes), static_cast<size_t>(size))) {
         upload();
         loaded = 1;
     }
@@ -32,8 +32,7 @@ void CTexture::releaseGl()
 {
     if (renderer && glId != noGlTexture)
         renderer->deleteTexture(this);
-    if (activity)
-        activity->releaseImageData(this);
+    releaseTexturePicture(this);
     if (quadBuffer && renderer)
         renderer->deleteVertexBuffer(quadBuffer);
     quadBuffer = nullptr;
@@ -44,18 +43,18 @@ void CTexture::releaseGl()
     glId = noGlTexture;
 }
 
-CTexture* CTexture::create(GameActivity* activity, const std::string& name)
+CTexture* CTexture::create(const std::string& name)
 {
-    CTexture* texture = new CTexture(activity);
+    CTexture* texture = new CTexture();
     kindsForName(name, texture->filterKind, texture->wrapKind, texture->squareMode);
     if (!texture->load(name))
         return destroy(texture);
     return texture;
 }
 
-CTexture* CTexture::createFromMemory(GameActivity* activity, const void* bytes, int size)
+CTexture* CTexture::createFromMemory(const void* bytes, int size)
 {
-    return new CTexture(activity, bytes, size);
+    return new CTexture(bytes, size);
 }
 
 CTexture* CTexture::destroy(CTexture* texture)
@@ -86,7 +85,7 @@ int CTexture::mipLevelsFor(int w, int h)
 
 bool CTexture::loadFile(const std::string& path)
 {
-    return activity && activity->loadTextureFile(this, path);
+    return loadTexturePicture(this, path);
 }
 
 bool CTexture::load(const std::string& newName)
@@ -111,7 +110,7 @@ void CTexture::upload()
         glWidth = picture->width;
         glHeight = picture->height;
     }
-    activity->uploadTexture(this, nullptr);
+    uploadTexturePicture(this);
 }
 
 bool CTexture::ensureLoaded()

@@ -6,7 +6,6 @@
 
 class CResourceManager;
 class CVertexBuffer;
-class GameActivity;
 struct PictureData;
 
 // A 2D picture the renderer can bind: the name it was loaded from, the decoded picture until the
@@ -20,9 +19,8 @@ public:
     int filterKind = 1;              // 0 nearest, 1 linear, 2 linear / nearest mipmap, 3 linear / linear mipmap
     int wrapKind = 1;                // 0 repeat, 1 clamp to edge
     PictureData* picture = nullptr;  // from decoding until the upload
-    GameActivity* activity = nullptr;
-    unsigned char loaded = 0;  // 1 while the GL texture exists
-    int slot = 0;              // the resource manager's slot
+    unsigned char loaded = 0;        // 1 while the GL texture exists
+    int slot = 0;                    // the resource manager's slot
     int mipLevels = 1;
     CResourceManager* manager = nullptr;
     float squareMode = 0.0f;  // 1.0 for textures under "textures/"
@@ -36,17 +34,17 @@ public:
     int glWidth = 0, glHeight = 0;
     std::string name;
 
-    explicit CTexture(GameActivity* activity);
+    CTexture();
     // Decodes an encoded PNG or JPEG held in memory and uploads it; loaded tells the result.
-    CTexture(GameActivity* activity, const void* bytes, int size);
+    CTexture(const void* bytes, int size);
     CTexture(const CTexture&) = delete;
     CTexture& operator=(const CTexture&) = delete;
     // Releases the GL texture, the picture and the quad.
     ~CTexture();
 
     // A texture loaded by name with the kinds its name selects, or null (then logged).
-    static CTexture* create(GameActivity* activity, const std::string& name);
-    static CTexture* createFromMemory(GameActivity* activity, const void* bytes, int size);
+    static CTexture* create(const std::string& name);
+    static CTexture* createFromMemory(const void* bytes, int size);
     // Deletes the texture (null allowed); returns null.
     static CTexture* destroy(CTexture* texture);
 

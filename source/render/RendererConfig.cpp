@@ -2,6 +2,17 @@
 
 #include "CXmlDocument.h"
 #include "CXmlElement.h"
+#include "CStateRenderer.h"
+
+WindowSettings windowSettings;
+int32_t vsyncMode = 1;
+
+void setVsyncMode(int mode)
+{
+    vsyncMode = mode;
+    if (renderer)
+        renderer->setSwapInterval(mode);
+}
 
 void applyRendererConfig(TiXmlDocument* document, RendererConfig& config)
 {
@@ -11,7 +22,7 @@ void applyRendererConfig(TiXmlDocument* document, RendererConfig& config)
     config.forceOGL1 = false;
 
     if (!document) {
-        // No file: nothing changes, and a window opens at the activity's window size.
+        // No file: nothing changes, and a window opens at the requested window size.
         if (!config.fullscreen || config.windowedTooltype) {
             config.requestedWidth = config.windowWidth;
             config.requestedHeight = config.windowHeight;

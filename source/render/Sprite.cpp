@@ -7,8 +7,8 @@
 #include "CSpriteBatch.h"
 #include "CStateRenderer.h"
 #include "CTexture.h"
-#include "GameActivity.h"
 #include "Matrix4.h"
+#include "RenderView.h"
 
 namespace {
 
@@ -24,9 +24,7 @@ template <typename Target> Matrix4* targetProjection(Target*, long)
 
 }  // namespace
 
-Sprite::Sprite(GameActivity* owner, CSpriteBatch* ownerBatch)
-    : batch(ownerBatch), colour(new Color(0.0f, 0.0f, 0.0f, 0.0f)), activity(owner)
-{}
+Sprite::Sprite(CSpriteBatch* ownerBatch) : batch(ownerBatch), colour(new Color(0.0f, 0.0f, 0.0f, 0.0f)) {}
 
 Sprite::~Sprite()
 {
@@ -35,14 +33,14 @@ Sprite::~Sprite()
 
 void Sprite::drawGlyph(int code)
 {
-    renderer->uploadMatrices(activity->modelMatrix, activity->viewMatrix);
+    renderer->uploadMatrices(renderView.modelMatrix, renderView.viewMatrix);
     renderer->drawTriangles(code * 6, 6);
 }
 
 template <typename Text> void Sprite::drawCodes(const Text& codes)
 {
     CFont* f = font;
-    Matrix4& model = activity->modelMatrix;
+    Matrix4& model = renderView.modelMatrix;
     f->scratchMatrix->copyFrom(model);
     float penX = 0.0f, penY = 0.0f;
     for (size_t i = 0; i < codes.size(); ++i) {
@@ -136,7 +134,7 @@ void Sprite::localTransform(Matrix4& m) const
 
 void Sprite::applyDefaultProjection()
 {
-    activity->setProjectionMatrix(nullptr, false);
+    renderView.setProjectionMatrix(nullptr, false);
     if (splitView)
         renderer->setViewport(subViewportX, subViewportY, subViewportWidth, subViewportHeight);
     else
@@ -151,26 +149,26 @@ void Sprite::renderState()
         } else if (renderTargetFlag) {
             CRenderTarget* target = renderer->currentRenderTarget;
             if (target) {
-                activity->setProjectionMatrix(targetProjection(target, 0), false);
+                renderView.setProjectionMatrix(targetProjection(target, 0), false);
                 renderer->setViewport(0, 0, target->width, target->height);
             } else {
-                activity->setProjectionMatrix(activity->projection2D, false);
+                renderView.setProjectionMatrix(renderView.projection2D, false);
                 renderer->setViewport(0, 0, surfaceWidth, surfaceHeight);
             }
         } else if (batch->pendingProjection) {
-            activity->setProjectionMatrix(batch->pendingProjection, false);
+            renderView.setProjectionMatrix(batch->pendingProjection, false);
         } else if (!batch->keepProjectionFlag) {
             applyDefaultProjection();
         }
         renderer->setCullMode(2);
-        activity->setModelMatrix(modelMatrix, false);
+        renderView.setModelMatrix(modelMatrix, false);
     }
     renderer->setBlendMode(blendMode);
 }
 
 void Sprite::render()
 {
-    if (!renderer || !activity)
+    if (!renderer)
         return;
     if (kind == kindState) {
         renderState();
@@ -178,7 +176,7 @@ void Sprite::render()
     }
     if (kind != kindQuad && kind != kindText)
         return;
-    Matrix4& model = activity->modelMatrix;
+    Matrix4& model = renderView.modelMatrix;
     const Matrix4 saved = model;
     Matrix4 local;
     localTransform(local);
@@ -187,7 +185,7 @@ void Sprite::render()
     if (kind == kindText) {
         drawText(nullptr);
     } else {
-        renderer->uploadMatrices(model, activity->viewMatrix);
+        renderer->uploadMatrices(model, renderView.viewMatrix);
         drawQuad();
     }
     model.copyFrom(saved);

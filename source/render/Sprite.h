@@ -9,7 +9,6 @@ class CFont;
 class CSpriteBatch;
 class CTexture;
 class CVertexBuffer;
-class GameActivity;
 class Matrix4;
 class VBO;
 
@@ -29,7 +28,7 @@ public:
     CSpriteBatch* batch = nullptr;  // null for records made outside a batch
     int blendMode = 2;
     unsigned char renderTargetFlag = 0;
-    Matrix4* modelMatrix = nullptr;  // state entries; null selects the activity's default
+    Matrix4* modelMatrix = nullptr;  // state entries; null selects the default model matrix
     int kind = kindNone;
     CTexture* texture = nullptr;
     int flipMode = 0;  // 0 none, 2 mirrored horizontally, 4 vertically, 6 both
@@ -47,9 +46,8 @@ public:
     std::string text;
     std::u32string wideText;
     unsigned char utf32Flag = 0;
-    GameActivity* activity = nullptr;
 
-    Sprite(GameActivity* activity, CSpriteBatch* batch = nullptr);
+    explicit Sprite(CSpriteBatch* batch = nullptr);
     Sprite(const Sprite&) = delete;
     Sprite& operator=(const Sprite&) = delete;
     virtual ~Sprite();

@@ -13,7 +13,6 @@
 #include <set>
 
 
-GameActivity* sceneActivity = nullptr;
 CResourceManager* sceneResourceManager = nullptr;
 int32_t drawCallCount = 0;
 int32_t drawnIndexCount = 0;

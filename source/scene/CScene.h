@@ -18,7 +18,6 @@ class CCamera;
 class CResourceManager;
 class Color;
 class Frustum;
-class GameActivity;
 class Light;
 class Matrix4;
 
@@ -40,7 +39,7 @@ public:
     // ---- loading and cloning ----
     // Tries baseName + ".fbx", then baseName + ".ogex"; null when neither gives a scene.
     // Defined with the importers (scene/import/CSceneLoad.cpp).
-    static CScene* load(GameActivity* activity, const std::string& baseName, bool isStatic);
+    static CScene* load(const std::string& baseName, bool isStatic);
     // What both importers leave to the common code: the static flag, the model's box from the
     // boxes of its nodes, the start of clip 0 (or of the node frames) and the base name.
     void finishLoad(const std::string& baseName, bool isStatic);
@@ -147,8 +146,7 @@ private:
 };
 
 // Module state of the scene code.
-extern GameActivity* sceneActivity;             // the activity of the last import; drawing reads its matrices
-extern CResourceManager* sceneResourceManager;  // its resource manager: material textures
+extern CResourceManager* sceneResourceManager;  // the running manager at the last import: material textures
 extern int32_t drawCallCount;                   // parts drawn since the game last reset it
 extern int32_t drawnIndexCount;                 // their indices
 extern CMaterial defaultMaterial;               // draws parts without a material

@@ -5,7 +5,7 @@
 #include "CShaderProgram.h"
 #include "CStateRenderer.h"
 #include "Frustum.h"
-#include "GameActivity.h"
+#include "RenderView.h"
 #include "Light.h"
 #include "Matrix4.h"
 
@@ -13,12 +13,10 @@
 
 namespace {
 
-// The view matrix that drawing uploads: the last import's activity, else the renderer's.
+// The view matrix that drawing uploads.
 Matrix4& currentView()
 {
-    static Matrix4 identity;
-    GameActivity* activity = sceneActivity ? sceneActivity : renderer->getActivity();
-    return activity ? activity->viewMatrix : identity;
+    return renderView.viewMatrix;
 }
 
 // A secondary layer counts only with a texture and a combine mode.
@@ -232,8 +230,7 @@ bool CScene::drawSky()
     if (!skyNode)
         return false;
     renderer->enableFog(false);
-    GameActivity* activity = sceneActivity ? sceneActivity : renderer->getActivity();
-    Matrix4* projection = activity ? &activity->projectionMatrix : nullptr;
+    Matrix4* projection = &renderView.projectionMatrix;
     float kept10 = 0.0f, kept14 = 0.0f;
     if (projection) {
         // Just below -1 and -2: the far plane goes, so the sky is never clipped.

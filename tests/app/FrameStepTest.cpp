@@ -1,6 +1,7 @@
 // The activity's frame step, viewport, layers and matrices, with a recording renderer and a
 // fake clock.
 #include "CScene.h"
+#include "HostFakes.h"
 #include "TestActivity.h"
 
 #include <gtest/gtest.h>
@@ -180,19 +181,16 @@ TEST(FrameStep, ADrawThatCoversTheSurfaceIsNotClearedFirst)
 
 TEST(FrameStep, NoRendererEndsWithTheRequester)
 {
-    FakeClock clock;
-    FakeHostSystem system;
-    FakeJoysticks joysticks;
-    FakeRequester requester(0);
+    HostFakes hosts;
     TestActivity* activity = new TestActivity();
     activity->setHandler(activity);
     activity->noRenderer = 1;
     activity->onCreate();
     EXPECT_EQ(renderer, nullptr);
     EXPECT_EQ(activity->quit, 1);
-    ASSERT_EQ(requester.calls.size(), 1u);
-    EXPECT_EQ(requester.calls[0].title, "TalvenordixGameEngine");
-    EXPECT_EQ(requester.calls[0].text, "could not open RenderSurface");
+    ASSERT_EQ(hosts.requester.calls.size(), 1u);
+    EXPECT_EQ(hosts.requester.calls[0].title, "TalvenordixGameEngine");
+    EXPECT_EQ(hosts.requester.calls[0].text, "could not open RenderSurface");
     activity->step();
     EXPECT_TRUE(stepSkipped);
     delete activity;  // copes with what was never made
@@ -284,24 +282,13 @@ TEST(Activity, RandomIntegersStayInRange)
 
 TEST(Activity, AGoneActivityIsNoLongerTheScenesActivity)
 {
-    GameActivity* const previous = sceneActivity;
     CResourceManager* const previousManager = sceneResourceManager;
     {
         StartedActivity s;  // the last import was on this one
-        sceneActivity = s.activity;
         sceneResourceManager = s.activity->resourceManager;
     }
-    EXPECT_EQ(sceneActivity, nullptr);
     EXPECT_EQ(sceneResourceManager, nullptr);
-    {
-        TestActivity importer;  // stays while another one goes
-        sceneActivity = &importer;
-        {
-            StartedActivity s;
-        }
-        EXPECT_EQ(sceneActivity, &importer);
-    }
-    sceneActivity = previous;
+    EXPECT_EQ(currentResourceManager, nullptr);
     sceneResourceManager = previousManager;
 }
 
@@ -312,9 +299,7 @@ TEST(Activity, TheSceneCodeForgetsAnActivityThatGoes)
 {
     {
         StartedActivity s;
-        sceneActivity = s.activity;
         sceneResourceManager = s.activity->resourceManager;
     }
-    EXPECT_EQ(sceneActivity, nullptr);
     EXPECT_EQ(sceneResourceManager, nullptr);
 }

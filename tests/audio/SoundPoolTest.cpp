@@ -166,7 +166,7 @@ TEST_F(SoundPoolTest, PlayRestartsAPlayingSoundFromTheBeginning)
 
 TEST_F(SoundPoolTest, ArchivedWavPoolPlaysFiveVoicesAndTheSixthRestartsVoiceZero)
 {
-    CSoundPool* pool = new CSoundPool(nullptr, "snd/long");
+    CSoundPool* pool = new CSoundPool("snd/long");
     ASSERT_TRUE(pool->voices);
     std::set<CSound*> used;
     for (int i = 0; i < soundPoolVoices; ++i) {
@@ -185,7 +185,7 @@ TEST_F(SoundPoolTest, ArchivedWavPoolPlaysFiveVoicesAndTheSixthRestartsVoiceZero
     EXPECT_EQ(pool->play(1, 1.5f), pool->voices[3]);
     EXPECT_EQ(sourceOf(pool->voices[3])->loop.load(), 1);
 
-    CSoundPool* other = new CSoundPool(nullptr, "snd/long");
+    CSoundPool* other = new CSoundPool("snd/long");
     stopPooledSound(other, pool->voices[1]);  // not one of its voices
     EXPECT_TRUE(pool->voices[1]->isPlaying());
 
@@ -193,14 +193,13 @@ TEST_F(SoundPoolTest, ArchivedWavPoolPlaysFiveVoicesAndTheSixthRestartsVoiceZero
     delete pool;  // while all of its voices play
 }
 
-TEST_F(SoundPoolTest, PoolOfAnActivityLoadsFromItsArchive)
+TEST_F(SoundPoolTest, PoolLoadsFromTheArchiveTheActivityMounted)
 {
     setCurrentArchive(nullptr);
     {
         TestActivity activity;
-        activity.setArchive(archive);
-        setCurrentArchive(nullptr);  // the pool must take the owner's archive, not the current one
-        CSoundPool* pool = new CSoundPool(&activity, "snd/long");
+        activity.setArchive(archive);  // the archive that file look-ups fall back to
+        CSoundPool* pool = new CSoundPool("snd/long");
         ASSERT_TRUE(pool->voices);
         EXPECT_NE(pool->voices[0]->data->archiveData, nullptr);
         EXPECT_EQ(pool->play(0, 1.0f, 0.5f), pool->voices[0]);
@@ -219,7 +218,7 @@ TEST_F(SoundPoolTest, PoolsOfDiskWavsAndOfOggsPlayFiveVoicesToo)
     std::vector<uint8_t> ogg = oggFile(2, 48000, stereoTone(24000, 48000));
     writeFileBytes("loose.ogg", std::string(ogg.begin(), ogg.end()));
     for (const char* name : {"disk", "snd/both", "loose"}) {
-        CSoundPool* pool = new CSoundPool(nullptr, name);
+        CSoundPool* pool = new CSoundPool(name);
         ASSERT_TRUE(pool->voices) << name;
         std::set<CSound*> used;
         for (int i = 0; i < soundPoolVoices; ++i) {
@@ -239,7 +238,7 @@ TEST_F(SoundPoolTest, PoolsOfDiskWavsAndOfOggsPlayFiveVoicesToo)
 TEST_F(SoundPoolTest, PoolWithoutAFileHasNoVoicesAndLogsBothNames)
 {
     StderrCapture log;
-    CSoundPool* pool = new CSoundPool(nullptr, "snd/none", 7);
+    CSoundPool* pool = new CSoundPool("snd/none", 7);
     EXPECT_EQ(pool->voices, nullptr);
     EXPECT_EQ(pool->play(), nullptr);
     EXPECT_EQ(playPooledSound(pool, 1.0f, 1.0f, 1.0f, 0), nullptr);
@@ -265,7 +264,7 @@ TEST_F(SoundPoolTest, ShutdownWhilePoolsPlayFreesEverySound)
 {
     std::vector<CSoundPool*> pools;
     for (const char* name : {"snd/long", "snd/wavonly", "snd/both", "disk"}) {
-        pools.push_back(new CSoundPool(nullptr, name));
+        pools.push_back(new CSoundPool(name));
         for (int i = 0; i < soundPoolVoices; ++i)
             pools.back()->play(1, 1.0f + 0.1f * i);
     }
@@ -293,7 +292,7 @@ TEST(SoundSystemTest, WithoutASoundOutputNothingLoadsAndShutdownStillEnds)
     StderrCapture log;
     std::string name = "snd/anything.wav";
     EXPECT_EQ(CSound::load(name, nullptr), nullptr);
-    CSoundPool pool(nullptr, "snd/anything");
+    CSoundPool pool("snd/anything");
     EXPECT_EQ(pool.voices, nullptr);
     EXPECT_EQ(log.text(), "");
     CSoundSystem::update(0.016f);

@@ -21,7 +21,7 @@ int usedSlots(const CResourceManager& manager)
 TEST(ResourceManager, TexturesAreSharedByExactName)
 {
     FakeFactory factory;
-    CResourceManager manager(nullptr);
+    CResourceManager manager;
     CTexture* a = manager.acquireTexture("gfx/ball");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(manager.acquireTexture("gfx/ball"), a);
@@ -63,7 +63,7 @@ TEST(ResourceManager, TexturesAreSharedByExactName)
 TEST(ResourceManager, AFullSlotTableRefusesNewNamesOnly)
 {
     FakeFactory factory;
-    CResourceManager manager(nullptr);
+    CResourceManager manager;
     for (int i = 0; i < CResourceManager::capacity; ++i)
         ASSERT_NE(i % 2 ? manager.addTexture("t" + std::to_string(i)) : manager.acquireTexture("t" + std::to_string(i)),
                   nullptr);
@@ -75,7 +75,7 @@ TEST(ResourceManager, AFullSlotTableRefusesNewNamesOnly)
 TEST(ResourceManager, FontsAreCountedAndDeletedWithTheirGlyphSlot)
 {
     FakeFactory factory;
-    CResourceManager manager(nullptr);
+    CResourceManager manager;
     CFont* font = manager.acquireFont("fonts/stdFont");
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(manager.acquireFont("fonts/stdFont"), font);
@@ -110,7 +110,7 @@ TEST(ResourceManager, FontsAreCountedAndDeletedWithTheirGlyphSlot)
 
 TEST(ResourceManager, WithoutAFactoryNothingIsMade)
 {
-    CResourceManager manager(nullptr);
+    CResourceManager manager;
     EXPECT_EQ(manager.acquireTexture("gfx/ball"), nullptr);
     EXPECT_EQ(manager.acquireFont("fonts/stdFont"), nullptr);
     EXPECT_TRUE(manager.textureEntries().empty());

@@ -21,7 +21,7 @@ class GUIObjectContainerTest : public ::testing::Test
 {
 protected:
     LayoutTestFolder data;
-    CGUIObjectContainer gui{&data.activity};
+    CGUIObjectContainer gui;
     std::vector<CLayoutObj*> nodes;
     std::vector<std::unique_ptr<CScreenButton>> buttons;
 
@@ -40,7 +40,7 @@ protected:
     CTexture* texture(const std::string& name) { return data.activity.resourceManager->acquireTexture(name); }
     CLayoutObj* node(float x, float y, const std::string& text = "")
     {
-        CLayoutObj* n = new CLayoutObj(&data.activity);
+        CLayoutObj* n = new CLayoutObj();
         nodes.push_back(n);
         n->setPosition(Vector2D(x, y));
         if (text.empty())
@@ -126,7 +126,7 @@ TEST_F(GUIObjectContainerTest, FocusMovesAlongTheLinksPastHiddenButtons)
     EXPECT_FALSE(gui.focusUp());
     EXPECT_EQ(gui.focused, a);
 
-    CGUIObjectContainer empty(&data.activity);
+    CGUIObjectContainer empty;
     EXPECT_FALSE(empty.focusDown());
 }
 

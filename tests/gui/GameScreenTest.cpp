@@ -22,7 +22,8 @@ class RecordingScreen : public CGameScreen
 public:
     RecordingScreen(GameActivity* activity, const std::string& layout, int kind = 0, int height = 1080,
                     std::vector<std::string>* journal = nullptr, const std::string& label = "")
-        : CGameScreen(activity, layout, nullptr, kind, 1920, height), journal(journal), label(label)
+        : CGameScreen(GameActivity::screensOf(activity), layout, nullptr, kind, 1920, height), journal(journal),
+          label(label)
     {}
     ~RecordingScreen() override
     {

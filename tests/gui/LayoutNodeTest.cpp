@@ -32,7 +32,7 @@ protected:
 
     CLayoutObj* make(const std::string& name, float x, float y, float w = 0.0f, float h = 0.0f)
     {
-        CLayoutObj* n = new CLayoutObj(&data.activity);
+        CLayoutObj* n = new CLayoutObj();
         n->name = name;
         n->setPosition(Vector2D(x, y));
         n->width = w;
@@ -314,7 +314,7 @@ TEST_F(LayoutNodeTest, FrameAnimationsDrawTheCurrentFrameAndAdvanceWithTheTree)
     CLayoutObj* top = root(make("top", 0, 0));
     CLayoutObj* n = make("n", 30, 40);
     adopt(top, {n});
-    n->setAnimation(new CSpriteAnimation(&data.activity, "anim", 4, -1));
+    n->setAnimation(new CSpriteAnimation("anim", 4, -1));
     EXPECT_EQ(n->width, 10.0f);  // the first frame's size
 
     top->updateChain(0.25f);

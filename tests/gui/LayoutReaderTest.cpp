@@ -24,7 +24,7 @@ protected:
 
     CLayoutObj* load(const std::string& name, bool dontScaleOrigin = false)
     {
-        root = CLayoutObj::load(&data.activity, name, 0, 0, dontScaleOrigin, 1.0f, 1.0f);
+        root = CLayoutObj::load(name, 0, 0, dontScaleOrigin, 1.0f, 1.0f);
         return root;
     }
     CLayoutObj* node(const std::string& name)
@@ -208,10 +208,10 @@ TEST_F(LayoutReaderTest, AFileThatCannotBeReadGivesNoTreeAndALogLine)
 {
     for (const char* name : {"layouts/absent", "layouts/broken", "layouts/noroot"}) {
         StderrCapture log;
-        EXPECT_EQ(CLayoutObj::load(&data.activity, name, 0, 0, false, 1.0f, 1.0f), nullptr) << name;
+        EXPECT_EQ(CLayoutObj::load(name, 0, 0, false, 1.0f, 1.0f), nullptr) << name;
         EXPECT_NE(log.text().find(name), std::string::npos) << name;
     }
-    CLayoutObj node(&data.activity);
+    CLayoutObj node;
     EXPECT_FALSE(node.include("layouts/absent", 0, 0, 1.0f, 1.0f));
 }
 
@@ -247,7 +247,7 @@ TEST_F(LayoutReaderTest, TheOwnersListenerMakesAndHearsOfEveryNode)
 {
     RecordingLayoutListener recorder;
     data.file("layouts/small.xml", "<s name='s'><a name='a'><b name='b'/></a><c name='c'/></s>");
-    CLayoutObj owner(&data.activity);
+    CLayoutObj owner;
     owner.listener = &recorder;
     TiXmlDocument document;
     document.LoadFile("layouts/small.xml");

@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         for (int i = 0; i < 4; ++i)
-            textures.push_back(new CTexture(&activity));
+            textures.push_back(new CTexture());
     }
     void TearDown() override
     {
@@ -41,7 +41,7 @@ protected:
 // 4 frames at 8 frames per second (0.125 s each, exact in binary), two cycles.
 TEST_F(SpriteAnimationTest, AFixedRateAnimationCyclesItsLoopCountAndHoldsTheLastFrame)
 {
-    CSpriteAnimation a(&activity);
+    CSpriteAnimation a;
     a.setFrames(textures.data(), 4, 8, 2);
     EXPECT_EQ(a.totalDuration, 0.5f);
     struct Step
@@ -72,7 +72,7 @@ TEST_F(SpriteAnimationTest, AFixedRateAnimationCyclesItsLoopCountAndHoldsTheLast
 
 TEST_F(SpriteAnimationTest, EndlessAndStoppedAnimations)
 {
-    CSpriteAnimation endless(&activity);
+    CSpriteAnimation endless;
     endless.setFrames(textures.data(), 4, 8, -1);
     endless.update(0.375f);
     EXPECT_EQ(frameIndex(endless), 3);
@@ -81,13 +81,13 @@ TEST_F(SpriteAnimationTest, EndlessAndStoppedAnimations)
     EXPECT_FALSE(endless.hasCycled());
     EXPECT_FALSE(endless.finished);
 
-    CSpriteAnimation holding(&activity);
+    CSpriteAnimation holding;
     holding.setFrames(textures.data(), 4, 8, 0);
     holding.update(0.3f);
     EXPECT_EQ(frameIndex(holding), 0);
     EXPECT_TRUE(holding.hasCycled());
 
-    CSpriteAnimation still(&activity);  // rate 0: the first frame for ever
+    CSpriteAnimation still;  // rate 0: the first frame for ever
     still.setFrames(textures.data(), 4, 0, -1);
     still.update(100.0f);
     still.setFrame(2);
@@ -103,7 +103,7 @@ TEST_F(SpriteAnimationTest, EndlessAndStoppedAnimations)
     EXPECT_EQ(frameIndex(endless), 0);
     EXPECT_EQ(endless.loopCount, 0);
 
-    CSpriteAnimation empty(&activity);
+    CSpriteAnimation empty;
     EXPECT_EQ(empty.currentFrame(), nullptr);
     empty.update(1.0f);
 }
@@ -111,7 +111,7 @@ TEST_F(SpriteAnimationTest, EndlessAndStoppedAnimations)
 TEST_F(SpriteAnimationTest, ATimelineNeverShowsItsLastEntry)
 {
     const CSpriteAnimation::TimelineStep steps[] = {{2.0f, 0.5f}, {0.0f, 0.25f}, {3.0f, 1.0f}};
-    CSpriteAnimation looping(&activity), once(&activity);
+    CSpriteAnimation looping, once;
     looping.setTimeline(steps, 3, textures.data(), true);
     once.setTimeline(steps, 3, textures.data(), false);
     EXPECT_EQ(looping.frameCount, 4);  // the highest index + 1
@@ -174,7 +174,7 @@ TEST(SpriteAnimationFolder, FramesAndRateComeFromTheFolderList)
         for (const std::string& frame : c.frames)
             data.file(frame.find('.') != std::string::npos ? frame : frame + ".png",
                       encodePlainPng(2, 2, 0, 0, 0, 255));
-        CSpriteAnimation a(&data.activity, "anim", 10, 3);
+        CSpriteAnimation a("anim", 10, 3);
         ASSERT_EQ(a.frameCount, static_cast<int>(c.frames.size())) << (c.list ? c.list : "none");
         const auto& entries = data.activity.resourceManager->textureEntries();
         std::vector<std::string> names;
@@ -192,7 +192,7 @@ TEST(SpriteAnimationFolder, ACopySharesTheFramesAndCountsThemAgain)
     data.picture("anim/a", 8, 8);
     data.picture("anim/b", 8, 8);
     data.file("anim/files.txt", "a.png\nb.png\n");
-    CSpriteAnimation* original = new CSpriteAnimation(&data.activity, "anim", 4, -1);
+    CSpriteAnimation* original = new CSpriteAnimation("anim", 4, -1);
     original->update(0.3f);
     CSpriteAnimation* copy = new CSpriteAnimation(*original);
     EXPECT_EQ(copy->frames[1], original->frames[1]);

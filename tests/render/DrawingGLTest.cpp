@@ -97,7 +97,7 @@ TEST_F(DrawingGL, TextureCornersLandAtTheirCornersOffscreen)
     // Top row red, green; bottom row blue, white.
     const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     const std::string png = encodePng(2, 2, texels);
-    TexturePtr texture(CTexture::createFromMemory(&activity, png.data(), int(png.size())));
+    TexturePtr texture(CTexture::createFromMemory(png.data(), int(png.size())));
     ASSERT_TRUE(texture->loaded);
 
     CRenderTarget* target = gl->createRenderTarget(frameWidth, frameHeight, 1, false, 0, true);
@@ -136,7 +136,7 @@ TEST_F(DrawingGL, PixelReadsTakeTheUploadedSizeAndComeBackBottomRowFirst)
     for (size_t i = 3; i < picture.size(); i += 4)
         picture[i] = 255;
     writeFileBytes(folder / "textures/odd.png", encodePng(3, 5, picture.data()));
-    TexturePtr texture(CTexture::create(&activity, "textures/odd"));
+    TexturePtr texture(CTexture::create("textures/odd"));
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->width, 3);
     EXPECT_EQ(texture->height, 5);
@@ -155,9 +155,9 @@ TEST_F(DrawingGL, PixelReadsTakeTheUploadedSizeAndComeBackBottomRowFirst)
 TEST_F(DrawingGL, TextCoversTheColumnsItsMeasureGives)
 {
     CurrentDirectory inProgramFolder(QV_BIN_DIR);
-    std::unique_ptr<CFont> font(CFont::create(&activity, activity.resourceManager, "fonts/stdFont"));
+    std::unique_ptr<CFont> font(CFont::create(activity.resourceManager, "fonts/stdFont"));
     ASSERT_NE(font, nullptr) << "fonts/stdFont in " << QV_BIN_DIR;
-    std::unique_ptr<CFont> settings(CFont::create(&activity, activity.resourceManager, "fonts/settings"));
+    std::unique_ptr<CFont> settings(CFont::create(activity.resourceManager, "fonts/settings"));
     ASSERT_NE(settings, nullptr);
 
     const std::string text = "LAST: 012345  HIGH: 678900  FPS: 60";
@@ -196,7 +196,7 @@ TEST_F(DrawingGL, TextCoversTheColumnsItsMeasureGives)
 TEST_F(DrawingGL, HalfTransparentSpriteBlendsWithTheColourBelow)
 {
     const std::string png = encodePlainPng(4, 4, 255, 255, 255, 255);
-    TexturePtr texture(CTexture::createFromMemory(&activity, png.data(), int(png.size())));
+    TexturePtr texture(CTexture::createFromMemory(png.data(), int(png.size())));
     ASSERT_TRUE(texture->loaded);
 
     clear(0.0f, 0.0f, 1.0f);
@@ -229,7 +229,7 @@ TEST_F(DrawingGL, AQuadRebuiltBetweenTwoQueuedEntriesLeavesTheFirstIntact)
         texels[size_t(x) * 4 + 3] = 255;
     }
     const std::string png = encodePng(8, 1, texels.data());
-    TexturePtr texture(CTexture::createFromMemory(&activity, png.data(), int(png.size())));
+    TexturePtr texture(CTexture::createFromMemory(png.data(), int(png.size())));
     ASSERT_TRUE(texture->loaded);
     const Color white(1.0f, 1.0f, 1.0f, 1.0f);
     const Vector2D corner(0.0f, 0.0f);

@@ -44,7 +44,7 @@ protected:
 TEST_F(FontTest, GlyphTablesFollowTheDescription)
 {
     DrawingSpyRenderer spy(&activity);
-    CFont* font = CFont::create(&activity, activity.resourceManager, "fonts/small");
+    CFont* font = CFont::create(activity.resourceManager, "fonts/small");
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->highestCode, 255);  // 256 codes: 1536 vertices
     ASSERT_NE(font->glyphBuffer, nullptr);
@@ -85,7 +85,7 @@ TEST_F(FontTest, GlyphTablesFollowTheDescription)
 
 TEST_F(FontTest, MeasureText)
 {
-    CFont* font = CFont::create(&activity, activity.resourceManager, "fonts/small");
+    CFont* font = CFont::create(activity.resourceManager, "fonts/small");
     ASSERT_NE(font, nullptr);
     struct Case
     {
@@ -105,7 +105,7 @@ TEST_F(FontTest, MeasureText)
     delete font;
 
     // Above the highest code the 8-bit form stops; the UTF-32 form skips and measures the rest.
-    CFont* tiny = CFont::create(&activity, activity.resourceManager, "fonts/tiny");
+    CFont* tiny = CFont::create(activity.resourceManager, "fonts/tiny");
     ASSERT_NE(tiny, nullptr);
     EXPECT_EQ(tiny->measureText(std::string("ABCA"))->x, 22.0f);
     EXPECT_EQ(tiny->measureText(std::u32string(U"ABCA"))->x, 32.0f);
@@ -144,16 +144,16 @@ TEST_F(FontTest, UnusableDescriptionsGiveNoFontAndLeaveNoSlotTaken)
     const CResourceManager& manager = *activity.resourceManager;
     StderrCapture capture;
     for (const char* name : {"fonts/missing", "fonts/empty", "fonts/negative"}) {
-        EXPECT_EQ(CFont::create(&activity, activity.resourceManager, name), nullptr) << name;
+        EXPECT_EQ(CFont::create(activity.resourceManager, name), nullptr) << name;
         EXPECT_EQ(texturesHeld(manager), 0) << name;
     }
 
-    CFont* font = new CFont(&activity);
-    ASSERT_TRUE(font->load(&activity, activity.resourceManager, "fonts/small"));
-    ASSERT_TRUE(font->load(&activity, activity.resourceManager, "fonts/tiny"));  // the first picture goes
+    CFont* font = new CFont();
+    ASSERT_TRUE(font->load(activity.resourceManager, "fonts/small"));
+    ASSERT_TRUE(font->load(activity.resourceManager, "fonts/tiny"));  // the first picture goes
     EXPECT_EQ(texturesHeld(manager), 1);
     EXPECT_EQ(manager.slot(font->texture->slot).texture, font->texture);
-    EXPECT_FALSE(font->load(&activity, activity.resourceManager, "fonts/empty"));
+    EXPECT_FALSE(font->load(activity.resourceManager, "fonts/empty"));
     EXPECT_EQ(texturesHeld(manager), font->texture ? 1 : 0);
     delete font;
     EXPECT_EQ(texturesHeld(manager), 0);

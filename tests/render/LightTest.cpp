@@ -42,7 +42,7 @@ public:
             target->width = width;
             target->height = height;
             target->framebuffer = 100 + i;
-            target->depthTexture = new CTexture(activity);
+            target->depthTexture = new CTexture();
             target->depthTexture->glId = 200 + i;
             return target;
         }
@@ -99,7 +99,6 @@ protected:
     Lights()
     {
         windowedFlag = 1;
-        setGameActivity(&activity);
         r = new ShadowMapRenderer(&activity);
         ::renderer = r;
         capture = std::make_unique<UniformValues>();  // after the start-up filled the GL table
@@ -112,7 +111,6 @@ protected:
         capture.reset();
         ::renderer = nullptr;
         delete r;
-        setGameActivity(nullptr);
     }
 
     // Gives the current program the light and fog uniforms at locations 1 to 21.

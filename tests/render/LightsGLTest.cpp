@@ -63,7 +63,6 @@ protected:
         activity.windowHeight = size;
         CurrentDirectory inFolder(QV_TEST_DATA_DIR);
         StderrCapture capture;
-        setGameActivity(&activity);
         made = std::make_unique<CEGL20Renderer>(&activity);
         ::renderer = made.get();
         ASSERT_NE(made->getSurface(), nullptr) << capture.text();
@@ -92,7 +91,6 @@ protected:
         r->setFog(nullptr);
         ::renderer = nullptr;
         made.reset();
-        setGameActivity(nullptr);
     }
 
     // The lit square in the frame of the camera, in the colour (0.5, 0.25, 0).
@@ -209,7 +207,7 @@ TEST_F(LightsOnMesa, APartWithoutATextureKeepsItsColourAfterATexturedOne)
 {
     r->setLightingBuilds(true);
     r->setLightingEnabled(false);
-    CTexture red(&activity);
+    CTexture red;
     uint8_t* texels = new uint8_t[16];
     for (int i = 0; i < 16; ++i)
         texels[i] = i % 4 == 0 || i % 4 == 3 ? 255 : 0;

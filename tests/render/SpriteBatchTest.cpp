@@ -39,11 +39,11 @@ protected:
     DrawingTestActivity activity;
     DrawingSpyRenderer spy{&activity};
     CSpriteBatch batch;
-    CTexture texture{&activity};  // 64 x 32, as an upload leaves it
+    CTexture texture;  // 64 x 32, as an upload leaves it
 
     void SetUp() override
     {
-        batch.init(&activity);
+        batch.init();
         texture.width = texture.sourceWidth = 64;
         texture.height = texture.sourceHeight = 32;
         spy.uploadTexture(&texture, nullptr);
@@ -54,8 +54,8 @@ protected:
     // A font of A (10 wide), B (12 wide) and C (8 wide), 20 high, codes up to 'C'.
     CFont* makeFont()
     {
-        CFont* font = new CFont(&activity);
-        font->texture = new CTexture(&activity);
+        CFont* font = new CFont();
+        font->texture = new CTexture();
         font->texture->width = font->texture->height = 64;
         spy.uploadTexture(font->texture, nullptr);
         font->texture->loaded = 1;
@@ -262,9 +262,9 @@ TEST_F(SpriteBatchTest, TransformedQuadRebuildsOnlyWhenItsSizeOrRegionChanges)
 
 TEST_F(SpriteBatchTest, TexturesThatCannotDrawAreNotQueued)
 {
-    CTexture neverUploaded(&activity);  // GL id -9999 and no name to load by
+    CTexture neverUploaded;  // GL id -9999 and no name to load by
     CFont* font = makeFont();
-    CFont noTexture(&activity);
+    CFont noTexture;
     StderrCapture capture;
 
     batch.addImage(nullptr, Vector2D(0.0f, 0.0f), white);
@@ -285,7 +285,7 @@ TEST_F(SpriteBatchTest, UnloadedTexturesLoadAgainWhenQueued)
     TempFolder folder;
     CurrentDirectory inFolder(folder.path());
     writeFileBytes(folder / "gfx/button.png", encodePlainPng(4, 4, 255, 0, 0, 255));
-    CTexture* texture = CTexture::create(&activity, "gfx/button");
+    CTexture* texture = CTexture::create("gfx/button");
     ASSERT_NE(texture, nullptr);
     texture->unload();
 
@@ -355,7 +355,7 @@ TEST_F(SpriteBatchTest, StateEntryProjectionAndViewportTable)
         subViewportX = 480;
         splitView = c.setup == noBatchSplit;
         if (c.setup == noBatch || c.setup == noBatchSplit) {
-            Sprite loose(&activity);
+            Sprite loose;
             loose.kind = Sprite::kindState;
             loose.render();
         } else {

@@ -87,7 +87,7 @@ TEST_F(TextureFiles, LookupOrder)
         {"textures/stone", 8},
     };
     for (const Case& c : cases) {
-        CTexture* texture = CTexture::create(&activity, c.name);
+        CTexture* texture = CTexture::create(c.name);
         ASSERT_NE(texture, nullptr) << c.name;
         EXPECT_EQ(texture->width, c.width) << c.name;
         EXPECT_EQ(texture->name, c.name);
@@ -99,7 +99,7 @@ TEST_F(TextureFiles, LookupOrder)
 TEST_F(TextureFiles, MissingPictureLogsTheNameAndGivesNull)
 {
     StderrCapture capture;
-    EXPECT_EQ(CTexture::create(&activity, "gfx/none"), nullptr);
+    EXPECT_EQ(CTexture::create("gfx/none"), nullptr);
     const std::string log = capture.text();
     EXPECT_NE(log.find("gfx/none\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("gfx/none.png"), std::string::npos) << "logged without an added extension";
@@ -109,7 +109,7 @@ TEST_F(TextureFiles, UnloadForgetsTheGlNameAndLoadsAgainByName)
 {
     DrawingSpyRenderer spy(&activity);
     png("gfx/button.png", 4);
-    CTexture* texture = CTexture::create(&activity, "gfx/button");
+    CTexture* texture = CTexture::create("gfx/button");
     ASSERT_NE(texture, nullptr);
     const int firstName = texture->glId;
     EXPECT_NE(firstName, CTexture::noGlTexture);
@@ -134,7 +134,7 @@ TEST_F(TextureFiles, UnloadForgetsTheGlNameAndLoadsAgainByName)
 TEST_F(TextureFiles, FromMemoryHasNoNameToReloadBy)
 {
     const std::string bytes = encodePlainPng(3, 2, 1, 2, 3, 255);
-    CTexture* texture = CTexture::createFromMemory(&activity, bytes.data(), static_cast<int>(bytes.size()));
+    CTexture* texture = CTexture::createFromMemory(bytes.data(), static_cast<int>(bytes.size()));
     ASSERT_NE(texture, nullptr);
     EXPECT_TRUE(texture->loaded);
     EXPECT_EQ(texture->width, 3);
@@ -150,7 +150,7 @@ TEST_F(TextureFiles, FromMemoryHasNoNameToReloadBy)
     CTexture::destroy(texture);
 
     const char garbage[] = "not a picture";
-    CTexture* broken = CTexture::createFromMemory(&activity, garbage, sizeof(garbage));
+    CTexture* broken = CTexture::createFromMemory(garbage, sizeof(garbage));
     EXPECT_FALSE(broken->loaded);
     CTexture::destroy(broken);
 }

@@ -36,7 +36,6 @@ struct DrawnScene
             *globals[i] = &programs[i];
             spy.programNames[&programs[i]] = names[i];
         }
-        sceneActivity = &activity;
         drawCallCount = drawnIndexCount = 0;
     }
     ~DrawnScene()
@@ -44,7 +43,6 @@ struct DrawnScene
         scene->release();
         for (int i = 0; i < 7; ++i)
             *globals[i] = saved[i];
-        sceneActivity = nullptr;
         shadowPassFlag = 0;
     }
 

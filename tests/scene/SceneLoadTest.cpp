@@ -22,7 +22,7 @@ class SceneFromFiles : public ::testing::Test
 protected:
     SceneFromFiles() : inFolder(folder.path())
     {
-        activity.resourceManager = new CResourceManager(&activity);
+        activity.resourceManager = new CResourceManager();
         for (int i = 0; i < 2; ++i) {
             saved[i] = *globals[i];
             *globals[i] = &programs[i];
@@ -35,7 +35,6 @@ protected:
         for (int i = 0; i < 2; ++i)
             *globals[i] = saved[i];
         deleteImportedLights();
-        sceneActivity = nullptr;
         sceneResourceManager = nullptr;
     }
     void writeCrate(const std::string& name)
@@ -66,7 +65,7 @@ protected:
 TEST_F(SceneFromFiles, OpenGexModelIsLoadedByBaseNameAndCompleted)
 {
     writeCrate("objects/crate.ogex");
-    CScene* scene = CScene::load(&activity, "objects/crate", true);
+    CScene* scene = CScene::load("objects/crate", true);
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->baseName, "objects/crate");
     EXPECT_EQ(scene->fileName, "objects/crate.ogex");
@@ -109,8 +108,8 @@ TEST_F(SceneFromFiles, OpenGexModelIsLoadedByBaseNameAndCompleted)
 TEST_F(SceneFromFiles, NeitherFileGivesNull)
 {
     writeCrate("objects/other.ogex");
-    EXPECT_EQ(CScene::load(&activity, "objects/crate", false), nullptr);
-    EXPECT_EQ(CScene::load(&activity, "objects/other.ogex", false), nullptr);  // the base name, not a file name
+    EXPECT_EQ(CScene::load("objects/crate", false), nullptr);
+    EXPECT_EQ(CScene::load("objects/other.ogex", false), nullptr);  // the base name, not a file name
 }
 
 TEST_F(SceneFromFiles, FbxFileIsPreferredAndTheOpenGexFileIsNotRead)
@@ -118,7 +117,7 @@ TEST_F(SceneFromFiles, FbxFileIsPreferredAndTheOpenGexFileIsNotRead)
     writeStrip("models/strip.fbx");
     writeCrate("models/strip.ogex");
     const size_t lights = importedLights.size();
-    CScene* scene = CScene::load(&activity, "models/strip", false);
+    CScene* scene = CScene::load("models/strip", false);
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->fileName, "models/strip.fbx");
     EXPECT_EQ(importedLights.size(), lights);  // the OpenGEX file's lamp was never made
@@ -128,7 +127,7 @@ TEST_F(SceneFromFiles, FbxFileIsPreferredAndTheOpenGexFileIsNotRead)
 TEST_F(SceneFromFiles, SkinnedCloneAnimatesAndDrawsOnItsOwn)
 {
     writeStrip("models/strip.fbx");
-    CScene* scene = CScene::load(&activity, "models/strip", false);
+    CScene* scene = CScene::load("models/strip", false);
     ASSERT_NE(scene, nullptr);
     ASSERT_NE(scene->boneBuffer, nullptr);
     CScene* copy = scene->clone();

@@ -8,7 +8,7 @@
 class DrawingTestActivity : public GameActivity
 {
 public:
-    DrawingTestActivity() { resourceManager = new CResourceManager(this); }
+    DrawingTestActivity() { resourceManager = new CResourceManager(); }
     void update(float) override {}
     void draw(bool) override {}
     void onViewportChanged() override {}

@@ -142,12 +142,12 @@ HeadlessGL::~HeadlessGL()
 
 #include "CEGL20Renderer.h"
 #include "CStateRenderer.h"
+#include "GameActivity.h"
 #include "Tooltypes.h"
 
 HeadlessRenderer::HeadlessRenderer(GameActivity* activity)
 {
     windowedFlag = 1;
-    setGameActivity(activity);
     renderer = new CEGL20Renderer(activity);
     ::renderer = renderer;
     gl.clear();
@@ -157,5 +157,4 @@ HeadlessRenderer::~HeadlessRenderer()
 {
     ::renderer = nullptr;
     delete renderer;
-    setGameActivity(nullptr);
 }

@@ -37,7 +37,7 @@ public:
     static FakeTexture* fake(CTexture* t) { return reinterpret_cast<FakeTexture*>(t); }
     static FakeFont* fake(CFont* f) { return reinterpret_cast<FakeFont*>(f); }
 
-    CTexture* createTexture(GameActivity*, const std::string& name) override
+    CTexture* createTexture(const std::string& name) override
     {
         if (failing.count(name))
             return nullptr;
@@ -54,7 +54,7 @@ public:
     void unloadTexture(CTexture* texture) override { fake(texture)->loaded = false; }
     void ensureTextureLoaded(CTexture* texture) override { fake(texture)->loaded = true; }
 
-    CFont* createFont(GameActivity*, CResourceManager* manager, const std::string& name) override
+    CFont* createFont(CResourceManager* manager, const std::string& name) override
     {
         if (failing.count(name))
             return nullptr;

@@ -7,8 +7,7 @@
 #include "BoundingBox.h"
 #include "CLevel.h"
 #include "CScene.h"
-#include "FakeHosts.h"
-#include "FakeRequester.h"
+#include "HostFakes.h"
 #include "MainActivity.h"
 #include "Matrix4.h"
 #include "SceneSpyRenderer.h"
@@ -20,10 +19,7 @@
 class GameObjectFixture : public ::testing::Test
 {
 protected:
-    FakeClock clock;
-    FakeHostSystem system;
-    FakeJoysticks joysticks;
-    FakeRequester requester{0};
+    HostFakes hosts;
     MainActivity game;
     SceneSpyRenderer spy{&game};
     CLevel level{&game};

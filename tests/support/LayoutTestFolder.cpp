@@ -17,7 +17,7 @@ LayoutTestFolder::LayoutTestFolder()
     file("fonts/small.xml", readFileBytes((fixtures / "fonts" / "small.xml").string()));
     picture("fonts/small", 100, 50);
     spriteBatch = new CSpriteBatch();
-    spriteBatch->init(&activity);
+    spriteBatch->init();
 }
 
 LayoutTestFolder::~LayoutTestFolder()

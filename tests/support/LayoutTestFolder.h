@@ -42,10 +42,10 @@ public:
     std::vector<std::string> events;
     int made = 0;
 
-    CLayoutObj* createObject(GameActivity* activity) override
+    CLayoutObj* createObject() override
     {
         ++made;
-        return new CLayoutObj(activity);
+        return new CLayoutObj();
     }
     void onObjectCreated(const std::string& element, CLayoutObj* node, TiXmlElement*) override
     {

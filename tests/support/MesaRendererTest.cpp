@@ -11,7 +11,6 @@ void MesaRendererTest::TearDown()
     made.reset();
     splashShownFlag = 0;
     skipMesaFlag = 0;
-    setGameActivity(nullptr);
 }
 
 CEGL20Renderer* MesaRendererTest::start(const std::string& programFolder)
@@ -23,7 +22,6 @@ CEGL20Renderer* MesaRendererTest::start(const std::string& programFolder)
     activity.windowHeight = 180;
     CurrentDirectory inFolder(programFolder);
     StderrCapture capture;
-    setGameActivity(&activity);
     made = std::make_unique<CEGL20Renderer>(&activity);
     log = capture.text();
     ::renderer = made.get();

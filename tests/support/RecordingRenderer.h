@@ -33,8 +33,8 @@ public:
     void init() override
     {
         calls.push_back("init");
-        if (getActivity())
-            getActivity()->onRendererReady();
+        if (getListener())
+            getListener()->onRendererReady();
     }
     void resetState() override { calls.push_back("resetState"); }
     void onSurfaceChanged(int width, int height) override

@@ -35,7 +35,6 @@ ScreenTestGame::ScreenTestGame(int width, int height)
     windowedFlag = 1;
     game->windowWidth = width;
     game->windowHeight = height;
-    setGameActivity(game);
     renderer = new CEGL20Renderer(game);
     if (renderer->getSurface())
         renderer->init();
@@ -46,10 +45,10 @@ ScreenTestGame::ScreenTestGame(int width, int height)
 void ScreenTestGame::start()
 {
     game->setDesignSize(1920.0f, 1080.0f);
-    game->resourceManager = new CResourceManager(game);
+    game->resourceManager = new CResourceManager();
     if (!onGl || !spriteBatch) {  // on GL the renderer's start has made the activity's
         spriteBatch = new CSpriteBatch();
-        spriteBatch->init(game);
+        spriteBatch->init();
     }
     screenTransition = false;
     gamepadInUse = false;
@@ -73,8 +72,6 @@ ScreenTestGame::~ScreenTestGame()
     shaderSelectionMask = saved.selectionMask;
     anisotropyLevel = saved.anisotropy;
     multisampling = saved.multisampling;
-    if (onGl)
-        setGameActivity(nullptr);
 }
 
 void deleteManagedTextures(CResourceManager* manager)

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "CGameScreen.h"
-#include "FakeHosts.h"
-#include "FakeRequester.h"
+#include "HostFakes.h"
 #include "GameActivity.h"
 #include "RecordingRenderer.h"
 
@@ -57,7 +56,7 @@ public:
 // The host fakes, a recording renderer of width x height and a started test activity
 // (onCreate, onResume) with the given gamepads: the first frame step after it runs with dt = 0.
 // With `hostJoysticks` the gamepads are the host's own (SDL's) instead of fake ones.
-struct StartedActivity
+struct StartedActivity : HostFakes
 {
     explicit StartedActivity(int width = 1280, int height = 720, std::vector<FakeJoysticks::Device> pads = {},
                              bool hostJoysticks = false)
@@ -76,11 +75,7 @@ struct StartedActivity
     }
     ~StartedActivity() { delete activity; }  // deletes the renderer too
 
-    FakeClock clock;
-    FakeHostSystem system;
-    FakeJoysticks joysticks;
     FakeWindow window;
-    FakeRequester requester{0};
     TestActivity* activity = nullptr;
     RecordingRenderer* recorder = nullptr;
 };

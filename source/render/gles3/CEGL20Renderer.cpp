@@ -9,9 +9,10 @@
 #include "Display.h"
 #include "GLContext.h"
 #include "GLFunctionTable.h"
-#include "GameActivity.h"
 #include "Log.h"
+#include "CSurfaceListener.h"
 #include "RenderSurface.h"
+#include "RenderView.h"
 #include "RendererConfig.h"
 #include "ShaderPrelude.h"
 #include "Tooltypes.h"
@@ -23,8 +24,6 @@ using namespace GLFunctionTable;
 CTexture* boundTextures[CEGL20Renderer::textureUnitCount] = {};
 
 namespace {
-
-GameActivity* activityServed = nullptr;
 
 // Four (x, y) positions, then four (u, v) coordinates of each full-screen quad.
 const float fullscreenQuadData[16] = {-1, -1, 1, -1, 1, 1, -1, 1, 0, 0, 1, 0, 1, 1, 0, 1};
@@ -58,17 +57,7 @@ void clearGLErrors()
 
 }  // namespace
 
-void setGameActivity(GameActivity* activity)
-{
-    activityServed = activity;
-}
-
-GameActivity* servingActivity()
-{
-    return activityServed;
-}
-
-CEGL20Renderer::CEGL20Renderer(GameActivity* activity) : CStateRenderer(activity)
+CEGL20Renderer::CEGL20Renderer(CSurfaceListener* listener) : CStateRenderer(listener)
 {
     maxLights = 8;
     programTable = new CShaderProgram[programTableSize];
@@ -94,20 +83,21 @@ CEGL20Renderer::CEGL20Renderer(GameActivity* activity) : CStateRenderer(activity
     textureWraps[3] = -1;
     anisotropyLevel = 1;
 
+    WindowSettings& request = windowSettings;
     RendererConfig config;
-    config.monitorIndex = activity->monitorIndex;
-    config.monitorCount = activity->monitorCount;
-    config.fullscreen = activity->fullscreen;
-    config.windowWidth = activity->windowWidth;
-    config.windowHeight = activity->windowHeight;
+    config.monitorIndex = request.monitorIndex;
+    config.monitorCount = request.monitorCount;
+    config.fullscreen = request.fullscreen;
+    config.windowWidth = request.windowWidth;
+    config.windowHeight = request.windowHeight;
     config.windowedTooltype = windowedFlag != 0;
     TiXmlDocument* document = CXmlDocument::loadLocalFirst("config.ini");
     applyRendererConfig(document, config);
     CXmlDocument::free(document);
-    activity->monitorIndex = config.monitorIndex;
-    activity->fullscreen = config.fullscreen;
-    activity->windowWidth = config.windowWidth;
-    activity->windowHeight = config.windowHeight;
+    request.monitorIndex = config.monitorIndex;
+    request.fullscreen = config.fullscreen;
+    request.windowWidth = config.windowWidth;
+    request.windowHeight = config.windowHeight;
     configVsyncMode = config.vsyncMode;
     if (config.forceOGL1) {
         log(engineTag, "force OGL1");
@@ -119,11 +109,11 @@ CEGL20Renderer::CEGL20Renderer(GameActivity* activity) : CStateRenderer(activity
         return;
     }
     if (windowedFlag)
-        activity->fullscreen = 0;  // only the "fullscreen" tooltype allows full screen
+        request.fullscreen = 0;  // only the "fullscreen" tooltype allows full screen
 
     int width = config.requestedWidth, height = config.requestedHeight, depth = 24;
     DisplayWindow* window =
-        openDisplay(activity->fullscreen != 0, windowTitle, 0, 0, width, height, depth, activity->monitorIndex);
+        openDisplay(request.fullscreen != 0, windowTitle, 0, 0, width, height, depth, request.monitorIndex);
     if (!window || !createGLContext(window)) {
         // Without a window there is no context on this host either.
         log(engineTag, "OGLInitAfterContext error");
@@ -132,8 +122,9 @@ CEGL20Renderer::CEGL20Renderer(GameActivity* activity) : CStateRenderer(activity
         return;
     }
 
-    activity->onSurfaceChanged(width, height);
-    GameActivity::queryRefreshPeriod();
+    if (listener)
+        listener->onSurfaceChanged(width, height);
+    queryRefreshPeriod();
 
     std::string vendor = glText(GL_VENDOR);
     if (!vendor.empty())
@@ -165,7 +156,7 @@ CEGL20Renderer::CEGL20Renderer(GameActivity* activity) : CStateRenderer(activity
     }
 
     makeFullscreenQuads();
-    activity->setVsyncMode(configVsyncMode);
+    setVsyncMode(configVsyncMode);
     currentTargetWidth = width;
     currentTargetHeight = height;
 }
@@ -291,7 +282,7 @@ void CEGL20Renderer::resetState()
     glFrontFace(GL_CCW);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     blendMode = 2;  // the caches follow what GL holds now, so none of them lies afterwards
-    uploadMatrices(activity->modelMatrix, activity->viewMatrix);
+    uploadMatrices(renderView.modelMatrix, renderView.viewMatrix);
 }
 
 void CEGL20Renderer::onSurfaceChanged(int width, int height)

@@ -31,7 +31,7 @@ public:
     static constexpr int renderTargetTableSize = 50;
     static constexpr int textureUnitCount = 16;  // units the bound-texture cache tracks
 
-    explicit CEGL20Renderer(GameActivity* activity);
+    explicit CEGL20Renderer(CSurfaceListener* listener);
     ~CEGL20Renderer() override;
 
     // --- shaders (CEGL20RendererShaders.cpp) ---
@@ -317,10 +317,6 @@ private:
     std::list<CTexture*> textureList;            // in upload order, once per upload
     int maxSamples = -1;                         // -1 until asked
 };
-
-// The activity the renderer serves; GameActivity::onCreate hands itself over before it makes the renderer.
-void setGameActivity(GameActivity* activity);
-GameActivity* servingActivity();
 
 // Textures last bound on each unit by the renderer (null: none known). Emptied for a unit whose
 // texture is re-uploaded or deleted, so no cache entry names a deleted GL texture.

@@ -10,7 +10,7 @@
 #include "CShaderProgram.h"
 #include "CSsaoPass.h"
 #include "CTexture.h"
-#include "GameActivity.h"
+#include "MathH.h"
 #include "PostProcessTargets.h"
 
 #include <vector>
@@ -58,12 +58,12 @@ CTexture* CEGL20Renderer::makeNoiseTexture()
     const int size = 512;
     std::vector<unsigned char> pixels(static_cast<size_t>(size) * size * 4);
     for (size_t i = 0; i < pixels.size(); i += 4) {
-        pixels[i] = static_cast<unsigned char>(GameActivity::randomInt(256));
-        pixels[i + 1] = static_cast<unsigned char>(GameActivity::randomInt(256));
-        pixels[i + 2] = static_cast<unsigned char>(GameActivity::randomInt(256));
+        pixels[i] = static_cast<unsigned char>(MathH::randomInt(256));
+        pixels[i + 1] = static_cast<unsigned char>(MathH::randomInt(256));
+        pixels[i + 2] = static_cast<unsigned char>(MathH::randomInt(256));
         pixels[i + 3] = 255;
     }
-    CTexture* texture = new CTexture(activity);
+    CTexture* texture = new CTexture();
     texture->width = texture->sourceWidth = texture->glWidth = size;
     texture->height = texture->sourceHeight = texture->glHeight = size;
     texture->centre = Vector2D(size / 2.0f, size / 2.0f);

@@ -6,7 +6,7 @@
 #include "CShaderProgram.h"
 #include "GLContext.h"
 #include "GLFunctionTable.h"
-#include "GameActivity.h"
+#include "RenderView.h"
 #include "Matrix4.h"
 #include "RenderSurface.h"
 #include "Vector3D.h"
@@ -239,17 +239,17 @@ int CEGL20Renderer::getUniformLocation(CShaderProgram* program, const char* unif
 
 void CEGL20Renderer::setModelMatrix(Matrix4* matrix)
 {
-    activity->setModelMatrix(matrix, true);
+    renderView.setModelMatrix(matrix, true);
 }
 
 void CEGL20Renderer::setViewMatrix(Matrix4* matrix)
 {
-    activity->setViewMatrix(matrix, true);
+    renderView.setViewMatrix(matrix, true);
 }
 
 void CEGL20Renderer::setProjectionMatrix(Matrix4* matrix)
 {
-    activity->setProjectionMatrix(matrix, true);
+    renderView.setProjectionMatrix(matrix, true);
 }
 
 void CEGL20Renderer::uploadMatrices(Matrix4& model, Matrix4& view)
@@ -258,7 +258,7 @@ void CEGL20Renderer::uploadMatrices(Matrix4& model, Matrix4& view)
     if (!program)
         return;
     const ShaderLocations& loc = program->loc;
-    Matrix4& projection = activity->projectionMatrix;
+    Matrix4& projection = renderView.projectionMatrix;
     if (loc.uVMatrix >= 0)
         glUniformMatrix4fv(loc.uVMatrix, 1, GL_FALSE, view.data());
     if (loc.uMMatrix >= 0)

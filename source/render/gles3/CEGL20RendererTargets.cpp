@@ -97,7 +97,7 @@ CRenderTarget* CEGL20Renderer::createShadowRenderTarget(int width, int height)
 
 CTexture* CEGL20Renderer::makeTargetTexture(uint32_t glId, int width, int height)
 {
-    CTexture* texture = new CTexture(activity);
+    CTexture* texture = new CTexture();
     texture->glId = static_cast<int>(glId);
     texture->width = texture->sourceWidth = texture->glWidth = width;
     texture->height = texture->sourceHeight = texture->glHeight = height;

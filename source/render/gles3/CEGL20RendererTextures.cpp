@@ -56,7 +56,9 @@ void uploadMipmapLevels(const uint8_t* pixels, int width, int height, int channe
             for (int x = 0; x < w; ++x) {
                 const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
                 for (int c = 0; c < channels; ++c) {
-                    auto at = [&](int tx, int ty) { return above[(static_cast<size_t>(ty) * width + tx) * channels + c]; };
+                    auto at = [&](int tx, int ty) {
+                        return above[(static_cast<size_t>(ty) * width + tx) * channels + c];
+                    };
                     const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
                     below[(static_cast<size_t>(y) * w + x) * channels + c] = static_cast<uint8_t>((sum + 2) / 4);
                 }

@@ -10,7 +10,8 @@
 #include "CStateRenderer.h"
 #include "CVertexBuffer.h"
 #include "FbxConnections.h"
-#include "GameActivity.h"
+#include "FileLookup.h"
+#include "CResourceManager.h"
 #include "Log.h"
 #include "Matrix4.h"
 
@@ -50,15 +51,10 @@ int32_t combineOf(int operation)
     return 2;
 }
 
-bool existsForActivity(GameActivity* activity, const std::string& name)
-{
-    return activity ? activity->fileExists(name) : false;
-}
-
 // The texture name of a material path: one leading "..\" dropped, "\" made "/", and the model's
 // folder put in front when the name is not found as it stands. Diffuse textures first keep only
 // the part from "textures" on, so that an artist's absolute path finds the game's folder.
-std::string textureName(GameActivity* activity, const CScene& scene, std::string path, bool fromTexturesFolder)
+std::string textureName(const CScene& scene, std::string path, bool fromTexturesFolder)
 {
     if (fromTexturesFolder) {
         size_t at = path.find("textures");
@@ -70,7 +66,7 @@ std::string textureName(GameActivity* activity, const CScene& scene, std::string
     for (char& c : path)
         if (c == '\\')
             c = '/';
-    if (!existsForActivity(activity, path))
+    if (!dataFileExists(path))
         path = scene.directory + path;
     return path;
 }
@@ -93,7 +89,7 @@ bool hasAdditiveBlend(const aiMaterial& material)
     return value == 1;
 }
 
-CMaterial* readMaterial(GameActivity* activity, const CScene& scene, const aiMaterial& source, int32_t uvSource[])
+CMaterial* readMaterial(const CScene& scene, const aiMaterial& source, int32_t uvSource[])
 {
     CMaterial* material = new CMaterial();  // unnamed, as every imported FBX material
 
@@ -128,7 +124,7 @@ CMaterial* readMaterial(GameActivity* activity, const CScene& scene, const aiMat
                                  reinterpret_cast<aiTextureOp*>(&operation)) != AI_SUCCESS)
             continue;
         uvSource[k] = static_cast<int32_t>(channel);
-        *slots[k] = acquire(textureName(activity, scene, path.C_Str(), true));
+        *slots[k] = acquire(textureName(scene, path.C_Str(), true));
         *combines[k] = combineOf(operation);
         if (k == 0 && hasAdditiveBlend(source))
             material->blendMode = 1;
@@ -144,7 +140,7 @@ CMaterial* readMaterial(GameActivity* activity, const CScene& scene, const aiMat
     for (const auto& map : maps) {
         aiString path;
         if (aiGetMaterialTexture(&source, map.type, 0, &path) == AI_SUCCESS)
-            *map.field = acquire(textureName(activity, scene, path.C_Str(), false));
+            *map.field = acquire(textureName(scene, path.C_Str(), false));
     }
     return material;
 }
@@ -447,7 +443,7 @@ void readClip(CScene& scene, const aiAnimation& animation, const std::string& fi
 
 }  // namespace
 
-CScene* CAssimp::loadScene(GameActivity* activity, const std::string& fileName, bool isStatic, float scale)
+CScene* CAssimp::loadScene(const std::string& fileName, bool isStatic, float scale)
 {
     Assimp::Importer importer;
     importer.SetPropertyFloat("GLOBAL_SCALE_FACTOR", scale);
@@ -468,21 +464,19 @@ CScene* CAssimp::loadScene(GameActivity* activity, const std::string& fileName, 
     freeFileBuffer(bytes);
     CFileHandle::close(file);
 
-    sceneActivity = activity;
-    sceneResourceManager = activity ? activity->resourceManager : nullptr;
+    sceneResourceManager = currentResourceManager;
     if (!imported) {
         writeLogLine(tag,
                      std::string("could not parse file error: ") +
                          (loops ? "its object connections form a loop" : importer.GetErrorString()));
         return nullptr;
     }
-    return buildScene(activity, fileName, *imported);
+    return buildScene(fileName, *imported);
 }
 
-CScene* CAssimp::buildScene(GameActivity* activity, const std::string& fileName, const aiScene& imported)
+CScene* CAssimp::buildScene(const std::string& fileName, const aiScene& imported)
 {
-    sceneActivity = activity;
-    sceneResourceManager = activity ? activity->resourceManager : nullptr;
+    sceneResourceManager = currentResourceManager;
 
     CAssimp* scene = new CAssimp();
     const size_t slash = fileName.rfind('/');
@@ -497,7 +491,7 @@ CScene* CAssimp::buildScene(GameActivity* activity, const std::string& fileName,
     int32_t uvSource[diffuseSlots] = {noUvSource, noUvSource, noUvSource, noUvSource};
     for (unsigned m = 0; imported.mMaterials && m < imported.mNumMaterials; ++m) {
         const aiMaterial* source = imported.mMaterials[m];
-        scene->materials.push_back(source ? readMaterial(activity, *scene, *source, uvSource) : new CMaterial());
+        scene->materials.push_back(source ? readMaterial(*scene, *source, uvSource) : new CMaterial());
     }
 
     std::vector<CSceneNode*> records(imported.mMeshes ? imported.mNumMeshes : 0, nullptr);

@@ -10,7 +10,6 @@ struct aiNode;
 struct aiScene;
 class CSceneBone;
 class CSceneNode;
-class GameActivity;
 class Matrix4;
 
 // The FBX importer: a scene read through Assimp from one file, held and ended as a CScene.
@@ -30,11 +29,11 @@ public:
     // The scene of the file (read whole through CFileHandle, the disk or the data archive),
     // scaled by `scale`. Null without a log line when the file does not open; null with one when
     // Assimp cannot read it or it holds no triangle mesh placed by a node.
-    static CScene* loadScene(GameActivity* activity, const std::string& fileName, bool isStatic, float scale);
+    static CScene* loadScene(const std::string& fileName, bool isStatic, float scale);
 
     // The second half of loadScene: the scene of an imported model, named after fileName.
-    // Textures are acquired from the activity's resource manager; null as loadScene.
-    static CScene* buildScene(GameActivity* activity, const std::string& fileName, const aiScene& imported);
+    // Textures are acquired from the running resource manager; null as loadScene.
+    static CScene* buildScene(const std::string& fileName, const aiScene& imported);
 
     // Places the drawable nodes of the hierarchy below `node` and links the bones. `records` holds
     // the mesh record of each imported mesh (null for a skipped one); `placed` marks the bones

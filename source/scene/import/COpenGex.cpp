@@ -5,7 +5,8 @@
 #include "CGeometryNodeRecord.h"
 #include "CLightObjectRecord.h"
 #include "CPlacementRecord.h"
-#include "GameActivity.h"
+#include "CResourceManager.h"
+#include "FileLookup.h"
 #include "Light.h"
 #include "Log.h"
 #include "OpenGexText.h"
@@ -29,10 +30,10 @@ COpenGex::~COpenGex()
     delete fog;
 }
 
-CScene* COpenGex::loadScene(GameActivity* activity, const std::string& name)
+CScene* COpenGex::loadScene(const std::string& name)
 {
     std::string path = name.find(".ogex") == std::string::npos ? name + ".ogex" : name;
-    if (!activity || !activity->fileExists(path))
+    if (!dataFileExists(path))
         return nullptr;
 
     COpenGex* scene = new COpenGex();
@@ -41,8 +42,7 @@ CScene* COpenGex::loadScene(GameActivity* activity, const std::string& name)
     size_t dot = base.rfind('.');
     scene->name = dot == std::string::npos ? base : base.substr(0, dot);
 
-    sceneActivity = activity;
-    sceneResourceManager = activity->resourceManager;
+    sceneResourceManager = currentResourceManager;
     parse(scene, path);
     return scene;
 }

@@ -11,7 +11,6 @@ class CFog;
 class CGeometryNodeRecord;
 class CLightObjectRecord;
 class CPlacementRecord;
-class GameActivity;
 class Light;
 class OpenGexText;
 struct TextRange;
@@ -34,7 +33,7 @@ public:
 
     // name or name + ".ogex"; null when that file does not exist. A file that cannot be read
     // gives an empty scene.
-    static CScene* loadScene(GameActivity* activity, const std::string& name);
+    static CScene* loadScene(const std::string& name);
     // Reads path (".ogex" added when missing) and builds the scene: records, mesh buffers,
     // cameras, lights, drawable nodes.
     static void parse(COpenGex* scene, const std::string& path);

@@ -8,7 +8,7 @@
 #include "CFog.h"
 #include "CLightObjectRecord.h"
 #include "CPlacementRecord.h"
-#include "GameActivity.h"
+#include "RenderView.h"
 #include "Light.h"
 #include "MathH.h"
 #include "Vector3D.h"

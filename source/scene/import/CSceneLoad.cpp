@@ -4,12 +4,12 @@
 #include "CScene.h"
 #include "WorkCosts.h"
 
-CScene* CScene::load(GameActivity* activity, const std::string& baseName, bool isStatic)
+CScene* CScene::load(const std::string& baseName, bool isStatic)
 {
     ScopedWorkCost cost(WorkKind::modelImport);
-    CScene* scene = CAssimp::loadScene(activity, baseName + ".fbx", isStatic, 1.0f);
+    CScene* scene = CAssimp::loadScene(baseName + ".fbx", isStatic, 1.0f);
     if (!scene)
-        scene = COpenGex::loadScene(activity, baseName + ".ogex");
+        scene = COpenGex::loadScene(baseName + ".ogex");
     if (!scene)
         return nullptr;
 

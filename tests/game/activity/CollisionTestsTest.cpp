@@ -1,6 +1,5 @@
 // The game's box and circle tests in the playfield plane.
-#include "FakeHosts.h"
-#include "FakeRequester.h"
+#include "HostFakes.h"
 #include "MainActivity.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +9,7 @@ namespace {
 class CollisionTests : public ::testing::Test
 {
 protected:
-    FakeClock clock;
-    FakeHostSystem system;
-    FakeJoysticks joysticks;
-    FakeRequester requester{0};
+    HostFakes hosts;
     MainActivity game;
 
     // A point of the plane: (x, s) on the plane's axes, `third` on the other one.

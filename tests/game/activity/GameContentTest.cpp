@@ -232,7 +232,7 @@ TEST_F(BuiltContent, EveryLayoutLoadsWithTheNodesItsScreenLooksUp)
     };
     for (const auto& [file, nodes] : layouts) {
         SCOPED_TRACE(file);
-        CLayoutObj* root = CLayoutObj::load(&folder.activity, file, 0, 0, false, 1.0f, 1.0f);
+        CLayoutObj* root = CLayoutObj::load(file, 0, 0, false, 1.0f, 1.0f);
         ASSERT_NE(root, nullptr);
         for (const std::string& node : nodes)
             EXPECT_NE(root->findChild(node), nullptr) << node;
@@ -348,7 +348,7 @@ protected:
     BuiltModels()
     {
         activity.setArchive(archive);
-        activity.resourceManager = new CResourceManager(&activity);
+        activity.resourceManager = new CResourceManager();
         for (int i = 0; i < 2; ++i) {
             saved[i] = *globals[i];
             *globals[i] = &programs[i];
@@ -358,11 +358,10 @@ protected:
     {
         for (int i = 0; i < 2; ++i)
             *globals[i] = saved[i];
-        sceneActivity = nullptr;
         sceneResourceManager = nullptr;
         activity.setArchive(nullptr);
     }
-    CScene* load(const std::string& name) { return CScene::load(&activity, "objects/" + name, false); }
+    CScene* load(const std::string& name) { return CScene::load("objects/" + name, false); }
     static Vector3D extent(const CScene& scene)
     {
         Vector3D size = scene.bounds->max;

@@ -14,8 +14,7 @@
 #include "CPlayer.h"
 #include "CStuff.h"
 #include "EventLoop.h"
-#include "FakeHosts.h"
-#include "FakeRequester.h"
+#include "HostFakes.h"
 #include "InputCodes.h"
 #include "MainActivity.h"
 #include "PackedFile.h"
@@ -73,7 +72,7 @@ public:
     // One turn of the event loop: a message when one is queued, then a frame step of 0.1 s.
     void turn()
     {
-        clock.advanceSeconds(0.1);
+        hosts.clock.advanceSeconds(0.1);
         running = running && runLoopTurn(*game, loop);
     }
     void settle()  // half a second: screens fade, the last key's release is seen
@@ -188,11 +187,8 @@ public:
         game->onExit();
     }
 
-    FakeClock clock;
-    FakeHostSystem system;
+    HostFakes hosts;
     FakeWindow window;
-    FakeJoysticks joysticks;
-    FakeRequester requester{0};
     EventLoopState loop;
     MainActivity* game = nullptr;
     bool running = true;

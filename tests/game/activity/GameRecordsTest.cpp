@@ -3,8 +3,7 @@
 #include "CTexture.h"
 #include "CXmlDocument.h"
 #include "CXmlElement.h"
-#include "FakeHosts.h"
-#include "FakeRequester.h"
+#include "HostFakes.h"
 #include "MainActivity.h"
 #include "PackedFile.h"
 #include "RecordingRenderer.h"
@@ -48,10 +47,7 @@ protected:
     TempFolder folder;
     CurrentDirectory inFolder{folder.path()};
     ScopedEnv records{"XDG_DATA_HOME", folder.path().c_str()};
-    FakeClock clock;
-    FakeHostSystem system;
-    FakeJoysticks joysticks;
-    FakeRequester requester{0};
+    HostFakes hosts;
     std::unique_ptr<RecordingGame> game = std::make_unique<RecordingGame>();
 };
 
@@ -168,7 +164,7 @@ TEST_F(GameRecords, SignInClearsProgressAndBestValuesAndReplacesThePicture)
     game->updateScoreAchievements(600000);
     game->storedRecords[0].bestValue = 900;
     game->storedRecords[1].bestValue = 61000;
-    game->playerPicture = new CTexture(game.get());
+    game->playerPicture = new CTexture();
 
     game->onPlayerSignedIn("Ada", nullptr);
     EXPECT_TRUE(reached().empty());

@@ -235,8 +235,8 @@ protected:
     void buildStage(int renderResolution)
     {
         game->renderResolution = renderResolution;
-        game->playfieldModel = CScene::load(game, "objects/field", false);
-        game->playfieldShadowModel = CScene::load(game, "objects/boxes", false);
+        game->playfieldModel = CScene::load("objects/field", false);
+        game->playfieldShadowModel = CScene::load("objects/boxes", false);
         ASSERT_NE(game->playfieldModel, nullptr);
         ASSERT_NE(game->playfieldShadowModel, nullptr);
         CResourceManager* resources = game->resourceManager;

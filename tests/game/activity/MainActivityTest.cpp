@@ -1,8 +1,7 @@
 // The game's application object: its defaults, its start and its end.
 #include "CShaderProgram.h"
 #include "Display.h"
-#include "FakeHosts.h"
-#include "FakeRequester.h"
+#include "HostFakes.h"
 #include "InputCodes.h"
 #include "MainActivity.h"
 #include "RecordingRenderer.h"
@@ -23,10 +22,7 @@ protected:
     TempFolder folder;   // the program's folder: no data.bin, no config.xml unless written
     TempFolder content;  // what a data.bin is packed from
     CurrentDirectory inFolder{folder.path()};
-    FakeClock clock;
-    FakeHostSystem system;
-    FakeJoysticks joysticks;
-    FakeRequester requester{0};
+    HostFakes hosts;
 };
 
 TEST_F(MainActivityStart, ConstructionSetsTheGamesDefaults)
@@ -111,15 +107,15 @@ TEST_F(MainActivityStart, WithoutItsDataTheGameSaysSoAndEndsWithAnErrorCode)
         std::remove((folder / "data.bin.cnt").c_str());
         if (c.present)
             writeFileBytes(folder / "data.bin", c.bytes);
-        requester.calls.clear();
+        hosts.requester.calls.clear();
         MainActivity* game = new MainActivity();
         game->onCreate();
         EXPECT_EQ(game->quit, 1);
         EXPECT_EQ(game->exitCode, 1);
         EXPECT_EQ(renderer, nullptr);  // no window was opened
-        ASSERT_EQ(requester.calls.size(), 1u);
-        EXPECT_EQ(requester.calls[0].title, "TalvenordixGameEngine");
-        EXPECT_EQ(requester.calls[0].text, "data.bin is missing or damaged: rebuild or reinstall the game");
+        ASSERT_EQ(hosts.requester.calls.size(), 1u);
+        EXPECT_EQ(hosts.requester.calls[0].title, "TalvenordixGameEngine");
+        EXPECT_EQ(hosts.requester.calls[0].text, "data.bin is missing or damaged: rebuild or reinstall the game");
         game->onResume();
         game->onExit();
         delete game;

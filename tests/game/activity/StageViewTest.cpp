@@ -138,7 +138,7 @@ TEST_F(StageView, TheWholeFieldIsInViewInPerspective)
 {
     ASSERT_NE(archive, nullptr);
     game->readTuningFile("customConfig.ini");
-    CScene* playfield = CScene::load(game, "objects/playfield", false);
+    CScene* playfield = CScene::load("objects/playfield", false);
     ASSERT_NE(playfield, nullptr);
     ASSERT_NE(playfield->bounds, nullptr);
     const Vector3D placed(-18.0f, 9.0f, 0.0f);  // where the loader puts the playfield

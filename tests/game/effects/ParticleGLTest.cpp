@@ -68,8 +68,7 @@ TEST_F(ParticleGL, QuadsLandCentredOnTheirParticlesInTheLayersBlendMode)
     // Left column red, right column green.
     const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255};
     const std::string png = encodePng(2, 2, texels);
-    std::unique_ptr<CTexture, DestroyTexture> texture(
-        CTexture::createFromMemory(&activity, png.data(), int(png.size())));
+    std::unique_ptr<CTexture, DestroyTexture> texture(CTexture::createFromMemory(png.data(), int(png.size())));
     ASSERT_TRUE(texture->loaded);
 
     CParticle3DSystem additive(&activity, texture.get(), nullptr, Vector2D(100.0f, 50.0f));

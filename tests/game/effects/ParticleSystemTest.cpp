@@ -1,5 +1,6 @@
 // Particle effects: ".partsys" files, emitting, stepping with a fixed dt, and drawing.
 #include "CParticle3D.h"
+#include "HostFakes.h"
 #include "CParticle3DSystem.h"
 #include "CResourceFactory.h"
 #include "CResourceManager.h"
@@ -32,11 +33,11 @@ public:
         for (CTexture* t : made)
             delete t;
     }
-    CTexture* createTexture(GameActivity*, const std::string& name) override
+    CTexture* createTexture(const std::string& name) override
     {
         if (!known.count(name))
             return nullptr;
-        CTexture* texture = new CTexture(nullptr);  // outlives the activity
+        CTexture* texture = new CTexture();  // outlives the activity
         made.push_back(texture);
         return texture;
     }
@@ -48,7 +49,7 @@ public:
     }
     void unloadTexture(CTexture*) override {}
     void ensureTextureLoaded(CTexture*) override {}
-    CFont* createFont(GameActivity*, CResourceManager*, const std::string&) override { return nullptr; }
+    CFont* createFont(CResourceManager*, const std::string&) override { return nullptr; }
     CTexture* fontTexture(CFont*) override { return nullptr; }
     void destroyFont(CFont*) override {}
 
@@ -109,13 +110,10 @@ class ParticleSystemTest : public ::testing::Test
 protected:
     TempFolder folder;
     CurrentDirectory inFolder{folder.path()};
-    FakeClock clock;
-    FakeHostSystem system;
-    FakeJoysticks joysticks;
-    FakeRequester requester{0};
+    HostFakes hosts;
     KnownTextures factory;
     TestActivity activity;  // deletes its resource manager
-    CResourceManager& resources = *(activity.resourceManager = new CResourceManager(&activity));
+    CResourceManager& resources = *(activity.resourceManager = new CResourceManager());
     ParticleSpy spy{&activity};
 
     void SetUp() override

@@ -15,8 +15,7 @@
 #include "CXmlDocument.h"
 #include "BuiltGame.h"
 #include "CXmlWriter.h"
-#include "FakeHosts.h"
-#include "FakeRequester.h"
+#include "HostFakes.h"
 #include "FakeResourceFactory.h"
 #include "Light.h"
 #include "MainActivity.h"
@@ -97,10 +96,7 @@ class LevelTest : public ::testing::Test
 protected:
     TempFolder folder;
     CurrentDirectory inFolder{folder.path()};
-    FakeClock clock;
-    FakeHostSystem system;
-    FakeJoysticks joysticks;
-    FakeRequester requester{0};
+    HostFakes hosts;
     MainActivity game;
     FakeFactory factory;
     LevelSpyRenderer spy{&game};
@@ -111,7 +107,7 @@ protected:
 
     LevelTest()
     {
-        game.resourceManager = new CResourceManager(&game);
+        game.resourceManager = new CResourceManager();
         for (int i = 0; i < 2; ++i) {
             saved[i] = *globals[i];
             *globals[i] = &programs[i];
@@ -131,7 +127,6 @@ protected:
         for (int i = 0; i < 2; ++i)
             *globals[i] = saved[i];
         deleteImportedLights();
-        sceneActivity = nullptr;
         sceneResourceManager = nullptr;
     }
 

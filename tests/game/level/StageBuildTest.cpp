@@ -10,8 +10,7 @@
 #include "CLevel.h"
 #include "CScene.h"
 #include "CStuff.h"
-#include "FakeHosts.h"
-#include "FakeRequester.h"
+#include "HostFakes.h"
 #include "FakeResourceFactory.h"
 #include "MainActivity.h"
 #include "SceneSpyRenderer.h"
@@ -67,10 +66,7 @@ protected:
     CAssetArchive* previousArchive;
     TempFolder folder;  // the program's folder: empty, so everything comes from the archive
     CurrentDirectory inFolder{folder.path()};
-    FakeClock clock;
-    FakeHostSystem system;
-    FakeJoysticks joysticks;
-    FakeRequester requester{0};
+    HostFakes hosts;
     FakeFactory factory;
     MainActivity game;
     SceneSpyRenderer spy{&game};

@@ -11,8 +11,7 @@
 #include "CPlayer.h"
 #include "CScene.h"
 #include "CStuff.h"
-#include "FakeHosts.h"
-#include "FakeRequester.h"
+#include "HostFakes.h"
 #include "MainActivity.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +28,7 @@ constexpr float step = 1.0f / 60.0f;
 class PlayerPlay : public ::testing::Test
 {
 protected:
-    FakeClock clock;
-    FakeHostSystem system;
-    FakeJoysticks joysticks;
-    FakeRequester requester{0};
+    HostFakes hosts;
     MainActivity game;
     CLevel* level = nullptr;
     CHud* hud = nullptr;

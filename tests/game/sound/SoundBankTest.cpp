@@ -7,8 +7,7 @@
 #include "CSoundSystem.h"
 #include "CTimedSound.h"
 #include "FakeAudioDevice.h"
-#include "FakeHosts.h"
-#include "FakeRequester.h"
+#include "HostFakes.h"
 #include "MainActivity.h"
 #include "SoundBank.h"
 #include "StderrCapture.h"
@@ -70,10 +69,7 @@ protected:
     FakeAudioDevice device;
     TempFolder folder;
     CurrentDirectory cwd{folder.path()};
-    FakeClock clock;
-    FakeHostSystem system;
-    FakeJoysticks joysticks;
-    FakeRequester requester{0};
+    HostFakes hosts;
     std::unique_ptr<MainActivity> game = std::make_unique<MainActivity>();
     CAssetArchive* archive = nullptr;
 };

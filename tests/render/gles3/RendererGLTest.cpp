@@ -99,7 +99,7 @@ TEST_F(RendererOnMesa, ATexturesPixelsReadBackThroughAFramebuffer)
     CEGL20Renderer* r = start(emptyFolder.path());
     ASSERT_NE(r->getSurface(), nullptr) << log;
     std::string png = encodePlainPng(4, 2, 10, 20, 30, 255);
-    CTexture* texture = CTexture::createFromMemory(&activity, png.data(), static_cast<int>(png.size()));
+    CTexture* texture = CTexture::createFromMemory(png.data(), static_cast<int>(png.size()));
     ASSERT_TRUE(texture->loaded);
     std::vector<uint8_t> pixels(4 * 2 * 4);
     ASSERT_TRUE(r->readTexturePixels(texture, pixels.data(), static_cast<int>(pixels.size())));
@@ -146,7 +146,7 @@ void RendererOnMesa::drawTriangle(const char* frameFile)
     r->clearScreen();
 
     std::string white = encodePlainPng(1, 1, 255, 255, 255, 255);
-    CTexture* texture = CTexture::createFromMemory(&activity, white.data(), static_cast<int>(white.size()));
+    CTexture* texture = CTexture::createFromMemory(white.data(), static_cast<int>(white.size()));
     ASSERT_TRUE(texture->loaded);
     // A triangle over the lower left half of clip space, positions then texture coordinates.
     static const float triangle[15] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 0, 0, 1, 0, 0, 1};

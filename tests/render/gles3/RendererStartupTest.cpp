@@ -37,7 +37,6 @@ protected:
             writeFileBytes(folder / "config.ini", config);
         CurrentDirectory inFolder(folder.path());
         StderrCapture capture;
-        setGameActivity(&activity);
         made = std::make_unique<CEGL20Renderer>(&activity);
         log = capture.text();
         return made.get();

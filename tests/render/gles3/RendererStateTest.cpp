@@ -31,7 +31,7 @@ protected:
 // A texture with a GL name of its own, as an upload leaves it; the renderer never sees pixels.
 struct NamedTexture
 {
-    explicit NamedTexture(GameActivity* activity, int id) : texture(activity) { texture.glId = id; }
+    explicit NamedTexture(GameActivity*, int id) { texture.glId = id; }
     ~NamedTexture() { texture.glId = CTexture::noGlTexture; }
     CTexture texture;
 };
@@ -277,7 +277,7 @@ TEST_F(RendererState, UploadsUseFormatsThatOpenGLESTakes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytesPerPixel);
-        CTexture texture(&activity);
+        CTexture texture;
         texture.picture = new PictureData(nullptr, 2, 2);
         texture.picture->bytesPerPixel = c.bytesPerPixel;
         texture.width = texture.height = 2;
@@ -303,7 +303,7 @@ TEST_F(RendererState, UploadsUseFormatsThatOpenGLESTakes)
 TEST_F(RendererState, AnisotropyKeepsTexturesMadeFromMemory)
 {
     std::vector<uint8_t> png = makeTestPng(4, 4);
-    CTexture* fromMemory = CTexture::createFromMemory(&activity, png.data(), static_cast<int>(png.size()));
+    CTexture* fromMemory = CTexture::createFromMemory(png.data(), static_cast<int>(png.size()));
     ASSERT_TRUE(fromMemory->loaded);
     int glId = fromMemory->glId;
     gl.clear();

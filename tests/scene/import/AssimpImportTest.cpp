@@ -94,13 +94,13 @@ protected:
         const std::string path = "models/" + model + ".fbx";
         std::string error;
         EXPECT_TRUE(write(*scene, folder / path, &error)) << error;
-        return CAssimp::loadScene(&activity, path, isStatic, scale);
+        return CAssimp::loadScene(path, isStatic, scale);
     }
     // A scene built in code, imported as the file models/built.fbx.
     CScene* build(aiScene* scene)
     {
         std::unique_ptr<aiScene> owned(scene);
-        return CAssimp::buildScene(&activity, "models/built.fbx", *owned);
+        return CAssimp::buildScene("models/built.fbx", *owned);
     }
 
     TempFolder folder;
@@ -119,7 +119,6 @@ TEST_F(AssimpImport, TexturedCubeBecomesOneMeshRecordAndOneNode)
     EXPECT_EQ(scene->name, "cube");
     EXPECT_EQ(scene->directory, "models/");
     EXPECT_EQ(scene->fileName, "models/cube.fbx");
-    EXPECT_EQ(sceneActivity, &activity);
     EXPECT_EQ(sceneResourceManager, activity.resourceManager);
 
     ASSERT_EQ(scene->materials.size(), 1u);
@@ -238,7 +237,7 @@ TEST_F(AssimpImport, AModelAndItsTextureMayComeFromTheDataArchive)
     ASSERT_NE(archive, nullptr);
     activity.setArchive(archive);
 
-    ScenePtr scene(CAssimp::loadScene(&activity, "models/packed.fbx", false, 1.0f));
+    ScenePtr scene(CAssimp::loadScene("models/packed.fbx", false, 1.0f));
     ASSERT_TRUE(scene);
     EXPECT_EQ(scene->meshes.size(), 1u);
     EXPECT_EQ(nameOf(scene->materials[0]->texture0), "textures/crate.png");  // found in the archive
@@ -342,7 +341,7 @@ TEST_F(AssimpImport, ABaseNameLoadsTheFbxModelWhichReleasesWhatItMade)
 {
     std::unique_ptr<aiScene> model(skinnedStrip());
     ASSERT_TRUE(write(*model, folder / "models/strip.fbx"));
-    CScene* scene = CScene::load(&activity, "models/strip", false);
+    CScene* scene = CScene::load("models/strip", false);
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->baseName, "models/strip");
     ASSERT_FALSE(scene->clips.empty());
@@ -376,7 +375,7 @@ TEST_F(AssimpImport, AnEmissiveColourSurvivesTheWrittenFile)
     std::string error;
     ASSERT_TRUE(write(*written, folder / "models/glow.fbx", &error)) << error;
 
-    ScenePtr scene(CAssimp::loadScene(&activity, "models/glow.fbx", false, 1.0f));
+    ScenePtr scene(CAssimp::loadScene("models/glow.fbx", false, 1.0f));
     ASSERT_TRUE(scene);
     ASSERT_EQ(scene->materials.size(), 2u);
     expectColor(scene->materials[0]->emissive, 0.95f, 0.25f, 0.25f, 1.0f);
@@ -508,12 +507,12 @@ TEST_F(AssimpImport, UnreadableContentGivesNullAndOneLogLine)
         for (bool isStatic : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (isStatic ? ", static" : ", animated"));
             writeFileBytes(folder / "models/bad.fbx", c.bytes);
-            sceneActivity = nullptr;
+            sceneResourceManager = nullptr;
             StderrCapture log;
-            EXPECT_EQ(CAssimp::loadScene(&activity, "models/bad.fbx", isStatic, 1.0f), nullptr);
+            EXPECT_EQ(CAssimp::loadScene("models/bad.fbx", isStatic, 1.0f), nullptr);
             EXPECT_NE(log.text().find("TAG: source/CAssimp\tcould not parse file error: "), std::string::npos)
                 << log.text();
-            EXPECT_EQ(sceneActivity, &activity);
+            EXPECT_EQ(sceneResourceManager, activity.resourceManager);
             EXPECT_TRUE(spy.vertexBuffers.empty());
         }
     }
@@ -522,7 +521,7 @@ TEST_F(AssimpImport, UnreadableContentGivesNullAndOneLogLine)
 TEST_F(AssimpImport, MissingFileGivesNullQuietly)
 {
     StderrCapture log;
-    EXPECT_EQ(CAssimp::loadScene(&activity, "models/none.fbx", true, 1.0f), nullptr);
+    EXPECT_EQ(CAssimp::loadScene("models/none.fbx", true, 1.0f), nullptr);
     EXPECT_EQ(log.text().find("source/CAssimp"), std::string::npos) << log.text();
 }
 

@@ -30,7 +30,6 @@ protected:
         ::renderer = nullptr;
         made.reset();
         windowedFlag = 0;
-        setGameActivity(nullptr);
     }
 
     FakeWindow window;
@@ -51,7 +50,6 @@ TEST_F(FbxModelOnMesa, TheImportedCubeCoversTheMiddleOfTheFrame)
     windowedFlag = 1;
     activity.windowWidth = width;
     activity.windowHeight = height;
-    setGameActivity(&activity);
     {
         StderrCapture quiet;
         made = std::make_unique<CEGL20Renderer>(&activity);
@@ -59,7 +57,7 @@ TEST_F(FbxModelOnMesa, TheImportedCubeCoversTheMiddleOfTheFrame)
     ::renderer = made.get();
     ASSERT_NE(made->getSurface(), nullptr);
 
-    CScene* scene = CScene::load(&activity, "models/cube", false);
+    CScene* scene = CScene::load("models/cube", false);
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(scene->nodes.size(), 1u);
     ASSERT_NE(scene->nodes[0]->drawBuffer, nullptr);

@@ -29,15 +29,14 @@ std::string fixture(const std::string& name)
 class OpenGexLoad : public ::testing::Test
 {
 protected:
-    OpenGexLoad() : inFolder(folder.path()) { activity.resourceManager = new CResourceManager(&activity); }
+    OpenGexLoad() : inFolder(folder.path()) { activity.resourceManager = new CResourceManager(); }
     ~OpenGexLoad() override
     {
         deleteImportedLights();
-        sceneActivity = nullptr;
         sceneResourceManager = nullptr;
     }
 
-    COpenGex* load(const std::string& name) { return static_cast<COpenGex*>(COpenGex::loadScene(&activity, name)); }
+    COpenGex* load(const std::string& name) { return static_cast<COpenGex*>(COpenGex::loadScene(name)); }
 
     TempFolder folder;
     CurrentDirectory inFolder;
@@ -62,7 +61,6 @@ TEST_F(OpenGexLoad, NamesComeFromTheFileNameWithOrWithoutExtension)
         EXPECT_EQ(scene->name, "crate");
         EXPECT_EQ(scene->directory, "objects/");
         EXPECT_EQ(scene->fileName, "objects/crate.ogex");
-        EXPECT_EQ(sceneActivity, &activity);
         EXPECT_EQ(sceneResourceManager, activity.resourceManager);
         scene->release();
     }

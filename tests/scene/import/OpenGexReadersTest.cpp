@@ -224,7 +224,7 @@ TEST(OpenGexReaders, ShorterArraysFillTheirBlocksWithoutReadingBeyondTheirEnd)
 TEST(OpenGexReaders, MaterialsWithColoursParamsAndTextures)
 {
     FakeFactory factory;
-    CResourceManager manager(nullptr);
+    CResourceManager manager;
     CResourceManager* previous = sceneResourceManager;
     sceneResourceManager = &manager;
 

@@ -1,10 +1,7 @@
-// The activity's pictures and pooled sounds: the hooks that hand the engine's textures and sound
-// pools to the port's host functions (picture decoding and scaling, the archive and the disk).
-#include "GameActivity.h"
+#include "TexturePictures.h"
 
 #include "CAssetArchive.h"
 #include "CFileHandle.h"
-#include "CSoundPool.h"
 #include "CStateRenderer.h"
 #include "CTexture.h"
 #include "HostPictures.h"
@@ -13,18 +10,11 @@
 
 #include <algorithm>
 
-void GameActivity::setVsyncMode(int mode)
-{
-    vsyncMode = mode;
-    if (renderer)
-        renderer->setSwapInterval(mode);
-}
-
-bool GameActivity::decodeImage(CTexture* texture, const uint8_t* bytes, size_t size)
+bool decodeTexturePicture(CTexture* texture, const uint8_t* bytes, size_t size)
 {
     if (!texture)
         return false;
-    releaseImageData(texture);
+    releaseTexturePicture(texture);
     ScopedWorkCost cost(WorkKind::pictureDecode);
     const int maxEdge = renderer ? renderer->getMaxTextureSize() : 256;
 
@@ -65,36 +55,37 @@ bool GameActivity::decodeImage(CTexture* texture, const uint8_t* bytes, size_t s
     return true;
 }
 
-bool GameActivity::loadTextureFile(CTexture* texture, const std::string& path)
+bool loadTexturePicture(CTexture* texture, const std::string& path)
 {
     if (CFileHandle* file = CFileHandle::openReadLocal(path)) {
         size_t size = 0;
         uint8_t* bytes = CFileHandle::readAllRaw(file, &size);
-        bool ok = bytes && decodeImage(texture, bytes, size);
+        bool ok = bytes && decodeTexturePicture(texture, bytes, size);
         freeFileBuffer(bytes);
         CFileHandle::close(file);
         return ok;
     }
+    CAssetArchive* archive = currentArchive();
     if (!archive)
         return false;
     CAssetData* entry = CAssetArchive::read(archive, path);
     if (!entry)
         return false;
-    bool ok = entry->size >= 0 && decodeImage(texture, entry->data, static_cast<size_t>(entry->size));
+    bool ok = entry->size >= 0 && decodeTexturePicture(texture, entry->data, static_cast<size_t>(entry->size));
     CAssetArchive::freeData(entry);
     return ok;
 }
 
-void GameActivity::uploadTexture(CTexture* texture, void*)
+void uploadTexturePicture(CTexture* texture)
 {
     if (!texture || !texture->picture)
         return;
     if (renderer)
         renderer->uploadTexture(texture, texture->picture->pixels);
-    releaseImageData(texture);
+    releaseTexturePicture(texture);
 }
 
-void GameActivity::releaseImageData(CTexture* texture)
+void releaseTexturePicture(CTexture* texture)
 {
     if (!texture || !texture->picture)
         return;
@@ -102,27 +93,15 @@ void GameActivity::releaseImageData(CTexture* texture)
     texture->picture = nullptr;
 }
 
-CSound* GameActivity::loadLoopingSound(const std::string& name)
+void roundToPowerOfTwo(int& width, int& height)
 {
-    return ::loadLoopingSound(name, archive);
-}
-
-bool GameActivity::createSoundPool(const std::string& name, CSoundPool* pool)
-{
-    return ::createSoundPool(name, pool, archive);
-}
-
-void GameActivity::releaseSoundPool(CSoundPool* pool)
-{
-    ::releaseSoundPool(pool);
-}
-
-CSound* GameActivity::playPooledSound(CSoundPool* pool, float left, float right, float pitch, int loop)
-{
-    return ::playPooledSound(pool, left, right, pitch, loop);
-}
-
-void GameActivity::stopPooledSound(CSoundPool* pool, CSound* voice)
-{
-    ::stopPooledSound(pool, voice);
+    for (int* v : {&width, &height}) {
+        for (int k = 1; k <= 16; ++k) {
+            int low = 1 << (k - 1), high = 1 << k;
+            if (*v > low && *v <= high) {
+                *v = (*v - low < high - *v) ? low : high;
+                break;
+            }
+        }
+    }
 }

@@ -22,22 +22,9 @@ float applyDeadZone(float v, float deadZone, float scale)
 }
 }  // namespace
 
-int GameActivity::takePointerMotionX(int i)
+bool GameActivity::pointerReleased() const
 {
-    if (i != 0 && i != 1)
-        return 0;
-    int v = pointerMotionX[i];
-    pointerMotionX[i] = 0;
-    return v;
-}
-
-int GameActivity::takePointerMotionY(int i)
-{
-    if (i != 0 && i != 1)
-        return 0;
-    int v = pointerMotionY[i];
-    pointerMotionY[i] = 0;
-    return v;
+    return pointerState && pointerState->releasedSince(previousPointerState);
 }
 
 void GameActivity::rollInput()

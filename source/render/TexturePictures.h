@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class CTexture;
+
+// The pictures of textures: read from the disk or the data archive, decoded by the host, sized
+// for the renderer and handed to it. A picture stays in the texture (`picture`) from decoding
+// until its upload.
+
+// Decodes a PNG or JPEG into the texture's picture, at the texture's own size unless the renderer
+// needs powers of two (or a square for square-mode textures), and at most its largest edge.
+// False, and no picture, when the bytes do not decode.
+bool decodeTexturePicture(CTexture* texture, const uint8_t* bytes, size_t size);
+// The file beside the program (through the read-path hook), else the current archive's entry.
+bool loadTexturePicture(CTexture* texture, const std::string& path);
+// Hands the picture to the renderer and releases it; nothing without a picture.
+void uploadTexturePicture(CTexture* texture);
+void releaseTexturePicture(CTexture* texture);
+// Each edge to the nearer of the powers of two around it (ties up), up to 65536.
+void roundToPowerOfTwo(int& width, int& height);

@@ -1,0 +1,118 @@
+// The pictures of textures: where they are read from, how they are sized for the renderer.
+#include "CAssetArchive.h"
+#include "CTexture.h"
+#include "PackerRun.h"
+#include "PictureData.h"
+#include "TempFolder.h"
+#include "TestActivity.h"
+#include "TestPictures.h"
+#include "TexturePictures.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(TexturePictures, RoundsToTheNearerPowerOfTwo)
+{
+    struct Case
+    {
+        int in, out;
+    } cases[] = {{100, 128}, {90, 64}, {96, 128}, {1, 1},         {2, 2},
+                 {3, 4},     {0, 0},   {-5, -5},  {65536, 65536}, {70000, 70000}};
+    for (const Case& c : cases) {
+        int w = c.in, h = 5;
+        roundToPowerOfTwo(w, h);
+        EXPECT_EQ(w, c.out) << c.in;
+        EXPECT_EQ(h, 4);
+    }
+}
+
+TEST(TexturePictures, PicturesComeFromTheDiskElseTheArchive)
+{
+    TempFolder folder;
+    StartedActivity s;
+    const std::vector<uint8_t> wide = makeTestPng(8, 4), tall = makeTestPng(2, 6);
+    writeFileBytes(folder / "content/pics/p.png", std::string(wide.begin(), wide.end()));
+    writeFileBytes(folder / "content/pics/both.png", std::string(wide.begin(), wide.end()));
+    ASSERT_TRUE(packFolder(folder / "content", folder / "data.bin"));
+    writeFileBytes(folder / "pics/both.png", std::string(tall.begin(), tall.end()));
+    CurrentDirectory inFolder(folder.path());
+    CAssetArchive* archive = CAssetArchive::open("data.bin", nullptr);
+    ASSERT_NE(archive, nullptr);
+    setCurrentArchive(archive);
+
+    CTexture texture;
+    EXPECT_TRUE(loadTexturePicture(&texture, "pics/p.png"));
+    EXPECT_EQ(texture.sourceWidth, 8);
+    EXPECT_TRUE(loadTexturePicture(&texture, "pics/both.png"));  // the loose file first
+    EXPECT_EQ(texture.sourceWidth, 2);
+    releaseTexturePicture(&texture);
+    EXPECT_FALSE(loadTexturePicture(&texture, "pics/q.png"));
+    EXPECT_EQ(texture.picture, nullptr);
+    setCurrentArchive(nullptr);
+    CAssetArchive::close(archive);
+}
+
+TEST(TexturePictures, DecodesPicturesToTheSizeTheRendererTakes)
+{
+    struct Case
+    {
+        int filterKind;
+        bool npot;
+        int maxEdge;
+        int width, height;
+    } cases[] = {
+        {3, true, 2048, 256, 256},   // mipmapped: powers of two
+        {1, true, 2048, 300, 200},   // kept as it is
+        {1, false, 2048, 256, 256},  // no odd sizes
+        {1, true, 128, 128, 128},    // clamped to the largest edge
+    };
+    const std::vector<uint8_t> png = makeTestPng(300, 200);
+    for (const Case& c : cases) {
+        StartedActivity s;
+        s.recorder->npot = c.npot;
+        s.recorder->maxTextureSize = c.maxEdge;
+        CTexture texture;
+        texture.filterKind = c.filterKind;
+        ASSERT_TRUE(decodeTexturePicture(&texture, png.data(), png.size()));
+        ASSERT_NE(texture.picture, nullptr);
+        EXPECT_EQ(texture.picture->width, c.width);
+        EXPECT_EQ(texture.picture->height, c.height);
+        EXPECT_EQ(texture.width, 300);
+        EXPECT_EQ(texture.height, 200);
+        EXPECT_EQ(texture.sourceWidth, 300);
+        EXPECT_EQ(texture.centre.x, 150.0f);
+        EXPECT_EQ(texture.centre.y, 100.0f);
+        releaseTexturePicture(&texture);
+        EXPECT_EQ(texture.picture, nullptr);
+    }
+}
+
+TEST(TexturePictures, CorruptPicturesAreRefused)
+{
+    StartedActivity s;
+    CTexture texture;
+    std::vector<uint8_t> png = makeTestPng(16, 16);
+    png.resize(png.size() / 2);
+    EXPECT_FALSE(decodeTexturePicture(&texture, png.data(), png.size()));
+    EXPECT_EQ(texture.picture, nullptr);
+    EXPECT_FALSE(decodeTexturePicture(&texture, nullptr, 0));
+}
+
+TEST(TexturePictures, WithoutARendererNoEdgeExceeds256)
+{
+    StartedActivity s;
+    CStateRenderer* kept = renderer;
+    renderer = nullptr;
+    CTexture texture;
+    const std::vector<uint8_t> png = makeTestPng(300, 200);
+    ASSERT_TRUE(decodeTexturePicture(&texture, png.data(), png.size()));
+    EXPECT_EQ(texture.picture->width, 256);
+    EXPECT_EQ(texture.picture->height, 256);
+    releaseTexturePicture(&texture);
+    renderer = kept;
+}
+
+}  // namespace
