@@ -540,6 +540,10 @@ int main(int argc, char** argv)
             }
     }
 
+    // The pictures come from the offscreen driver, whose screen keeps the frame after the swap.
+    const auto offscreen =
+        std::find_if(slots.begin(), slots.end(), [](const Slot& s) { return s.display == "offscreen"; });
+    const Slot* shotSlot = offscreen == slots.end() ? nullptr : &*offscreen;
     for (int round = 0; round < options.repeat; ++round)
         for (const std::string& size : options.sizes)
             for (const std::string& config : options.configs)
@@ -553,11 +557,7 @@ int main(int argc, char** argv)
 
                     RunRequest otherRequest = request;
                     otherRequest.shaderCache = cacheTheirs;
-                    // The pictures of the offscreen driver, whose screen keeps the frame after the swap.
-                    const bool firstOffscreen = std::find_if(slots.begin(), slots.end(), [](const Slot& s) {
-                                                    return s.display == "offscreen";
-                                                }) == slots.begin() + static_cast<long>(slotIndex);
-                    if (!options.shots.empty() && round == 0 && firstOffscreen) {
+                    if (!options.shots.empty() && round == 0 && &slot == shotSlot) {
                         request.shot = shotPath(options.shots, "this", config, size);
                         otherRequest.shot = shotPath(options.shots, "other", config, size);
                     }
