@@ -4,7 +4,8 @@
 #                                                 frame benchmark of the game with its defaults
 #   scripts/bench.sh micro [ARGUMENTS]            the micro benchmarks only
 #   scripts/bench.sh frame [ARGUMENTS]            the frame benchmark only, e.g. --configs=default,lowest
-#                                                 --sizes=1280x720 --repeat=3 (--help lists them)
+#                                                 --sizes=1280x720 --repeat=3 --display=both
+#                                                 (--help lists them)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"

@@ -10,12 +10,8 @@
 #include "EventLoop.h"
 #include "GameActivity.h"
 #include "HostClock.h"
-#include "HostDisplay.h"
-#include "HostSystem.h"
-#include "InputCodes.h"
 #include "MainActivity.h"
 #include "RenderSurface.h"
-#include "Tooltypes.h"
 #include "WorkCosts.h"
 
 #include <algorithm>
@@ -27,7 +23,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <ctime>
 #include <sstream>
 
 // The program holds stb_image (from memory only); the writer is the benchmark's own.
@@ -81,72 +76,6 @@ constexpr uint64_t stepNs = 16666667;     // the simulated clock: 60 steps per s
 constexpr int maxStartFrames = 100000;    // a start that never reaches the menu is a failure
 constexpr int maxSettleFrames = 600;      // frames to wait for the HUD after the menu closes
 
-double milliseconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t i = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())));
-    return values[i];
-}
-
-double mean(const std::vector<double>& values)
-{
-    double sum = 0.0;
-    for (double v : values)
-        sum += v;
-    return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
-}
-
-// The program folder of this build: the game, its data archive and the generated content.
-class BenchSystem : public CHostSystem
-{
-public:
-    std::string programDirectory() override { return QV_BIN_DIR; }
-    bool startProgram(const std::string&, const std::vector<std::string>&) override { return false; }
-    std::string languageString() override { return "en_GB.UTF-8"; }
-};
-
-// The host's display with a desktop large enough for every size measured: the offscreen driver
-// reports 1024 x 768, and a window larger than the desktop would shrink.
-class BenchDisplay : public CHostDisplay
-{
-public:
-    bool desktopSize(int& width, int& height, int& depth) override
-    {
-        if (!host().desktopSize(width, height, depth))
-            depth = 24;
-        width = std::max(width, 3840);
-        height = std::max(height, 2160);
-        return true;
-    }
-    uint32_t bestModeId(int width, int height, int depth) override { return host().bestModeId(width, height, depth); }
-    DisplayScreen* openScreen(bool likeDesktop, uint32_t modeId, int& width, int& height, int& depth) override
-    {
-        return host().openScreen(likeDesktop, modeId, width, height, depth);
-    }
-    void closeScreen(DisplayScreen* screen) override { host().closeScreen(screen); }
-    void* openWindow(const HostWindowRequest& request) override { return host().openWindow(request); }
-    void windowInnerSize(void* window, int& width, int& height) override
-    {
-        host().windowInnerSize(window, width, height);
-    }
-    void closeWindow(void* window) override { host().closeWindow(window); }
-    bool decodePicture(const unsigned char* bytes, uint32_t size, std::vector<uint8_t>& rgba, int& width,
-                       int& height) override
-    {
-        return host().decodePicture(bytes, size, rgba, width, height);
-    }
-
-private:
-    static CHostDisplay& host() { return defaultHostDisplay(); }
-};
-
 // Real time until play starts (the start is timed as it runs), then 60 steps per second.
 class BenchClock : public CHostClock
 {
@@ -170,38 +99,6 @@ private:
     bool simulated = false;
     uint64_t simulatedNs = 0;
 };
-
-// CPU time of every thread of the process (the rasteriser's included): less sensitive to the
-// machine's load than the wall time.
-double cpuClockMs(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) * 1.0e3 + static_cast<double>(t.tv_nsec) / 1.0e6;
-}
-
-double processCpuMs()
-{
-    return cpuClockMs(CLOCK_PROCESS_CPUTIME_ID);
-}
-
-// The main task's own: where it is near the frame time, the frame waits for the main task, not
-// for the rasteriser's threads.
-double mainTaskCpuMs()
-{
-    return cpuClockMs(CLOCK_THREAD_CPUTIME_ID);
-}
-
-long statusKb(const char* field)  // "VmHWM:" (the peak), "VmRSS:" (now)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t n = std::strlen(field);
-    while (std::getline(status, line))
-        if (line.compare(0, n, field) == 0)
-            return std::atol(line.c_str() + n);
-    return 0;
-}
 
 long peakResidentKb()
 {
@@ -311,15 +208,6 @@ bool comparePictures(const std::string& a, const std::string& b, int tolerance, 
     return comparable;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
-
 const std::vector<BenchConfig>& benchConfigs()
 {
     return configs;
@@ -366,28 +254,42 @@ RunResult runInChild(const std::string& program, const RunRequest& request)
                                           "--timing=" + request.timing};
     if (!request.shot.empty())
         arguments.push_back("--shot=" + request.shot);
+    // What the run's environment sets is taken from the request alone, never from the caller's.
+    static const char* const replaced[] = {"SDL_VIDEODRIVER=",
+                                           "SDL_AUDIODRIVER=",
+                                           "XDG_DATA_HOME=",
+                                           "TMPDIR=",
+                                           "QUORVANTIX_REQUESTER=",
+                                           "DISPLAY=",
+                                           "XAUTHORITY=",
+                                           "LP_NUM_THREADS=",
+                                           "MESA_SHADER_CACHE_DIR=",
+                                           "MESA_GLSL_CACHE_DIR=",
+                                           "MESA_SHADER_CACHE_DISABLE=",
+                                           "MESA_GLSL_CACHE_DISABLE="};
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        const bool replaced = entry.rfind("SDL_VIDEODRIVER=", 0) == 0 || entry.rfind("SDL_AUDIODRIVER=", 0) == 0 ||
-            entry.rfind("XDG_DATA_HOME=", 0) == 0 || entry.rfind("TMPDIR=", 0) == 0 ||
-            entry.rfind("QUORVANTIX_REQUESTER=", 0) == 0;
-        if (!replaced)
+        if (std::none_of(std::begin(replaced), std::end(replaced),
+                         [&](const char* name) { return entry.rfind(name, 0) == 0; }))
             environment.push_back(entry);
     }
-    environment.push_back("SDL_VIDEODRIVER=offscreen");
+    if (request.display.x) {
+        environment.push_back("SDL_VIDEODRIVER=x11");
+        environment.push_back("DISPLAY=" + request.display.name);
+        if (!request.display.authority.empty())
+            environment.push_back("XAUTHORITY=" + request.display.authority);
+    } else {
+        environment.push_back("SDL_VIDEODRIVER=offscreen");
+    }
+    if (request.threads != "default")
+        environment.push_back("LP_NUM_THREADS=" + request.threads);
+    if (!request.shaderCache.empty())
+        environment.push_back("MESA_SHADER_CACHE_DIR=" + request.shaderCache);
     environment.push_back("SDL_AUDIODRIVER=dummy");
     environment.push_back("QUORVANTIX_REQUESTER=auto");
     environment.push_back("XDG_DATA_HOME=" + folder + "/data");
     environment.push_back("TMPDIR=" + folder);
-    std::vector<char*> argv, envp;
-    for (std::string& a : arguments)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
     int out[2];
     if (pipe(out) != 0) {
         std::filesystem::remove_all(folder);
@@ -398,6 +300,15 @@ RunResult runInChild(const std::string& program, const RunRequest& request)
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, out[1]);
+    // The start is timed from here: the exec, the dynamic linking and the static set-up count.
+    arguments.push_back("--spawned=" + std::to_string(monotonicNs()));
+    std::vector<char*> argv, envp;
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t child = 0;
     const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -449,11 +360,21 @@ RunResult runInChild(const std::string& program, const RunRequest& request)
             result.phases.push_back({f[1], number(2), 0.0});
         } else if (f[0] == "peak") {
             result.peakKb = number(1);
+        } else if (f[0] == "surface") {
+            result.surfaceWidth = static_cast<int>(number(1));
+            result.surfaceHeight = static_cast<int>(number(2));
         }
     }
+    const std::string drawn = std::to_string(result.surfaceWidth) + "x" + std::to_string(result.surfaceHeight);
+    if (result.ok && result.surfaceWidth > 0 && drawn != request.size) {
+        std::fprintf(stderr, "the run %s %s of %s drew into a surface of %s\n", request.config.c_str(),
+                     request.size.c_str(), program.c_str(), drawn.c_str());
+        result.ok = false;
+    }
     if (!result.ok) {
-        std::fprintf(stderr, "the run %s %s of %s failed; its log:\n", request.config.c_str(), request.size.c_str(),
-                     program.c_str());
+        std::fprintf(stderr, "the run %s %s (%s, threads %s) of %s failed; its log:\n", request.config.c_str(),
+                     request.size.c_str(), request.display.x ? ("X " + request.display.name).c_str() : "offscreen",
+                     request.threads.c_str(), program.c_str());
         std::ifstream log(folder + "/Morlune.log");
         std::string logLine;
         std::vector<std::string> tail;
@@ -469,32 +390,16 @@ RunResult runInChild(const std::string& program, const RunRequest& request)
 int runChild(int argc, char** argv)
 {
     const auto programStart = std::chrono::steady_clock::now();
-    std::string size = "1280x720", timing = "auto", shot;
-    int frames = 300, warmup = 120;
-    for (int i = 2; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a.rfind("--size=", 0) == 0)
-            size = a.substr(7);
-        else if (a.rfind("--frames=", 0) == 0)
-            frames = std::atoi(a.c_str() + 9);
-        else if (a.rfind("--warmup=", 0) == 0)
-            warmup = std::atoi(a.c_str() + 9);
-        else if (a.rfind("--timing=", 0) == 0)
-            timing = a.substr(9);
-        else if (a.rfind("--shot=", 0) == 0)
-            shot = a.substr(7);
-    }
+    const ChildArguments arguments = readChildArguments(argc, argv, 2);
+    const int frames = arguments.frames, warmup = arguments.warmup;
+    const std::string& timing = arguments.timing;
+    const std::string& shot = arguments.shot;
+    // The exec to main: the dynamic linking and the static set-up.
+    const double loadMs = msSinceSpawn(arguments, programStart);
 
-    static BenchSystem system;
     static BenchClock clock;
-    static BenchDisplay display;
-    setHostSystem(&system);
-    setHostDisplay(&display);
+    installBenchHosts(arguments);
     setHostClock(&clock);
-    changeDirectory(system.programDirectory());
-    readTooltypes({"screenSize=" + size});
-    openLogFile(temporaryPath("Morlune.log"));
-    keyStates = new float[keyStateCount]();
     resetWorkCosts();
 
     GameActivity* activity = static_cast<GameActivity*>(createGameActivity());
@@ -505,7 +410,9 @@ int runChild(int argc, char** argv)
         std::printf("error\tno render surface\n");
         return 1;
     }
-    const double createdMs = milliseconds(std::chrono::steady_clock::now() - programStart);
+    if (renderer && renderer->surface)
+        printSurfaceLine(renderer->surface->width, renderer->surface->height);
+    const double createdMs = msSinceSpawn(arguments, programStart);
     std::printf("memory\tcreated\t%ld\t%ld\n", statusKb("VmRSS:"), peakResidentKb());
 
     // Start: the real clock, until the first frame that shows the menu.
@@ -513,21 +420,24 @@ int runChild(int argc, char** argv)
     int startFrames = 0;
     double beforeLoadMs = createdMs, loadedMs = createdMs;
     while (!(game.contentLoaded && game.menuScreen && game.menuScreen->active)) {
-        beforeLoadMs = milliseconds(std::chrono::steady_clock::now() - programStart);
+        beforeLoadMs = msSinceSpawn(arguments, programStart);
         if (!runLoopTurn(*activity, loop) || ++startFrames > maxStartFrames) {
             std::printf("error\tthe menu never showed\n");
             return 1;
         }
-        loadedMs = milliseconds(std::chrono::steady_clock::now() - programStart);
+        loadedMs = msSinceSpawn(arguments, programStart);
     }
     runLoopTurn(*activity, loop);  // the menu's first frame
-    const double startMs = milliseconds(std::chrono::steady_clock::now() - programStart);
+    const double startMs = msSinceSpawn(arguments, programStart);
     // The main task's CPU time: the start's own work, whatever the load of the machine (the wall
     // time adds the loading screen's fade and the waits for other programs).
     std::printf("start\t%.1f\t%.1f\n", startMs, mainTaskCpuMs());
-    // The phases: the activity's creation (window, context, programs, audio), the frames of the
-    // loading screen before the content, the frame that loads it, the menu's first frame.
-    std::printf("phase\tcreation\t%.1f\n", createdMs);
+    // The phases: the program's loading, the activity's creation (window, context, programs,
+    // audio), the frames of the loading screen before the content, the frame that loads it, the
+    // menu's first frame.
+    if (arguments.spawnedNs >= 0)
+        std::printf("phase\tprogram loading\t%.1f\n", loadMs);
+    std::printf("phase\tcreation\t%.1f\n", createdMs - (arguments.spawnedNs >= 0 ? loadMs : 0.0));
     std::printf("phase\tloading screen\t%.1f\n", beforeLoadMs - createdMs);
     std::printf("phase\tcontent\t%.1f\n", loadedMs - beforeLoadMs);
     std::printf("phase\tfirst menu frame\t%.1f\n", startMs - loadedMs);
@@ -569,13 +479,12 @@ int runChild(int argc, char** argv)
     const double mainPerFrame = (mainTaskCpuMs() - mainBefore) / static_cast<double>(frames);
     if (!shot.empty() && renderer && renderer->surface)
         writeScreen(shot);
-    std::printf("frame\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n", median(frameMs), mean(frameMs), percentile(frameMs, 0.9),
-                cpuPerFrame, mainPerFrame);
+    printFrameLine(frameMs, cpuPerFrame, mainPerFrame);
 
     // The passes, timed on frames of their own: finishing the queue slows the frame.
-    CGLPassTimer timer(timing == "finish"    ? CGLPassTimer::Mode::finishQueue
-                       : timing == "queries" ? CGLPassTimer::Mode::timerQueries
-                                             : CGLPassTimer::Mode::automatic);
+    CGLPassTimer timer(timing == "finish"        ? CGLPassTimer::Mode::finishQueue
+                           : timing == "queries" ? CGLPassTimer::Mode::timerQueries
+                                                 : CGLPassTimer::Mode::automatic);
     passTimer = &timer;
     std::vector<double> timedMs;
     const int timedFrames = std::max(30, frames / 2);
@@ -604,8 +513,8 @@ int runChild(int argc, char** argv)
                 timer.mode() == CGLPassTimer::Mode::timerQueries ? "timer queries" : "finishing the queue");
     // The scene's parts ("scene: ...") are summed up after the last of them.
     const std::string sceneTotal = "scene, all parts";
-    auto lastScenePart = std::find_if(names.rbegin(), names.rend(),
-                                      [](const std::string& n) { return n.rfind("scene", 0) == 0; });
+    auto lastScenePart =
+        std::find_if(names.rbegin(), names.rend(), [](const std::string& n) { return n.rfind("scene", 0) == 0; });
     if (lastScenePart != names.rend())
         names.insert(lastScenePart.base(), sceneTotal);
     for (const std::string& name : names) {
