@@ -52,29 +52,37 @@ namespace {
 const std::vector<BenchConfig> configs = {
     {"default", nullptr},
     {"bloom", "renderResolution=\"4\" multisampling=\"0\" shadowQuality=\"2\" enableBloom=\"true\" vsyncMode=\"0\""},
-    {"multisampling", "renderResolution=\"4\" multisampling=\"4\" shadowQuality=\"2\" enableBloom=\"false\" "
-                      "vsyncMode=\"0\""},
-    {"shadows-off", "renderResolution=\"4\" multisampling=\"0\" shadowQuality=\"0\" enableBloom=\"false\" "
-                    "vsyncMode=\"0\""},
-    {"shadows-high", "renderResolution=\"4\" multisampling=\"0\" shadowQuality=\"3\" enableBloom=\"false\" "
-                     "vsyncMode=\"0\""},
-    {"resolution-1", "renderResolution=\"1\" multisampling=\"0\" shadowQuality=\"2\" enableBloom=\"false\" "
-                     "vsyncMode=\"0\""},
-    {"resolution-2", "renderResolution=\"2\" multisampling=\"0\" shadowQuality=\"2\" enableBloom=\"false\" "
-                     "vsyncMode=\"0\""},
-    {"resolution-3", "renderResolution=\"3\" multisampling=\"0\" shadowQuality=\"2\" enableBloom=\"false\" "
-                     "vsyncMode=\"0\""},
-    {"lowest", "renderResolution=\"1\" multisampling=\"0\" shadowQuality=\"0\" enableBloom=\"false\" "
-               "vsyncMode=\"0\""},
-    {"highest", "renderResolution=\"4\" multisampling=\"4\" shadowQuality=\"3\" enableBloom=\"true\" "
-                "vsyncMode=\"0\""},
+    {"multisampling",
+     "renderResolution=\"4\" multisampling=\"4\" shadowQuality=\"2\" enableBloom=\"false\" "
+     "vsyncMode=\"0\""},
+    {"shadows-off",
+     "renderResolution=\"4\" multisampling=\"0\" shadowQuality=\"0\" enableBloom=\"false\" "
+     "vsyncMode=\"0\""},
+    {"shadows-high",
+     "renderResolution=\"4\" multisampling=\"0\" shadowQuality=\"3\" enableBloom=\"false\" "
+     "vsyncMode=\"0\""},
+    {"resolution-1",
+     "renderResolution=\"1\" multisampling=\"0\" shadowQuality=\"2\" enableBloom=\"false\" "
+     "vsyncMode=\"0\""},
+    {"resolution-2",
+     "renderResolution=\"2\" multisampling=\"0\" shadowQuality=\"2\" enableBloom=\"false\" "
+     "vsyncMode=\"0\""},
+    {"resolution-3",
+     "renderResolution=\"3\" multisampling=\"0\" shadowQuality=\"2\" enableBloom=\"false\" "
+     "vsyncMode=\"0\""},
+    {"lowest",
+     "renderResolution=\"1\" multisampling=\"0\" shadowQuality=\"0\" enableBloom=\"false\" "
+     "vsyncMode=\"0\""},
+    {"highest",
+     "renderResolution=\"4\" multisampling=\"4\" shadowQuality=\"3\" enableBloom=\"true\" "
+     "vsyncMode=\"0\""},
 };
 
 constexpr unsigned randomSeed = 1405;
-constexpr int stageIndex = 0;             // the first map, whatever order the shuffle gives
-constexpr uint64_t stepNs = 16666667;     // the simulated clock: 60 steps per second
-constexpr int maxStartFrames = 100000;    // a start that never reaches the menu is a failure
-constexpr int maxSettleFrames = 600;      // frames to wait for the HUD after the menu closes
+constexpr int stageIndex = 0;           // the first map, whatever order the shuffle gives
+constexpr uint64_t stepNs = 16666667;   // the simulated clock: 60 steps per second
+constexpr int maxStartFrames = 100000;  // a start that never reaches the menu is a failure
+constexpr int maxSettleFrames = 600;    // frames to wait for the HUD after the menu closes
 
 // Real time until play starts (the start is timed as it runs), then 60 steps per second.
 class BenchClock : public CHostClock
