@@ -11,6 +11,7 @@
 #include "CXmlDocument.h"
 #include "CXmlElement.h"
 #include "Display.h"
+#include "HostSystem.h"
 #include "InputCodes.h"
 #include "Log.h"
 #include "Requester.h"
@@ -125,6 +126,7 @@ void MainActivity::onCreate()
     // Without its data the game has no layouts, no levels and no window worth opening.
     if (!archive || archive->entryCount() == 0) {
         log(engineTag, "data.bin is missing or damaged; the game cannot start");
+        logAndTell(engineTag, "data.bin is missing or damaged: rebuild or reinstall the game");
         showMessage(engineTag, "data.bin is missing or damaged: rebuild or reinstall the game");
         requestQuit(1);
         return;
@@ -147,8 +149,14 @@ void MainActivity::resetScores()
 void MainActivity::onExit()
 {
     // A game that ended is not saved, also while its HUD still fades out.
-    if (contentLoaded && hud && hud->active && !gameOver && !finished && !gameEnded)
-        saveGameState();
+    if (gameSavedForQuit || !contentLoaded || !hud || !hud->active || gameOver || finished || gameEnded)
+        return;
+    // The program ends whatever happens here: the player can only be told, on the terminal too.
+    std::string failure;
+    if (!saveGameState(&failure))
+        logAndTell("Game",
+                   "The running game could not be saved: " + failure +
+                       "; the game saved before it, if any, resumes at the next start");
 }
 
 void MainActivity::onTouchEvent(int kind, int x, int y)

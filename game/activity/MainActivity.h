@@ -117,6 +117,8 @@ public:
     void checkAllAchievements();
 
     void loadHighscores();  // the packed record "gamestatekey"; a missing or bad one changes nothing
+    // The saves of the scores and the settings: a failure is logged by the writer and told to the
+    // player by a requester, once per run for each of the two.
     void saveHighscores();
     void loadSettings();  // "config.xml" beside the program, values applied to the renderer at once
     void saveSettings();
@@ -127,7 +129,12 @@ public:
     // The saved game "gamestate" and the play order.
     void shuffleLevels();
     void startNewGame();
-    void saveGameState();
+    // False only when the record could not be written (the one before it stays, and `failure`
+    // receives its path and the reason); no game to keep is no failure.
+    bool saveGameState(std::string* failure = nullptr);
+    // The pause screen's Save & quit: the program ends once the game is saved; when the save
+    // fails a requester says why and the game stays in the pause screen.
+    void saveAndQuit();
     int loadGameState();  // 1 when a saved game was restored, 0 when none (the menu follows)
     // A cleared stage (its next-stage second running, or no live block left) is left at once:
     // for the next stage, or for the finish after the last. False when the game finished.
@@ -154,7 +161,11 @@ public:
     void updateBackgroundRects();  // the star-field rectangles for the visible area
 
     // Content.
-    void loadContent();  // everything the game needs for the run; once, under the loading screen
+    // Everything the game needs for the run; once, under the loading screen. Without a stage, a
+    // screen's layout or a shader program the game cannot do without, it says what is missing and
+    // ends the run with exit code 1.
+    void loadContent();
+    std::string missingContent() const;            // what loadContent could not have, "" when nothing
     void readTuningFile(const std::string& name);  // the "cam" element of the tuning file
     CLevel* loadLevel(int32_t index);              // the map "level/level" + (index + 1), or null
 
@@ -238,6 +249,8 @@ public:
     int32_t shadowQuality = 0;
     bool enableBloom = false;
     int32_t renderTargetWidth = 0, renderTargetHeight = 0;
+    bool gameSavedForQuit = false;  // Save & quit saved the game: the end of the run leaves it
+    bool scoreSaveFailureTold = false, settingsSaveFailureTold = false;
 
 private:
     void initMembers();

@@ -22,7 +22,9 @@
 #include "CTexture.h"
 #include "CXmlDocument.h"
 #include "CXmlElement.h"
+#include "HostSystem.h"
 #include "Log.h"
+#include "Requester.h"
 #include "SoundBank.h"
 
 #include <tinyxml.h>
@@ -83,6 +85,26 @@ CLevel* MainActivity::loadLevel(int32_t index)
     CLevel* level = CLevel::build(this, "level/level" + std::to_string(index + 1), index);
     skipFrameTime();
     return level;
+}
+
+std::string MainActivity::missingContent() const
+{
+    std::string missing;
+    auto add = [&missing](const std::string& what) { missing += (missing.empty() ? "" : ", ") + what; };
+    if (levels.empty())
+        add("the level maps from level/level1.tmx");
+    const std::pair<const CGameScreen*, const char*> screens[] = {
+        {menuScreen, "menuscreen.xml"}, {hud, "hud.xml"},
+        {pauseScreen, "pause.xml"},     {gameOverScreen, "gameover.xml"},
+        {finishScreen, "finish.xml"},   {settingsScreen, "settings.xml"},
+    };
+    for (const auto& [screen, layout] : screens)
+        if (!screen || !screen->root)
+            add(std::string("the layout ") + layout);
+    if (renderer)
+        if (const char* program = renderer->missingProgram())
+            add(std::string("the shader program ") + program);
+    return missing;
 }
 
 void MainActivity::loadContent()
@@ -169,9 +191,16 @@ void MainActivity::loadContent()
         levels.push_back(level);
         ++currentLevelIndex;
     }
-    if (levels.empty())
-        log(engineTag, "No level maps found (level/level1.tmx): there is nothing to play");
     levelOrder = levels;
+    const std::string missing = missingContent();
+    if (!missing.empty()) {
+        // A black window that runs until it is killed tells the player nothing.
+        const std::string text = "data.bin is damaged (" + missing + " cannot be read): rebuild or reinstall the game";
+        logAndTell(engineTag, text);
+        showMessage(engineTag, text);
+        requestQuit(1);
+        return;
+    }
 
     if (!loadGameState())
         menuScreen->show();

@@ -4,6 +4,8 @@
 #include "CXmlDocument.h"
 #include "CXmlElement.h"
 #include "CXmlWriter.h"
+#include "Display.h"
+#include "Requester.h"
 
 namespace {
 
@@ -38,5 +40,9 @@ void MainActivity::saveHighscores()
     CXmlWriter* writer = CXmlWriter::create(highScoreRecordName, "score");
     for (const ScoreField& field : scoreFields)
         CXmlWriter::setAttribute(writer, field.name, static_cast<int64_t>(this->*field.member));
-    CXmlDocument::savePacked(writer, highScoreRecordName, "score");
+    std::string failure;
+    if (!CXmlDocument::savePacked(writer, highScoreRecordName, "score", nullptr, &failure) && !scoreSaveFailureTold) {
+        scoreSaveFailureTold = true;
+        showMessage(windowTitle, "The high scores could not be saved: " + failure);
+    }
 }

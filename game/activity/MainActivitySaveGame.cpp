@@ -10,6 +10,8 @@
 #include "CXmlElement.h"
 #include "CXmlWriter.h"
 #include "Log.h"
+#include "Display.h"
+#include "Requester.h"
 #include "RestoredValues.h"
 
 #include <algorithm>
@@ -84,20 +86,23 @@ void MainActivity::startNewGame()
         hud->showWelcome();
 }
 
-void MainActivity::saveGameState()
+bool MainActivity::saveGameState(std::string* failure)
 {
     if (!player || !hud)
-        return;
+        return true;
     if (hud->balls == 0) {  // the game is lost: no game to resume
         deleteRecord(saveGameRecordName);
-        return;
+        return true;
     }
     // A stage saved as cleared would resume without a block to play: the game moves on first.
     if (!leaveClearedStage())
-        return;  // that was the last stage: the game finished and was recorded
+        return true;  // that was the last stage: the game finished and was recorded
     CXmlWriter* writer = CXmlWriter::create(saveGameRecordName, "savestate");
-    if (!writer)
-        return;
+    if (!writer) {
+        if (failure)
+            *failure = std::string(saveGameRecordName) + ": the record could not be made";
+        return false;
+    }
     CXmlWriter::setAttribute(writer, "difficulty", static_cast<int64_t>(menuScreen ? menuScreen->mode : 1));
     CXmlWriter::setAttribute(writer, "currentLevelIndex", static_cast<int64_t>(currentLevelIndex));
     CXmlWriter::setAttribute(writer, "currentInternalLevelIndex",
@@ -111,7 +116,21 @@ void MainActivity::saveGameState()
         level->saveState(writer, level == currentLevel);
         CXmlWriter::popElement(writer, "level");
     }
-    CXmlDocument::savePacked(writer, saveGameRecordName, "savestate");
+    return CXmlDocument::savePacked(writer, saveGameRecordName, "savestate", nullptr, failure);
+}
+
+void MainActivity::saveAndQuit()
+{
+    std::string failure;
+    if (!saveGameState(&failure)) {
+        showMessage(windowTitle,
+                    "The game could not be saved: " + failure +
+                        "\n\nThe game stays open. Make room on the disk or make the record folder writable, "
+                        "then choose Save & quit again.");
+        return;
+    }
+    gameSavedForQuit = true;
+    requestQuit();
 }
 
 int MainActivity::loadGameState()
@@ -125,9 +144,13 @@ int MainActivity::loadGameState()
     TiXmlElement* root = CXmlDocument::rootElement(document);
     TiXmlElement* paddle = root ? root->FirstChildElement("paddle") : nullptr;
     if (!paddle) {
+        log("Game",
+            std::string("the saved game ") + saveGameRecordName +
+                " holds no paddle entry; a new game starts from the menu");
         CXmlDocument::free(document);
         return 0;
     }
+    restoredCorrections() = 0;
     // The game never saves a game without a ball left, and such a game could not end.
     if (CXmlElement::getInt64Hex(paddle, "balls") < 1) {
         log("Game", "the saved game has no ball left; a new game starts from the menu");
@@ -146,6 +169,10 @@ int MainActivity::loadGameState()
         int64_t i = CXmlElement::getInt64(entry, "index", -1);
         if (i < 0 || i >= static_cast<int64_t>(levels.size()) ||
             CXmlElement::getAttribute(entry, "name") != levels[static_cast<size_t>(i)]->name) {
+            log("Game",
+                "the saved game's stage \"" + CXmlElement::getAttribute(entry, "name") + "\" (index " +
+                    CXmlElement::getAttribute(entry, "index") +
+                    ") is no stage of the game; a new game starts from the menu");
             consistent = false;
             break;
         }
@@ -203,6 +230,10 @@ int MainActivity::loadGameState()
         menuScreen->close();
     if (pauseScreen)
         pauseScreen->show();
+    if (restoredCorrections() > 0)
+        log("Game",
+            "the saved game held " + std::to_string(restoredCorrections()) +
+                " value(s) outside what a game can have; they were brought into range");
     CXmlDocument::free(document);
     return 1;
 }

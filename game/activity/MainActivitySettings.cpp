@@ -5,6 +5,8 @@
 #include "CXmlDocument.h"
 #include "CXmlElement.h"
 #include "CXmlWriter.h"
+#include "Display.h"
+#include "Requester.h"
 #include "ShaderPrelude.h"
 
 #include <algorithm>
@@ -121,5 +123,9 @@ void MainActivity::saveSettings()
     CXmlWriter::setAttribute(writer, "objectDetails", objectDetails);
     CXmlWriter::setAttribute(writer, "vsyncMode", static_cast<int32_t>(vsyncMode));
     CXmlWriter::setAttribute(writer, "showFPS", showFPS);
-    CXmlDocument::savePlain(writer, settingsFileName);
+    std::string failure;
+    if (!CXmlDocument::savePlain(writer, settingsFileName, &failure) && !settingsSaveFailureTold) {
+        settingsSaveFailureTold = true;
+        showMessage(windowTitle, "The settings could not be saved: " + failure);
+    }
 }

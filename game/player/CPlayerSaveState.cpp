@@ -96,6 +96,7 @@ void CPlayer::loadState(TiXmlElement* element)
         hud->setBalls(hud->balls);
         hud->addScore(0);
     }
+    int outside = 0;
     for (TiXmlElement* entry : CXmlElement::childrenNamed(element, "ball")) {
         if (balls.size() >= mostBallsInPlay) {
             log("Player", "the saved game holds more balls than a game has in play; the rest are left out");
@@ -105,10 +106,15 @@ void CPlayer::loadState(TiXmlElement* element)
         loadBall(entry, *ball);
         if (!std::isfinite(ball->position.x) || !std::isfinite(ball->position.y) || !std::isfinite(ball->position.z)) {
             delete ball;  // no place in the field: the ball is left out
+            ++outside;
             continue;
         }
         balls.push_back(ball);
     }
+    if (outside > 0)
+        log("Player",
+            "the saved game holds " + std::to_string(outside) +
+                " ball(s) without a place in the field; they are left out");
 }
 
 void CPlayer::loadBall(TiXmlElement* element, CBall& ball)

@@ -98,7 +98,7 @@ void CPause::act(CScreenButton* button)
     else if (button == buttonMenu)
         returnToMenu();
     else if (button == buttonSaveQuit)
-        activity->requestQuit();
+        activity->saveAndQuit();
 }
 
 void CPause::update(float dt)

@@ -38,12 +38,13 @@ public:
     static TiXmlElement* rootElement(TiXmlDocument* document);  // the first element; null when none
 
     // The saves end the writer's life, whatever their result. Each file is replaced whole, only
-    // once the new text is on the disk; a failure is logged and gives false, and the old file stays.
+    // once the new text is on the disk; a failure is logged and gives false, and the old file stays;
+    // `failure`, when given, then receives the file's path and the reason ("PATH: REASON").
     // The packed record holds the one-line text with its NUL; `image` receives the packed image.
     static bool savePacked(CXmlWriter* writer, const std::string& path, const std::string& rootName,
-                           std::vector<uint8_t>* image = nullptr);
+                           std::vector<uint8_t>* image = nullptr, std::string* failure = nullptr);
     // Plain text (one node per line), at the path the write-path hook gives.
-    static bool savePlain(CXmlWriter* writer, const std::string& path);
+    static bool savePlain(CXmlWriter* writer, const std::string& path, std::string* failure = nullptr);
     // Plain text at the path itself.
     static bool saveAndFree(CXmlWriter* writer, const std::string& path);
 };

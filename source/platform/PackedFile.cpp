@@ -4,6 +4,7 @@
 #include "Log.h"
 #include "StoragePaths.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,7 +60,8 @@ void release(uint8_t* buffer, Allocation kind)
 // plus a NUL and the result is true. An image shorter than its header, one that states more than
 // packedMaxLength (refused before anything is allocated), a stream that does not end, and one
 // whose length differs from the stated one, give false with *out null.
-bool decodeImage(const uint8_t* image, size_t length, Allocation kind, uint8_t** out, int32_t* size)
+bool decodeImage(const uint8_t* image, size_t length, Allocation kind, uint8_t** out, int32_t* size,
+                 uint64_t maxLength = packedMaxLength)
 {
     *out = nullptr;
     *size = 0;
@@ -68,7 +70,7 @@ bool decodeImage(const uint8_t* image, size_t length, Allocation kind, uint8_t**
     uint64_t stated = 0;
     for (int i = 7; i < 15; ++i)
         stated = (stated << 8) | image[i];
-    if (stated > packedMaxLength)
+    if (stated > maxLength)
         return false;
     uint8_t* buffer = allocate(static_cast<size_t>(stated) + 1, kind);
     if (!buffer)
@@ -96,8 +98,9 @@ bool decodeImage(const uint8_t* image, size_t length, Allocation kind, uint8_t**
     return false;
 }
 
-// Reads a whole regular file. False when it does not open or is not a regular file.
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
+// Reads a whole regular file. False when it does not open, is not a regular file, or is larger
+// than the limit (logged).
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, uint64_t limit = UINT64_MAX)
 {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
@@ -107,6 +110,13 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
         std::fclose(file);
         return false;
     }
+    if (static_cast<uint64_t>(info.st_size) > limit) {
+        std::fclose(file);
+        log(engineTag,
+            path + " is not read: it holds " + std::to_string(info.st_size) + " bytes, more than the " +
+                std::to_string(limit) + " that such a file has");
+        return false;
+    }
     bytes.resize(static_cast<size_t>(info.st_size));
     size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
@@ -114,11 +124,12 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
     return true;
 }
 
-int32_t readPacked(const std::string& path, const std::string& openedPath, uint8_t** data, bool quiet)
+int32_t readPacked(const std::string& path, const std::string& openedPath, uint8_t** data, bool quiet,
+                   uint64_t maxLength)
 {
     *data = nullptr;
     std::vector<uint8_t> bytes;
-    bool opened = readWholeFile(openedPath, bytes);
+    bool opened = readWholeFile(openedPath, bytes, maxLength);
     if (!quiet)
         syncAfterRead();
     if (!opened)
@@ -127,11 +138,13 @@ int32_t readPacked(const std::string& path, const std::string& openedPath, uint8
         char* text = nullptr;
         int32_t count = readOldPackedFile(path, &text);
         *data = reinterpret_cast<uint8_t*>(text);
+        if (count == 0 && !quiet)
+            log(engineTag, openedPath + " is not read: it is neither a packed file nor one of the older format");
         return count;
     }
     int32_t size = 0;
     // An empty record is reported like a damaged one; its (empty) buffer is still handed out.
-    if (!decodeImage(bytes.data(), bytes.size(), Allocation::array, data, &size) || size == 0) {
+    if (!decodeImage(bytes.data(), bytes.size(), Allocation::array, data, &size, maxLength) || size == 0) {
         if (!quiet)
             log(engineTag, "MathH: error deflating " + path);
         return 0;
@@ -141,10 +154,13 @@ int32_t readPacked(const std::string& path, const std::string& openedPath, uint8
 
 }  // namespace
 
-bool writePackedFile(const std::string& path, const uint8_t* data, int32_t length, std::vector<uint8_t>* image)
+bool writePackedFile(const std::string& path, const uint8_t* data, int32_t length, std::vector<uint8_t>* image,
+                     std::string* failure)
 {
     if (length < 0 || (length > 0 && !data)) {
         log(engineTag, "could not pack " + path + ": no data");
+        if (failure)
+            *failure = path + ": no data";
         return false;
     }
     const size_t n = static_cast<size_t>(length);
@@ -167,6 +183,8 @@ bool writePackedFile(const std::string& path, const uint8_t* data, int32_t lengt
     }
     if (!deflated) {
         log(engineTag, "could not pack " + path + ": compression failed");
+        if (failure)
+            *failure = path + ": compression failed";
         return false;
     }
     std::memcpy(packed.data(), packedMagic, sizeof packedMagic);
@@ -175,21 +193,21 @@ bool writePackedFile(const std::string& path, const uint8_t* data, int32_t lengt
     for (int i = 0; i < 8; ++i)
         packed[7 + i] = static_cast<uint8_t>(stated >> (56 - 8 * i));
 
-    bool written = writeFileReplacing(writePath(path), packed.data(), packed.size());
+    bool written = writeFileReplacing(writePath(path), packed.data(), packed.size(), failure);
     syncAfterWrite();
     if (image)
         *image = std::move(packed);
     return written;
 }
 
-int32_t readPackedFile(const std::string& path, uint8_t** data)
+int32_t readPackedFile(const std::string& path, uint8_t** data, uint64_t maxLength)
 {
-    return readPacked(path, readPath(path), data, false);
+    return readPacked(path, readPath(path), data, false, maxLength);
 }
 
 int32_t readPackedResource(const std::string& path, uint8_t** data)
 {
-    return readPacked(path, resourcePath(path), data, true);
+    return readPacked(path, resourcePath(path), data, true, packedMaxLength);
 }
 
 int32_t decodePackedImage(const uint8_t* image, size_t imageLength, uint8_t** data)

@@ -21,14 +21,16 @@ constexpr uint64_t packedMaxLength = 256u * 1024u * 1024u;  // larger stated len
 
 // Writes `length` bytes packed to `path` (through the write-path hook), replacing the file only
 // once the whole image is on the disk. When `image` is given it receives the packed image (header
-// and stream), whether or not the file could be written. False, with a log line, on failure.
+// and stream), whether or not the file could be written. False, with a log line, on failure;
+// `failure`, when given, then receives the path and the reason ("PATH: REASON").
 bool writePackedFile(const std::string& path, const uint8_t* data, int32_t length,
-                     std::vector<uint8_t>* image = nullptr);
+                     std::vector<uint8_t>* image = nullptr, std::string* failure = nullptr);
 
 // Reads a packed file (through the read-path hook); a file without the magic is read as the older
 // format. Returns the data length and hands out a new[] buffer (release with delete[]), or 0 and
-// null when the file is missing, damaged or empty; damage is logged.
-int32_t readPackedFile(const std::string& path, uint8_t** data);
+// null when the file is missing, damaged or empty; damage is logged. A file larger than
+// `maxLength`, or one that states a larger length, is refused with a log line before it is read.
+int32_t readPackedFile(const std::string& path, uint8_t** data, uint64_t maxLength = packedMaxLength);
 
 // As readPackedFile, through the resource-path hook, without sync hooks and without a log line.
 int32_t readPackedResource(const std::string& path, uint8_t** data);

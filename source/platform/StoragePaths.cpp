@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,21 +52,44 @@ void logFailure(const std::string& what, const std::string& path)
     log(engineTag, what + path + ": " + std::strerror(errno));
 }
 
-// mkstemp's six characters after the path and a dot.
-const char temporaryPattern[] = ".XXXXXX";
-constexpr size_t temporaryLetters = sizeof temporaryPattern - 2;
+// What the writer puts after a record's name for its temporary file: a marker no user's file
+// carries, then mkstemp's six characters.
+const char temporaryMarker[] = ".quorvantix-tmp-";
+const char temporaryPattern[] = ".quorvantix-tmp-XXXXXX";
+constexpr size_t temporaryLetters = 6;
 
 bool isTemporaryNameOf(const std::string& entry, const std::string& base)
 {
-    if (entry.size() != base.size() + 1 + temporaryLetters || entry.compare(0, base.size(), base) != 0 ||
-        entry[base.size()] != '.')
+    const std::string prefix = base + temporaryMarker;
+    if (entry.size() != prefix.size() + temporaryLetters || entry.compare(0, prefix.size(), prefix) != 0)
         return false;
-    for (size_t i = base.size() + 1; i < entry.size(); ++i) {
+    for (size_t i = prefix.size(); i < entry.size(); ++i) {
         const char c = entry[i];
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
             return false;
     }
     return true;
+}
+
+int pendingWriteFailure = 0;
+
+// A new temporary file beside `path`, locked for this writer; -1 with errno on failure. The
+// clean-up of another copy of the program may take a file in the instant between its creation
+// and the lock: the file is then no longer linked once the lock is had, and another one is made.
+int openLockedTemporary(const std::string& path, std::string& temporary)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        temporary = path + temporaryPattern;
+        int fd = mkstemp(&temporary[0]);
+        if (fd < 0)
+            return -1;
+        struct stat info;
+        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &info) == 0 && info.st_nlink > 0)
+            return fd;
+        close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
 }
 
 // Flushes a folder's list of names, so that a rename inside it lasts.
@@ -140,58 +164,103 @@ bool deleteRecord(const std::string& name)
     return false;
 }
 
-bool writeFileReplacing(const std::string& path, const void* data, size_t size)
+bool writeFileReplacing(const std::string& path, const void* data, size_t size, std::string* failure)
 {
+    auto fail = [&](int error) {
+        errno = error;
+        logFailure("could not write ", path);
+        if (failure)
+            *failure = path + ": " + std::strerror(error);
+        return false;
+    };
     if (path.empty()) {
         log(engineTag, "could not write a file without a name");
+        if (failure)
+            *failure = "(no name)";
         return false;
     }
-    std::string temporary = path + temporaryPattern;
-    int fd = mkstemp(&temporary[0]);
-    if (fd < 0) {
-        logFailure("could not write ", path);
-        return false;
-    }
+    std::string temporary;
+    int fd = openLockedTemporary(path, temporary);
+    if (fd < 0)
+        return fail(errno);
     // mkstemp makes the file private; a record is an ordinary file of the user.
     fchmod(fd, 0644);
     const char* bytes = static_cast<const char*>(data);
     size_t done = 0;
     bool ok = true;
-    while (done < size) {
+    int error = 0;
+    if (pendingWriteFailure != 0) {
+        error = pendingWriteFailure;
+        pendingWriteFailure = 0;
+        ok = false;
+    }
+    while (ok && done < size) {
         ssize_t n = ::write(fd, bytes + done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
+            error = n == 0 ? ENOSPC : errno;
             ok = false;
             break;
         }
         done += static_cast<size_t>(n);
     }
-    if (ok && fsync(fd) != 0)
+    if (ok && fsync(fd) != 0) {
         ok = false;
-    int savedErrno = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        savedErrno = errno;
+        error = errno;
     }
     if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
         ok = false;
-        savedErrno = errno;
+        error = errno;
     }
-    if (!ok) {
+    if (!ok)
         unlink(temporary.c_str());
-        errno = savedErrno;
-        logFailure("could not write ", path);
-        return false;
+    // Closing lets the lock go: only now may a clean-up take what is left under the name.
+    if (close(fd) != 0 && ok) {
+        // The data was flushed and renamed already: a failing close loses nothing of it.
+        logFailure("could not close ", path);
     }
-    if (!syncFolder(folderOf(path))) {
-        logFailure("could not flush the folder of ", path);
-        return false;
-    }
+    if (!ok)
+        return fail(error);
+    if (!syncFolder(folderOf(path)))
+        return fail(errno);
     return true;
 }
+
+void failNextFileWrite(int error)
+{
+    pendingWriteFailure = error;
+}
+
+namespace {
+
+// Removes a leftover temporary file unless a writer holds its lock. The name is checked to be the
+// locked file still, so that nothing that took its place in between is removed.
+void removeUnlessBeingWritten(const std::string& leftover)
+{
+    int fd = open(leftover.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            logFailure("could not open ", leftover);
+        return;
+    }
+    struct stat held, named;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            log(engineTag, "kept " + leftover + ": another running copy of the game is writing it");
+        else
+            logFailure("could not lock ", leftover);
+    } else if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && lstat(leftover.c_str(), &named) == 0 &&
+               named.st_ino == held.st_ino && named.st_dev == held.st_dev) {
+        if (unlink(leftover.c_str()) == 0)
+            log(engineTag, "removed " + leftover + ", left by a save that did not finish");
+        else if (errno != ENOENT)
+            logFailure("could not remove ", leftover);
+    }
+    close(fd);
+}
+
+}  // namespace
 
 void removeLeftoverTemporaryFiles(const std::vector<std::string>& names)
 {
@@ -208,11 +277,7 @@ void removeLeftoverTemporaryFiles(const std::vector<std::string>& names)
             if (isTemporaryNameOf(entry->d_name, base))
                 leftovers.push_back(folder + "/" + entry->d_name);
         closedir(listing);
-        for (const std::string& leftover : leftovers) {
-            if (unlink(leftover.c_str()) == 0)
-                log(engineTag, "removed " + leftover + ", left by a save that did not finish");
-            else if (errno != ENOENT)
-                logFailure("could not remove ", leftover);
-        }
+        for (const std::string& leftover : leftovers)
+            removeUnlessBeingWritten(leftover);
     }
 }

@@ -28,13 +28,23 @@ void syncAfterRead();
 bool deleteRecord(const std::string& name);
 
 // Replaces the file at `path` (used exactly as given) with `size` bytes: they go to a new
-// temporary file in the same folder (the path followed by "." and six letters or digits), which
-// is flushed to the disk and then renamed over the old file; the folder is flushed after the
-// rename, so that the new file stays after a power loss. On any failure the old file stays as it
-// was, the temporary file is removed, a line is logged and the result is false.
-bool writeFileReplacing(const std::string& path, const void* data, size_t size);
+// temporary file in the same folder (the path followed by ".quorvantix-tmp-" and six letters or
+// digits, a name nothing but this writer makes), which is locked (flock) while it is written,
+// flushed to the disk and then renamed over the old file; the folder is flushed after the rename,
+// so that the new file stays after a power loss. On any failure the old file stays as it was, the
+// temporary file is removed, a line is logged and the result is false; `failure`, when given,
+// then receives the path and the system's reason ("PATH: REASON").
+// Two programs that replace the same file at once each write their own temporary file: the file
+// is always one of the complete texts, the one renamed last.
+bool writeFileReplacing(const std::string& path, const void* data, size_t size, std::string* failure = nullptr);
+
+// For tests: the next writeFileReplacing fails as its write would with the error `error` (ENOSPC
+// for a full disk), after the temporary file was made. 0 takes a pending failure back.
+void failNextFileWrite(int error);
 
 // Removes the temporary files that a save cut short by a kill left beside the stored records of
 // these names (in the record folder, or beside the program without one). Only names of the
-// temporary pattern of a listed record go; each is logged.
+// writer's temporary pattern of a listed record go, and only when no program holds the file's
+// lock: one that is still being written by another running copy of the program stays. Each
+// removal is logged.
 void removeLeftoverTemporaryFiles(const std::vector<std::string>& names);

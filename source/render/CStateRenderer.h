@@ -41,6 +41,8 @@ public:
     explicit CStateRenderer(CSurfaceListener* listener);
 
     virtual void loadSceneShaders() {}  // (re)loads the 3D program and its selected variants
+    // The name of a program that every frame needs and that is not built, or null.
+    virtual const char* missingProgram() const { return nullptr; }
 
     // Post-processing passes; null when the program they need is missing.
     virtual CBlurChain* createBlurChain(int width, int height, int levels);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 namespace {
@@ -195,6 +197,79 @@ TEST(XmlDocument, ADocumentNestedTooDeepIsRefusedBeforeItIsParsed)
             << c.what << ": " << log.text();
         CXmlDocument::free(document);
     }
+}
+
+// TinyXML's time grows with the square of an element's attributes, and records are read whole:
+// what no file of the game comes near is refused, with a line that names it, before it is parsed.
+TEST(XmlDocument, DocumentsTooLargeOrWithTooManyAttributesAreRefusedBeforeTheyAreParsed)
+{
+    auto attributes = [](int count) {
+        std::string text = "<config";
+        for (int i = 0; i < count; ++i)
+            text += " a" + std::to_string(i) + "=\"1\"";
+        return text + "/>";
+    };
+    const std::string big = "<config>" + std::string(4u * 1024u * 1024u, ' ') + "</config>";
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        const char* logged;  // null: it reads
+    } cases[] = {
+        {"100,000 attributes", attributes(100000), "config.xml is not read: an element of it has 100000 attributes"},
+        {"1,001 attributes", attributes(1001), "config.xml is not read: an element of it has 1001 attributes"},
+        {"1,000 attributes", attributes(1000), nullptr},
+        {"'=' inside values is no attribute", "<config v=\"" + std::string(5000, '=') + "\"/>", nullptr},
+        {"more than 4 MiB", big, "config.xml is not read: it holds 4194321 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StderrCapture log;
+        TiXmlDocument* document = CXmlDocument::parse(c.text.c_str(), "config.xml");
+        EXPECT_EQ(document != nullptr, c.logged == nullptr);
+        if (c.logged)
+            EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
+        CXmlDocument::free(document);
+    }
+}
+
+// A huge settings file or record is not even read: a sparse file of gigabytes costs nothing.
+TEST(XmlDocument, HugeFilesAreRefusedUnread)
+{
+    TempFolder program, records;
+    CurrentDirectory inProgram(program.path());
+    ScopedEnv dataHome("XDG_DATA_HOME", records.path().c_str());
+    for (const char* name : {"config.xml", "gamestate"}) {
+        const std::string path = records / (std::string("quorvantix/") + name);
+        writeFileBytes(path, "<config/>");
+        ASSERT_EQ(truncate(path.c_str(), 3LL << 30), 0);  // 3 GiB, sparse
+    }
+    StderrCapture log;
+    EXPECT_EQ(CXmlDocument::openOrCreate("config.xml"), nullptr);
+    EXPECT_EQ(CXmlDocument::loadPacked("gamestate"), nullptr);
+    const std::string logged = log.text();
+    EXPECT_NE(logged.find("config.xml is not read: it holds 3221225472 bytes"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("quorvantix/gamestate is not read: it holds 3221225472 bytes"), std::string::npos) << logged;
+}
+
+// Every document refused says which one and why, also where no requester comes up.
+TEST(XmlDocument, EveryRefusedDocumentLogsWhichAndWhy)
+{
+    TempFolder program, records;
+    CurrentDirectory inProgram(program.path());
+    ScopedEnv dataHome("XDG_DATA_HOME", records.path().c_str());
+    FakeRequester requester;
+    writeFileBytes(records / "quorvantix/config.xml", "not xml at all");
+    writeFileBytes(records / "quorvantix/gamestate", "garbage that is no record");
+    writeFileBytes(records / "quorvantix/gamestatekey", "ab");
+    StderrCapture log;
+    EXPECT_EQ(CXmlDocument::openOrCreate("config.xml"), nullptr);
+    EXPECT_EQ(CXmlDocument::loadPacked("gamestate"), nullptr);
+    EXPECT_EQ(CXmlDocument::loadPacked("gamestatekey"), nullptr);
+    const std::string logged = log.text();
+    for (const std::string& line : {std::string("config.xml is not read: "), std::string("gamestate is not read: "),
+                                    records / "quorvantix/gamestatekey is not read: "})
+        EXPECT_NE(logged.find(line), std::string::npos) << line << "\n" << logged;
 }
 
 TEST(XmlDocument, LoadsFromTheArchiveTheDiskAndTheRecordFolder)

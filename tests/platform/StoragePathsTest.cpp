@@ -1,10 +1,18 @@
+#include "StderrCapture.h"
 #include "StoragePaths.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(StoragePaths, RecordFolderFollowsTheEnvironment)
 {
@@ -72,25 +80,155 @@ TEST(StoragePaths, TemporaryFilesOfUnfinishedSavesAreRemovedAndNothingElse)
     CurrentDirectory inProgram(program.path());
     ScopedEnv dataHome("XDG_DATA_HOME", data.path().c_str());
     const std::string folder = data / "quorvantix/";
-    const char* const leftovers[] = {"gamestate.AbC123", "config.xml.zZ9zZ9", "gamestatekey.000000"};
-    const char* const kept[] = {"gamestate",         "gamestate.AbC12",  "gamestate.AbC1234",   "gamestate.AbC12-",
-                                "gamestateX.AbC123", "notes.txt.AbC123", "gamestate.AbC123.old"};
+    const char* const leftovers[] = {"gamestate.quorvantix-tmp-AbC123", "config.xml.quorvantix-tmp-zZ9zZ9",
+                                     "gamestatekey.quorvantix-tmp-000000"};
+    // The user's own files, also those that look like a temporary file of another program.
+    const char* const kept[] = {"gamestate",
+                                "gamestate.backup",
+                                "gamestate.AbC123",
+                                "config.xml.zZ9zZ9",
+                                "gamestate.quorvantix-tmp-AbC12",
+                                "gamestate.quorvantix-tmp-AbC1234",
+                                "gamestate.quorvantix-tmp-AbC12-",
+                                "gamestateX.quorvantix-tmp-AbC123",
+                                "notes.txt.quorvantix-tmp-AbC123",
+                                "gamestate.quorvantix-tmp-AbC123.old"};
     for (const char* name : leftovers)
         writeFileBytes(folder + name, "half");
     for (const char* name : kept)
         writeFileBytes(folder + name, "keep");
     // Without a record folder the program's own folder holds the records.
-    writeFileBytes(program / "gamestate.Q1w2E3", "half");
+    writeFileBytes(program / "gamestate.quorvantix-tmp-Q1w2E3", "half");
 
     removeLeftoverTemporaryFiles({"config.xml", "gamestatekey", "gamestate"});
     for (const char* name : leftovers)
         EXPECT_FALSE(fileExists(folder + name)) << name;
     for (const char* name : kept)
         EXPECT_TRUE(fileExists(folder + name)) << name;
-    EXPECT_TRUE(fileExists(program / "gamestate.Q1w2E3"));  // the record folder is the place
+    EXPECT_TRUE(fileExists(program / "gamestate.quorvantix-tmp-Q1w2E3"));  // the record folder is the place
 
     ScopedEnv noData("XDG_DATA_HOME", nullptr);
     ScopedEnv noHome("HOME", nullptr);
     removeLeftoverTemporaryFiles({"gamestate"});
-    EXPECT_FALSE(fileExists(program / "gamestate.Q1w2E3"));
+    EXPECT_FALSE(fileExists(program / "gamestate.quorvantix-tmp-Q1w2E3"));
+}
+
+// A temporary file whose lock another process holds is being written by a second running copy
+// of the game: its start must leave it, or that copy's save is lost.
+TEST(StoragePaths, ATemporaryFileThatIsBeingWrittenStays)
+{
+    TempFolder program, data;
+    CurrentDirectory inProgram(program.path());
+    ScopedEnv dataHome("XDG_DATA_HOME", data.path().c_str());
+    const std::string writing = data / "quorvantix/gamestate.quorvantix-tmp-Wr1t3s";
+    const std::string abandoned = data / "quorvantix/gamestate.quorvantix-tmp-L3ft0v";
+    writeFileBytes(writing, "being written");
+    writeFileBytes(abandoned, "left by a kill");
+
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    std::fflush(nullptr);
+    const pid_t writer = fork();
+    if (writer == 0) {
+        const int fd = open(writing.c_str(), O_RDWR);
+        const bool locked = fd >= 0 && flock(fd, LOCK_EX) == 0;
+        char c = locked ? 'y' : 'n';
+        (void)!write(ready[1], &c, 1);
+        (void)!read(release[0], &c, 1);  // held until the test is done with the clean-up
+        _exit(locked ? 0 : 1);
+    }
+    char answer = 0;
+    ASSERT_EQ(read(ready[0], &answer, 1), 1);
+    ASSERT_EQ(answer, 'y');
+
+    removeLeftoverTemporaryFiles({"gamestate"});
+    EXPECT_TRUE(fileExists(writing));
+    EXPECT_EQ(readFileBytes(writing), "being written");
+    EXPECT_FALSE(fileExists(abandoned));
+
+    (void)!write(release[1], &answer, 1);
+    int status = 0;
+    waitpid(writer, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        close(fd);
+    // The writer is gone, and with it its lock: now the file is a leftover.
+    removeLeftoverTemporaryFiles({"gamestate"});
+    EXPECT_FALSE(fileExists(writing));
+}
+
+TEST(StoragePaths, AFailedWriteSaysWhereAndWhyAndKeepsTheOldFile)
+{
+    TempFolder folder;
+    ASSERT_TRUE(writeFileReplacing(folder / "f", "old", 3));
+    struct Case
+    {
+        const char* what;
+        int injected;
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {"a full disk", ENOSPC, folder / "f", std::strerror(ENOSPC)},
+        {"an input/output error", EIO, folder / "f", std::strerror(EIO)},
+        {"a folder that is not there", 0, folder / "missing/f", std::strerror(ENOENT)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        failNextFileWrite(c.injected);
+        std::string failure;
+        EXPECT_FALSE(writeFileReplacing(c.path, "new text", 8, &failure));
+        EXPECT_EQ(failure, c.path + ": " + c.reason);
+        EXPECT_EQ(readFileBytes(folder / "f"), "old");
+        size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            count += entry.is_regular_file();
+        EXPECT_EQ(count, 1u);  // no temporary file stays
+    }
+    failNextFileWrite(0);
+    EXPECT_TRUE(writeFileReplacing(folder / "f", "new text", 8));  // the injected failure was used up
+}
+
+// Two copies of the program saving the same record over and over while a third one starts again
+// and again (and cleans up at each start): every save succeeds, and every read between and after
+// finds one complete record, never a mix or a cut one.
+TEST(StoragePaths, TwoCopiesSavingOneRecordWhileAThirdStartsLoseNothing)
+{
+    TempFolder program, data;
+    CurrentDirectory inProgram(program.path());
+    ScopedEnv dataHome("XDG_DATA_HOME", data.path().c_str());
+    const std::string path = writePath("gamestate");
+    const std::string texts[2] = {std::string(200000, 'a'), std::string(150000, 'b')};
+    std::fflush(nullptr);
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = fork();
+        if (writers[w] == 0) {
+            bool ok = true;
+            for (int i = 0; i < 40; ++i)
+                ok = writeFileReplacing(path, texts[w].data(), texts[w].size()) && ok;
+            _exit(ok ? 0 : 1);
+        }
+    }
+    bool onlyComplete = true;
+    {
+        StderrCapture quiet;  // the clean-up logs every file it keeps
+        for (int i = 0; i < 200; ++i) {
+            removeLeftoverTemporaryFiles({"gamestate"});
+            const std::string seen = readFileBytes(path);
+            onlyComplete = onlyComplete && (seen.empty() || seen == texts[0] || seen == texts[1]);
+        }
+    }
+    for (pid_t writer : writers) {
+        int status = 0;
+        waitpid(writer, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    }
+    EXPECT_TRUE(onlyComplete);
+    const std::string last = readFileBytes(path);
+    EXPECT_TRUE(last == texts[0] || last == texts[1]);
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data / "quorvantix"))
+        count += entry.is_regular_file();
+    EXPECT_EQ(count, 1u);
 }

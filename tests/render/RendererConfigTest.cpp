@@ -1,5 +1,6 @@
 #include "CXmlDocument.h"
 #include "RendererConfig.h"
+#include "StderrCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -81,4 +82,35 @@ TEST(RendererConfig, MonitorAndForceOGL1)
     EXPECT_TRUE(configFrom("<config forceOGL1=\"True\"/>").forceOGL1);
     EXPECT_FALSE(configFrom("<config/>").forceOGL1);
     EXPECT_FALSE(configFrom(nullptr).forceOGL1);
+}
+
+// "1e308" reads as the number 1: a size is taken only as a plain number of pixels in range, and
+// one that is not keeps the size the program has without the file, with a line that says so.
+TEST(RendererConfig, ASizeOutOfRangeKeepsTheDefaultAndIsLogged)
+{
+    struct Case
+    {
+        const char* text;
+        int width, height;
+        bool logged;
+    } cases[] = {
+        {"<config fullscreen=\"false\" windowWidth=\"1e308\" windowHeight=\"1e308\"/>", 1280, 720, true},
+        {"<config fullscreen=\"false\" windowWidth=\"1600\" windowHeight=\"-900\"/>", 1280, 720, true},
+        {"<config fullscreen=\"false\" windowWidth=\"99999999999\" windowHeight=\"900\"/>", 1280, 720, true},
+        {"<config fullscreen=\"false\" windowWidth=\"50\" windowHeight=\"50\"/>", 1280, 720, true},
+        {"<config fullscreen=\"false\" windowWidth=\"0x640\" windowHeight=\"900\"/>", 1280, 720, true},
+        {"<config fullscreen=\"false\" windowWidth=\"1600\" windowHeight=\"900\"/>", 1600, 900, false},
+        {"<config fullscreen=\"false\" windowWidth=\"100\" windowHeight=\"16384\"/>", 100, 16384, false},
+        // Full screen: a screen size that is no size leaves the display's own.
+        {"<config fullscreen=\"true\" screenWidth=\"1e308\" screenHeight=\"1080\"/>", 0, 0, true},
+        {"<config fullscreen=\"true\" screenWidth=\"1920\" screenHeight=\"1080\"/>", 1920, 1080, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        StderrCapture log;
+        RendererConfig config = configFrom(c.text);
+        EXPECT_EQ(config.requestedWidth, c.width);
+        EXPECT_EQ(config.requestedHeight, c.height);
+        EXPECT_EQ(log.text().find("config.ini: ") != std::string::npos, c.logged) << log.text();
+    }
 }

@@ -110,6 +110,10 @@ std::string temporaryPath(const std::string& name)
     return base + name;
 }
 
+namespace {
+int consoleStream = -1;  // the standard error as it was before the log file, once that opened
+}
+
 bool openLogFile(const std::string& path)
 {
     // A new file every start: whatever is at the path (an old log or a planted link) is removed
@@ -119,9 +123,27 @@ bool openLogFile(const std::string& path)
     if (fd < 0)
         return false;
     std::fflush(stderr);
+    if (consoleStream < 0)
+        consoleStream = fcntl(2, F_DUPFD_CLOEXEC, 3);
     bool ok = dup2(fd, 2) >= 0;
     close(fd);
     return ok;
+}
+
+void logAndTell(const std::string& tag, const std::string& message)
+{
+    log(tag, message);
+    if (consoleStream < 0)
+        return;  // the standard error is no log file: the line went there already
+    const std::string line = message + "\n";
+    for (size_t done = 0; done < line.size();) {
+        const ssize_t n = write(consoleStream, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
 }
 
 bool changeDirectory(const std::string& directory)

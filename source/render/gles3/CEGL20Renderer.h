@@ -36,6 +36,7 @@ public:
 
     // --- shaders (CEGL20RendererShaders.cpp) ---
     void loadSceneShaders() override;
+    const char* missingProgram() const override;
     int getMaxShadowQuality() override;
     void setShadowQuality(int quality) override;
     bool compileProgram(CShaderProgram* program, const void* vertexCode, int vertexLength, const void* fragmentCode,

@@ -338,6 +338,15 @@ void CEGL20Renderer::loadSceneShaders()
     reloadSceneVariants();
 }
 
+const char* CEGL20Renderer::missingProgram() const
+{
+    if (!program2D)
+        return "2D (shader/vertexShaderCode2D)";
+    if (!program3D)
+        return "3D (shader/vertexShaderCode3D)";
+    return nullptr;
+}
+
 void CEGL20Renderer::reloadSceneVariants()
 {
     if (selected(selectNoTexCoords3D))

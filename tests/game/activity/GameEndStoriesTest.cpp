@@ -18,14 +18,21 @@
 #include "InputCodes.h"
 #include "MainActivity.h"
 #include "PackedFile.h"
+#include "StoragePaths.h"
 #include "SceneSpyRenderer.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdio>
 #include <functional>
@@ -37,7 +44,7 @@
 namespace {
 
 // Raw keys of the keyboard the player uses.
-constexpr uint32_t rawSpace = 0x40, rawReturn = 0x44, rawEscape = 0x45, rawF4 = 0x53, rawLeftAlt = 0x64;
+constexpr uint32_t rawSpace = 0x40, rawReturn = 0x44, rawEscape = 0x45, rawDown = 0x4D, rawF4 = 0x53, rawLeftAlt = 0x64;
 
 // What one start tells the next ones (and the test): text by name.
 using Notes = std::map<std::string, std::string>;
@@ -56,15 +63,18 @@ enum class Quit
 class ProgramRun
 {
 public:
-    ProgramRun()
+    // `content`: whether the game's content is expected to load (it does not from a damaged archive).
+    explicit ProgramRun(bool content = true)
     {
         keyStates = new float[keyStateCount]();
         game = new MainActivity();
         new SceneSpyRenderer(game);  // the renderer; the activity would delete it
         game->onCreate();
         game->onResume();
-        for (int i = 0; i < 100 && (!game->contentLoaded || game->loadingScreen->active); ++i)
+        for (int i = 0; i < 100 && running && (!game->contentLoaded || game->loadingScreen->active); ++i)
             turn();
+        if (!content)
+            return;
         EXPECT_TRUE(game->contentLoaded);
         settle();
     }
@@ -90,6 +100,13 @@ public:
     }
 
     bool inMenu() const { return game->menuScreen->active && !game->hud->active; }
+    void chooseSaveAndQuit()  // from the pause screen's first button, Continue, down to Save & quit
+    {
+        press(rawDown);
+        press(rawDown);
+        press(rawReturn);
+        settle();
+    }
     bool resumedInPause() const { return game->hud->active && game->pauseScreen->active; }
     std::string menuLine(const CLayoutObj* label) const { return label ? label->text : "(no label)"; }
     CLevel& stage() const { return *game->currentLevel; }
@@ -195,9 +212,59 @@ public:
     Notes notes;  // handed to the starts after this one
 };
 
+std::string recordFolderPath()
+{
+    return std::string(getenv("XDG_DATA_HOME")) + "/quorvantix";
+}
+
 std::string savedGamePath()
 {
-    return std::string(getenv("XDG_DATA_HOME")) + "/quorvantix/gamestate";
+    return recordFolderPath() + "/gamestate";
+}
+
+// A fingerprint of the saved game as it is on the disk, to be compared between starts.
+std::string savedGameFingerprint()
+{
+    return std::to_string(std::hash<std::string>()(readFileBytes(savedGamePath())));
+}
+
+// Makes the capabilities that let root write anywhere effective or not in this process.
+bool overridePermissions(bool on)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+        const uint32_t bit = 1u << (capability % 32);
+        __user_cap_data_struct& word = data[capability / 32];
+        word.effective = on ? (word.effective | (word.permitted & bit)) : (word.effective & ~bit);
+    }
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+// The record folder made read-only while the object lives. Root writes into any folder, so this
+// process gives up the capability to override permissions for as long (as root gets it back).
+class ReadOnlyRecordFolder
+{
+public:
+    ReadOnlyRecordFolder()
+    {
+        mkdir(recordFolderPath().c_str(), 0755);
+        EXPECT_EQ(chmod(recordFolderPath().c_str(), 0555), 0);
+        EXPECT_TRUE(overridePermissions(false));
+    }
+    ~ReadOnlyRecordFolder()
+    {
+        overridePermissions(true);
+        chmod(recordFolderPath().c_str(), 0755);
+    }
+};
+
+bool logHas(const std::string& text)
+{
+    std::fflush(nullptr);
+    return readFileBytes("Morlune.log").find(text) != std::string::npos;
 }
 
 // A saved game as a player might edit it, at the first stage of the game's own content.
@@ -208,6 +275,19 @@ void writeSavedGame(const std::string& paddleAttributes, const std::string& ball
         paddleAttributes + ">" + balls + "</paddle><level index=\"0\" name=\"level/level1\"/></savestate>";
     writeFileBytes(savedGamePath(), "");
     ASSERT_TRUE(writePackedFile(savedGamePath(), reinterpret_cast<const uint8_t*>(text.c_str()),
+                                static_cast<int32_t>(text.size() + 1)));
+}
+
+// A record as it is on the disk, in the record folder.
+void writeRecordBytes(const std::string& name, const std::string& bytes)
+{
+    writeFileBytes(recordFolderPath() + "/" + name, bytes);
+}
+
+void writePackedRecord(const std::string& name, const std::string& text)
+{
+    writeRecordBytes(name, "");
+    ASSERT_TRUE(writePackedFile(recordFolderPath() + "/" + name, reinterpret_cast<const uint8_t*>(text.c_str()),
                                 static_cast<int32_t>(text.size() + 1)));
 }
 
@@ -304,6 +384,12 @@ bool tellStory(const Story& story)
     }
     std::fflush(nullptr);
     return true;
+}
+
+void tellStories(const Story* begin, const Story* end);
+template <size_t n> void tellStories(const Story (&stories)[n])
+{
+    tellStories(stories, stories + n);
 }
 
 TEST(GameEndStories, WhateverThePlayerDoesAtTheEndTheRecordsHold)
@@ -431,6 +517,188 @@ TEST(GameEndStories, WhateverThePlayerDoesAtTheEndTheRecordsHold)
           })}},
     };
 
+    tellStories(stories);
+}
+
+TEST(GameEndStories, ASaveThatFailsIsSaidAndLosesNothing)
+{
+    const Story stories[] = {
+        {"save and quit into a read-only record folder, then onto a full disk",
+         {program([](ProgramRun& run, const Notes&) {
+              run.startGame();
+              run.play(3);
+              run.quit(Quit::altF4);
+              run.notes["saved"] = savedGameFingerprint();
+          }),
+          program([](ProgramRun& run, const Notes& before) {
+              ASSERT_TRUE(run.resumedInPause());
+              {
+                  ReadOnlyRecordFolder readOnly;
+                  run.chooseSaveAndQuit();
+              }
+              EXPECT_EQ(run.game->pauseScreen->gui.focused, run.game->pauseScreen->buttonSaveQuit);
+              struct Failure
+              {
+                  const char* what;
+                  int error;
+              } failures[] = {{"read-only", EACCES}, {"full", ENOSPC}};
+              for (size_t i = 0; i < 2; ++i) {
+                  SCOPED_TRACE(failures[i].what);
+                  if (failures[i].error == ENOSPC) {
+                      failNextFileWrite(ENOSPC);  // the disk is full for the next write
+                      run.press(rawReturn);
+                      run.settle();
+                  }
+                  EXPECT_TRUE(run.running);  // the program stays, in the pause screen
+                  EXPECT_TRUE(run.resumedInPause());
+                  ASSERT_EQ(run.hosts.requester.calls.size(), i + 1);
+                  const std::string& text = run.hosts.requester.calls[i].text;
+                  EXPECT_NE(text.find(savedGamePath() + ": " + std::strerror(failures[i].error)), std::string::npos)
+                      << text;
+                  EXPECT_EQ(savedGameFingerprint(), before.at("saved"));  // the game saved before is intact
+              }
+              run.press(rawReturn);  // the fault is gone: saved, and the program ends
+              for (int i = 0; i < 5 && run.running; ++i)
+                  run.turn();
+              EXPECT_FALSE(run.running);
+              run.game->onExit();
+              EXPECT_NE(savedGameFingerprint(), before.at("saved"));
+              run.notes["saved"] = savedGameFingerprint();
+          }),
+          program([](ProgramRun& run, const Notes& before) {
+              ASSERT_TRUE(run.resumedInPause());
+              EXPECT_EQ(savedGameFingerprint(), before.at("saved"));
+              run.quit(Quit::closeWindow);
+          })}},
+        {"the window closed while the record folder is read-only",
+         {program([](ProgramRun& run, const Notes&) {
+              run.startGame();
+              run.play(3);
+              run.quit(Quit::altF4);
+              run.notes["saved"] = savedGameFingerprint();
+              run.notes["time"] = run.game->formatGameTime();
+          }),
+          program([](ProgramRun& run, const Notes& before) {
+              ASSERT_TRUE(run.resumedInPause());
+              run.press(rawEscape);
+              run.play(3);
+              ReadOnlyRecordFolder readOnly;
+              run.quit(Quit::closeWindow);  // the program ends all the same
+              EXPECT_TRUE(
+                  logHas("The running game could not be saved: " + savedGamePath() + ": " + std::strerror(EACCES)));
+              EXPECT_EQ(savedGameFingerprint(), before.at("saved"));
+          }),
+          program([](ProgramRun& run, const Notes& before) {
+              ASSERT_TRUE(run.resumedInPause());  // the game saved before it
+              EXPECT_EQ(run.game->formatGameTime(), before.at("time"));
+              run.quit(Quit::closeWindow);
+          })}},
+        {"scores and settings that cannot be saved", {program([](ProgramRun& run, const Notes&) {
+             ReadOnlyRecordFolder readOnly;
+             for (int game = 0; game < 2; ++game) {
+                 run.startGame();
+                 run.loseGame();
+                 run.press(rawEscape);  // back to the menu
+                 run.settle();
+             }
+             run.game->saveSettings();
+             run.game->saveSettings();
+             // Told once for each, and logged at every failure.
+             std::map<std::string, int> told;
+             for (const FakeRequester::Call& call : run.hosts.requester.calls)
+                 ++told[call.text];
+             const std::string reason = std::string(": ") + std::strerror(EACCES);
+             EXPECT_EQ(told["The high scores could not be saved: " + recordFolderPath() + "/gamestatekey" + reason], 1);
+             EXPECT_EQ(told["The settings could not be saved: " + recordFolderPath() + "/config.xml" + reason], 1);
+             EXPECT_EQ(run.hosts.requester.calls.size(), 2u);
+             EXPECT_TRUE(logHas("could not write " + recordFolderPath() + "/config.xml" + reason));
+             EXPECT_TRUE(run.inMenu());
+             run.quit(Quit::escape);
+         })}},
+    };
+    tellStories(stories);
+}
+
+// Records that the program refuses, broken, hostile or edited beyond what a game has, each with a
+// line that names it and says why; the program starts all the same.
+TEST(GameEndStories, RefusedRecordsAreSaidAndTheGameStarts)
+{
+    const Story stories[] = {
+        {"broken records and a settings file of 100,000 attributes",
+         {[](const Notes&, Notes&) {
+              std::string settings = "<config";
+              for (int i = 0; i < 100000; ++i)
+                  settings += " a" + std::to_string(i) + "=\"1\"";
+              writeRecordBytes("config.xml", settings + "/>");
+              writeRecordBytes("gamestate", "this is no saved game");
+              writeRecordBytes("gamestatekey", std::string("6GOOS6\0", 7) + std::string(20, '\x7f'));
+          },
+          program([](ProgramRun& run, const Notes&) {
+              EXPECT_TRUE(run.inMenu());
+              EXPECT_TRUE(logHas("config.xml is not read: an element of it has 100000 attributes"));
+              EXPECT_TRUE(logHas("gamestate is not read: "));
+              EXPECT_TRUE(logHas("MathH: error deflating gamestatekey"));
+              run.quit(Quit::escape);
+          })}},
+        {"a saved game of numbers no game reaches",
+         {[](const Notes&, Notes&) { writeSavedGame("balls=\"3\" glowTimer=\"1e308\" glueTimer=\"-1e308\""); },
+          program([](ProgramRun& run, const Notes&) {
+              ASSERT_TRUE(run.resumedInPause());
+              EXPECT_TRUE(logHas("the saved game held 3 value(s) outside what a game can have"));
+              run.quit(Quit::closeWindow);
+          })}},
+        {"a saved game naming a stage outside the game's folder",
+         {[](const Notes&, Notes&) {
+              writePackedRecord("gamestate",
+                                "<savestate currentLevelIndex=\"0\"><paddle balls=\"3\"/>"
+                                "<level index=\"0\" name=\"../../../etc/passwd\"/></savestate>");
+          },
+          program([](ProgramRun& run, const Notes&) {
+              EXPECT_TRUE(run.inMenu());
+              EXPECT_TRUE(logHas("the saved game's stage \"../../../etc/passwd\" (index 0) is no stage of the game"));
+              run.quit(Quit::escape);
+          })}},
+    };
+    tellStories(stories);
+}
+
+// What the damaged archive lacks is said, on the requester and the terminal, and the program
+// ends with an error code rather than showing a black window until it is killed.
+TEST(GameEndStories, ADamagedDataFileIsSaidAndEndsTheProgram)
+{
+    TempFolder folder;
+    CurrentDirectory inFolder{folder.path()};
+    ScopedEnv records{"XDG_DATA_HOME", folder.path().c_str()};
+    std::string archive = readFileBytes(std::string(QV_BIN_DIR) + "/data.bin");
+    ASSERT_GT(archive.size(), 100000u);
+    // The entries' bytes are overwritten; the directory at the end and the index still open it.
+    for (size_t i = 64; i < archive.size() * 9 / 10; i += 97)
+        archive[i] = static_cast<char>(archive[i] ^ 0x5A);
+    writeFileBytes(folder / "data.bin", archive);
+    writeFileBytes(folder / "data.bin.cnt", readFileBytes(std::string(QV_BIN_DIR) + "/data.bin.cnt"));
+    Notes notes;
+    const bool ended = runStart(
+        [](const Notes&, Notes&) {
+            ProgramRun run(false);
+            for (int i = 0; i < 10 && run.running; ++i)
+                run.turn();
+            EXPECT_FALSE(run.running);
+            EXPECT_EQ(run.game->exitCode, 1);
+            EXPECT_FALSE(run.game->contentLoaded);
+            ASSERT_EQ(run.hosts.requester.calls.size(), 1u);
+            const std::string& text = run.hosts.requester.calls[0].text;
+            EXPECT_EQ(text.rfind("data.bin is damaged (", 0), 0u) << text;
+            EXPECT_NE(text.find("level/level1.tmx"), std::string::npos) << text;
+            EXPECT_NE(text.find("rebuild or reinstall the game"), std::string::npos) << text;
+            EXPECT_TRUE(logHas(text));
+            run.game->onExit();
+        },
+        notes, folder / "Morlune.log");
+    EXPECT_TRUE(ended) << readFileBytes(folder / "Morlune.log").substr(0, 4000);
+}
+
+void tellStories(const Story* begin, const Story* end)
+{
     // The stories do not share a thing: a few of them at a time, each in a process of its own.
     const size_t atOnce = 3;
     std::map<pid_t, const Story*> running;
@@ -443,15 +711,15 @@ TEST(GameEndStories, WhateverThePlayerDoesAtTheEndTheRecordsHold)
         EXPECT_TRUE(exitedCleanly(status)) << it->second->name;
         running.erase(it);
     };
-    for (const Story& story : stories) {
+    for (const Story* story = begin; story != end; ++story) {
         while (running.size() >= atOnce)
             collectOne();
         std::fflush(nullptr);
         const pid_t teller = fork();
         if (teller == 0)
-            _exit(tellStory(story) ? 0 : 1);
+            _exit(tellStory(*story) ? 0 : 1);
         ASSERT_GT(teller, 0);
-        running[teller] = &story;
+        running[teller] = story;
     }
     while (!running.empty())
         collectOne();

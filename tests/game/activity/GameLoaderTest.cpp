@@ -17,6 +17,7 @@
 #include "CSettingsScreen.h"
 #include "Display.h"
 #include "DrawingSpyRenderer.h"
+#include "FakeRequester.h"
 #include "MainActivity.h"
 #include "ScreenTestGame.h"
 #include "SoundBank.h"
@@ -43,17 +44,26 @@ protected:
     MainActivity* game = fixture.game;
 };
 
-TEST_F(GameLoader, WithoutContentTheMenuShowsAndNothingCanBePlayed)
+// Nothing to play and no screens to show it with: the loader says what is missing and ends the
+// run with an error code instead of leaving a black window.
+TEST_F(GameLoader, WithoutContentTheGameSaysWhatIsMissingAndEnds)
 {
     surfaceWidth = 1280;
     surfaceHeight = 720;
+    FakeRequester requester;
     game->loadContent();
-    EXPECT_TRUE(game->contentLoaded);
+    EXPECT_FALSE(game->contentLoaded);
+    EXPECT_EQ(game->quit, 1);
+    EXPECT_EQ(game->exitCode, 1);
+    ASSERT_EQ(requester.calls.size(), 1u);
+    EXPECT_EQ(requester.calls[0].text,
+              "data.bin is damaged (the level maps from level/level1.tmx, the layout menuscreen.xml, the layout "
+              "hud.xml, the layout pause.xml, the layout gameover.xml, the layout finish.xml, the layout "
+              "settings.xml cannot be read): rebuild or reinstall the game");
     EXPECT_TRUE(game->levels.empty());
     EXPECT_TRUE(game->levelOrder.empty());
     EXPECT_EQ(game->currentLevelIndex, 0);
     ASSERT_NE(game->menuScreen, nullptr);
-    EXPECT_TRUE(game->menuScreen->active);
     ASSERT_NE(game->camera, nullptr);
     ASSERT_NE(game->player, nullptr);
     EXPECT_EQ(game->player->inputState, game->combinedInput);
@@ -68,7 +78,7 @@ TEST_F(GameLoader, WithoutContentTheMenuShowsAndNothingCanBePlayed)
     EXPECT_EQ(game->burstEffects, bursts);
     EXPECT_EQ(game->playerEffects, players);
 
-    // The frame runs with it: the menu and the screens only.
+    // A frame that still comes before the run ends draws what there is.
     game->update(0.1f);
     game->draw(true);
 }
@@ -82,15 +92,18 @@ TEST_F(GameLoader, TheLoadingScreenIsOnShowBeforeTheContentIsRead)
     EXPECT_EQ(splashShownFlag, 0);
     // Frame steps as the framework runs them: an update, then a draw that is presented.
     int presentedFullyShown = 0;
-    for (int frame = 0; frame < 100 && !game->contentLoaded; ++frame) {
+    // The folder holds no content: the loader ends the run once it has read (and missed) it.
+    FakeRequester requester;
+    for (int frame = 0; frame < 100 && !game->quit; ++frame) {
         game->update(0.05f);
-        if (game->contentLoaded)
+        if (game->quit)
             break;
         game->draw(true);
         if (splashShownFlag == 0 && game->loadingScreen->fadeColour.a >= 1.0f)
             ++presentedFullyShown;
     }
-    EXPECT_TRUE(game->contentLoaded);
+    EXPECT_EQ(game->quit, 1);  // the loader ran
+    EXPECT_EQ(requester.calls.size(), 1u);
     EXPECT_GE(presentedFullyShown, 1);
     EXPECT_FALSE(game->loadingScreen->fadingIn);  // closing after the load
     splashShownFlag = 0;

@@ -59,13 +59,13 @@ TEST_F(MainActivityStart, OnCreateSetsTheCanvasAndReadsTheSettings)
     ASSERT_TRUE(packFolder(content.path(), folder / "data.bin"));
     // A save that a kill cut short left its temporary file beside the record.
     ScopedEnv records("XDG_DATA_HOME", folder.path().c_str());
-    writeFileBytes(folder / "quorvantix/gamestate.Ab12Cd", "half a record");
+    writeFileBytes(folder / "quorvantix/gamestate.quorvantix-tmp-Ab12Cd", "half a record");
 
     MainActivity* game = new MainActivity();
     RecordingRenderer* recorder = new RecordingRenderer(game, 1280, 720);
     renderer = recorder;
     game->onCreate();
-    EXPECT_FALSE(fileExists(folder / "quorvantix/gamestate.Ab12Cd"));
+    EXPECT_FALSE(fileExists(folder / "quorvantix/gamestate.quorvantix-tmp-Ab12Cd"));
     EXPECT_EQ(designWidth, 1920.0f);
     EXPECT_EQ(designHeight, 1080.0f);
     EXPECT_EQ(game->fitToWidth, 0);
