@@ -62,7 +62,7 @@ struct StartedActivity
     explicit StartedActivity(int width = 1280, int height = 720, std::vector<FakeJoysticks::Device> pads = {},
                              bool hostJoysticks = false)
     {
-        joysticks.devices = std::move(pads);  // found at the platform start only
+        joysticks.devices.assign(pads.begin(), pads.end());
         if (hostJoysticks)
             setHostJoysticks(nullptr);
         activity = new TestActivity();
