@@ -119,6 +119,11 @@ bool runLoopTurn(GameActivity& a, EventLoopState& s)
     return true;
 }
 
+bool quitRequested()
+{
+    return (currentActivity && currentActivity->quit) || hostWindow().quitPending();
+}
+
 void runEventLoop(GameActivity& a)
 {
     EventLoopState state;

@@ -73,6 +73,7 @@ public:
         return it == keymap.end() ? 0 : it->second;
     }
     int64_t framePeriod() override { return 0; }
+    bool quitPending() override { return false; }
 
     void key(uint32_t raw, bool down) { messages.push_back(rawKey(raw, down)); }
     static WindowMessage rawKey(uint32_t raw, bool down)
