@@ -1,9 +1,11 @@
 // The data archive with its index. An input is
-//   byte 0     flags: bit 0 no index file, bit 1 the index bytes as they stand (else packed)
+//   byte 0     flags: bit 0 no index file, bit 1 the index bytes as they stand (else packed),
+//              bit 2 opened with the build's archive password
 //   bytes 1-2  n, the length of the index text (little-endian; cut to what follows)
 //   n bytes    the index ("name|size|position" lines)
 //   the rest   the zip
 // The archive is mounted, every entry read whole, and the frame lists it holds listed.
+#include "BuildSettings.h"
 #include "CAssetArchive.h"
 #include "FuzzSupport.h"
 #include "MainActivity.h"
@@ -44,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         writeInputFile("fuzz.bin.cnt", image.data(), image.size());
     }
 
-    CAssetArchive* archive = CAssetArchive::open("fuzz.bin", (flags & 4) ? "password" : nullptr);
+    CAssetArchive* archive = CAssetArchive::open("fuzz.bin", (flags & 4) ? QUORVANTIX_ARCHIVE_PASSWORD : nullptr);
     if (archive) {
         std::vector<std::string> names;
         for (const char* name = CAssetArchive::nextName(archive, true); name && names.size() < maxEntriesRead;

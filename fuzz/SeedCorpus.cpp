@@ -1,8 +1,9 @@
 // Writes the seed corpus of every fuzz target from the project's own files:
-//   quorvantix_fuzz_seeds SEEDS DATA CONTENT FIXTURES ARCHIVE
+//   quorvantix_fuzz_seeds SEEDS DATA CONTENT FIXTURES ARCHIVE ENCRYPTED_ARCHIVE
 // SEEDS is emptied and gets one folder per target. DATA is the hand-written data/, CONTENT the
 // program's folder of the build (the generated models, sounds and fonts), FIXTURES the tests'
-// fixture folder, ARCHIVE a small archive made by the packer (its index beside it). The records
+// fixture folder, ARCHIVE a small archive made by the packer (its index beside it) and
+// ENCRYPTED_ARCHIVE the same made with --encrypt. The records
 // are written by the game itself: its settings, its high scores and a game saved while it runs.
 #include "CPlayer.h"
 #include "FuzzSupport.h"
@@ -65,7 +66,7 @@ std::string unpacked(const std::string& path)
     return text;
 }
 
-void seedArchive(const std::string& archive)
+void seedArchive(const std::string& archive, const std::string& encrypted)
 {
     const std::string zip = readFileBytes(archive);
     const std::string index = unpacked(archive + ".cnt");
@@ -74,6 +75,10 @@ void seedArchive(const std::string& archive)
     seed("archive", "plain-index", archiveInput(2, index, zip));
     seed("archive", "short-index", archiveInput(0, index.substr(0, index.find('\n') + 1), zip));
     seed("packed", "archive-index", readFileBytes(archive + ".cnt"));
+    // Flag 4: opened with the build's password.
+    const std::string encryptedZip = readFileBytes(encrypted);
+    seed("archive", "encrypted", archiveInput(4, unpacked(encrypted + ".cnt"), encryptedZip));
+    seed("archive", "encrypted-no-index", archiveInput(4 | 1, "", encryptedZip));
 }
 
 void seedRecords()
@@ -100,13 +105,13 @@ void seedRecords()
 
 int main(int argc, char** argv)
 {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: %s SEEDS DATA CONTENT FIXTURES ARCHIVE\n", argv[0]);
+    if (argc != 7) {
+        std::fprintf(stderr, "usage: %s SEEDS DATA CONTENT FIXTURES ARCHIVE ENCRYPTED_ARCHIVE\n", argv[0]);
         return 2;
     }
     seeds = fs::absolute(argv[1]).string();
     const fs::path data = fs::absolute(argv[2]), content = fs::absolute(argv[3]), fixtures = fs::absolute(argv[4]);
-    const std::string archive = fs::absolute(argv[5]).string();
+    const std::string archive = fs::absolute(argv[5]).string(), encrypted = fs::absolute(argv[6]).string();
     std::error_code error;
     fs::remove_all(seeds, error);
     // What the game logs while it writes its records goes beside the seeds, not into the build's output.
@@ -128,7 +133,7 @@ int main(int argc, char** argv)
         std::string bytes = readFileBytes(entry.path().string());
         writeFileBytes(entry.path().string(), bytes.substr(0, 12000));
     }
-    seedArchive(archive);
+    seedArchive(archive, encrypted);
     seedRecords();
     return 0;
 }

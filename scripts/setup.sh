@@ -13,7 +13,7 @@ play_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth unzip
+  xvfb xauth zip unzip python3
   clang libclang-rt-14-dev clang-format
 )
 

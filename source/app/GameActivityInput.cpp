@@ -113,6 +113,7 @@ void GameActivity::pollGamepads()
 {
     if (!gamepadManager)
         return;
+    gamepadManager->refresh();  // pads plugged in or pulled out since the last poll
     for (int i = 0; i < gamepadSlotCount; ++i) {
         if (gamepadManager->isConnected(i)) {
             if (!gamepadSlots[i]) {

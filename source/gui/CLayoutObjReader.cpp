@@ -9,6 +9,7 @@
 #include "CXmlDocument.h"
 #include "CXmlElement.h"
 #include "CXmlNode.h"
+#include "EventLoop.h"
 #include "RenderView.h"
 #include "Log.h"
 #include "MathH.h"
@@ -19,28 +20,100 @@
 
 namespace {
 
-// The files being read, outermost first: an include of one of them would never end.
-std::vector<std::string> filesInProgress;
-constexpr size_t deepestInclude = 32;
+// One layout file being read, with the includes it asked for so far.
+struct LayoutReading
+{
+    std::string key;
+    size_t includes = 0;
+};
 
+// The files being read, outermost first: an include of one of them would never end.
+std::vector<LayoutReading> filesInProgress;
+constexpr size_t deepestInclude = 32;
+// Includes fan out: a layout may include this many, and one load this many in all, so that
+// layouts that include each other many times over still end (with a log line).
+constexpr size_t includesPerLayout = 64;
+constexpr size_t includesPerLoad = 1024;
+
+// What the current load (from its outermost file down) has read and said.
+struct LoadState
+{
+    size_t includes = 0;
+    bool toldOfTheCap = false;
+    bool toldOfTheQuit = false;
+} currentLoad;
+
+// The name with its "." parts and repeated "/" gone and without ".xml", so that "a/b.xml",
+// "./a/b.xml", "a//b" and "a/./b.xml" are one file.
 std::string fileKey(const std::string& name)
 {
+    std::string key = !name.empty() && name[0] == '/' ? "/" : "";
+    for (size_t start = 0; start <= name.size();) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        if (end > start && name.compare(start, end - start, ".") != 0) {
+            if (!key.empty() && key.back() != '/')
+                key += '/';
+            key.append(name, start, end - start);
+        }
+        start = end + 1;
+    }
     const std::string suffix = ".xml";
-    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-        return name.substr(0, name.size() - suffix.size());
-    return name;
+    if (key.size() > suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0)
+        key.resize(key.size() - suffix.size());
+    return key;
 }
 
 struct FileInProgress
 {
-    explicit FileInProgress(const std::string& name) { filesInProgress.push_back(fileKey(name)); }
+    explicit FileInProgress(const std::string& name)
+    {
+        if (filesInProgress.empty())
+            currentLoad = LoadState();
+        filesInProgress.push_back({fileKey(name)});
+    }
     ~FileInProgress() { filesInProgress.pop_back(); }
 };
 
 bool alreadyInProgress(const std::string& name)
 {
+    const std::string key = fileKey(name);
     return filesInProgress.size() >= deepestInclude ||
-        std::find(filesInProgress.begin(), filesInProgress.end(), fileKey(name)) != filesInProgress.end();
+        std::any_of(filesInProgress.begin(), filesInProgress.end(),
+                    [&key](const LayoutReading& reading) { return reading.key == key; });
+}
+
+// Whether the layout being read may include another: within both caps, and while the program is
+// not asked to end (then the load stops where it is). Every include asked for counts.
+bool mayIncludeAnother()
+{
+    if (filesInProgress.empty())
+        return true;
+    LayoutReading& reading = filesInProgress.back();
+    const std::string& outermost = filesInProgress.front().key;
+    if (quitRequested()) {
+        if (!currentLoad.toldOfTheQuit)
+            log(engineTag, "the program is ending: the layout " + outermost + " is not read further");
+        currentLoad.toldOfTheQuit = true;
+        return false;
+    }
+    if (++reading.includes > includesPerLayout) {
+        if (reading.includes == includesPerLayout + 1)
+            log(engineTag,
+                "the layout " + reading.key + " includes more than " + std::to_string(includesPerLayout) +
+                    " layouts; the rest are left out");
+        return false;
+    }
+    if (++currentLoad.includes > includesPerLoad) {
+        if (!currentLoad.toldOfTheCap)
+            log(engineTag,
+                "the layout " + outermost + " includes more than " + std::to_string(includesPerLoad) +
+                    " layouts in all; the rest are left out");
+        currentLoad.toldOfTheCap = true;
+        return false;
+    }
+    return true;
 }
 
 // Case-insensitive test of the first letters of an element name (ASCII only).
@@ -124,6 +197,8 @@ CLayoutObj* CLayoutObj::load(const std::string& fileName, int x, int y, bool don
 bool CLayoutObj::include(const std::string& fileName, int x, int y, float speedX, float speedY)
 {
     next = prev = parent = firstChild = nullptr;
+    if (!mayIncludeAnother())
+        return false;
     if (alreadyInProgress(fileName)) {
         log(engineTag, "layout includes itself: " + fileName);
         return false;

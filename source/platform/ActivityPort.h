@@ -6,7 +6,12 @@
 class CActivityPort
 {
 public:
-    virtual ~CActivityPort() = default;
+    CActivityPort();  // the running one from now on
+    virtual ~CActivityPort();
+    CActivityPort(const CActivityPort&) = delete;
+    CActivityPort& operator=(const CActivityPort&) = delete;
+
+    static CActivityPort* running();  // the one made last and not yet deleted; null outside a run
 
     virtual void onCreate() = 0;  // platform start, renderer, audio, resources; may ask to quit
     virtual void onResume() = 0;

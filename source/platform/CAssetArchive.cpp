@@ -6,11 +6,13 @@
 #include "PackedFile.h"
 #include "TextUtils.h"
 #include "WorkCosts.h"
+#include "ZipCipher.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <unzip.h>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -49,7 +51,76 @@ bool currentEntryInfo(unzFile zip, unz_file_info64& info, std::string& name)
     return true;
 }
 
-constexpr uLong encryptedFlag = 1;
+constexpr uLong encryptedFlag = 1, trailingSizesFlag = 8, strongEncryptionFlag = 64;
+
+// An encrypted entry is opened raw (this host's zip library cannot decrypt), decrypted here and
+// inflated with zlib; the CRC of what comes out is checked. The whole `size` bytes, plus one NUL,
+// from the C allocator; null with `fault` said otherwise.
+uint8_t* readDecrypted(unzFile z, const unz_file_info64& info, const std::string& password, size_t size,
+                       std::string& fault)
+{
+    const bool deflated = info.compression_method == Z_DEFLATED;
+    if ((!deflated && info.compression_method != 0) || (info.flag & strongEncryptionFlag)) {
+        fault = "its encryption or compression is not the traditional zip kind";
+        return nullptr;
+    }
+    int method = 0, level = 0;
+    if (unzOpenCurrentFile3(z, &method, &level, 1, nullptr) != UNZ_OK) {
+        fault = "it does not open";
+        return nullptr;
+    }
+    ZipCipher cipher(password);
+    uint8_t header[ZipCipher::headerSize];
+    // The header repeats the CRC's high byte, or the DOS time's when the CRC follows the data.
+    const uint8_t check = static_cast<uint8_t>((info.flag & trailingSizesFlag) ? info.dosDate >> 8 : info.crc >> 24);
+    if (unzReadCurrentFile(z, header, sizeof header) != static_cast<int>(sizeof header) ||
+        !cipher.takeHeader(header, check)) {
+        unzCloseCurrentFile(z);
+        fault = "wrong password";
+        return nullptr;
+    }
+    uint8_t* bytes = static_cast<uint8_t*>(std::calloc(size + 1, 1));
+    z_stream inflater{};
+    bool ok = bytes && (!deflated || inflateInit2(&inflater, -MAX_WBITS) == Z_OK);
+    bool ended = !deflated;
+    size_t done = 0;
+    std::vector<uint8_t> chunk(ok ? 1 << 16 : 0);
+    for (int got; ok && (got = unzReadCurrentFile(z, chunk.data(), static_cast<unsigned>(chunk.size()))) != 0;) {
+        ok = got > 0;
+        if (!ok)
+            break;
+        cipher.decrypt(chunk.data(), static_cast<size_t>(got));
+        if (!deflated) {
+            ok = static_cast<size_t>(got) <= size - done;
+            if (ok)
+                std::memcpy(bytes + done, chunk.data(), static_cast<size_t>(got));
+            done += ok ? static_cast<size_t>(got) : 0;
+            continue;
+        }
+        inflater.next_in = chunk.data();
+        inflater.avail_in = static_cast<uInt>(got);
+        inflater.next_out = bytes + done;
+        inflater.avail_out = static_cast<uInt>(size - done);
+        const int inflated = inflate(&inflater, Z_NO_FLUSH);
+        done = size - inflater.avail_out;
+        ended = inflated == Z_STREAM_END;
+        // More data than the entry holds, or a stream that ended before its data did.
+        ok = (inflated == Z_OK || ended) && (inflater.avail_in == 0 || (ended && done == size));
+        if (ended)
+            break;
+    }
+    if (deflated && bytes)
+        inflateEnd(&inflater);
+    unzCloseCurrentFile(z);
+    if (ok && (!ended || done != size || crc32(0L, bytes, static_cast<uInt>(size)) != info.crc))
+        ok = false;
+    if (!ok) {
+        std::free(bytes);
+        fault = "its data is damaged";
+        return nullptr;
+    }
+    return bytes;
+}
 
 }  // namespace
 
@@ -159,32 +230,37 @@ CAssetData* CAssetArchive::readEntry(const Entry& entry, bool* indexDisagrees)
                 " bytes, more than an entry may hold; it is not read");
         return nullptr;
     }
-    int opened;
+    const size_t size = static_cast<size_t>(entry.size);
+    uint8_t* bytes = nullptr;
     if (info.flag & encryptedFlag) {
-        // Only an entry that says it is encrypted gets the password; this host's zip library
-        // cannot decrypt, so such an entry does not open here.
-        opened = hasPassword ? unzOpenCurrentFilePassword(z, password.c_str()) : UNZ_PARAMERROR;
-        if (opened != UNZ_OK) {
-            log(engineTag, "could not open the encrypted entry " + entry.name + " of " + path);
+        if (!hasPassword) {
+            log(engineTag, "the entry " + entry.name + " of " + path + " is encrypted and no password was given");
+            return nullptr;
+        }
+        std::string fault;
+        bytes = readDecrypted(z, info, password, size, fault);
+        if (!bytes) {
+            log(engineTag, "could not read the encrypted entry " + entry.name + " of " + path + ": " + fault);
             return nullptr;
         }
     } else {
-        opened = unzOpenCurrentFile(z);
-        if (opened != UNZ_OK) {
+        if (unzOpenCurrentFile(z) != UNZ_OK) {
             log(engineTag, "could not open the entry " + entry.name + " of " + path);
             return nullptr;
         }
+        bytes = static_cast<uint8_t*>(std::calloc(size + 1, 1));
+        int got = size == 0 || !bytes ? 0 : unzReadCurrentFile(z, bytes, static_cast<unsigned>(size));
+        // Closing checks the CRC once every byte was read.
+        int closed = unzCloseCurrentFile(z);
+        if (!bytes || got < 0 || static_cast<size_t>(got) != size || closed != UNZ_OK) {
+            log(engineTag, "the entry " + entry.name + " of " + path + " is damaged");
+            std::free(bytes);
+            return nullptr;
+        }
     }
-    const size_t size = static_cast<size_t>(entry.size);
-    uint8_t* bytes = static_cast<uint8_t*>(std::calloc(size + 1, 1));
     CAssetData* result = static_cast<CAssetData*>(std::malloc(sizeof(CAssetData)));
-    int got = size == 0 ? 0 : unzReadCurrentFile(z, bytes, static_cast<unsigned>(size));
-    // Closing checks the CRC once every byte was read.
-    int closed = unzCloseCurrentFile(z);
-    if (!bytes || !result || got < 0 || static_cast<size_t>(got) != size || closed != UNZ_OK) {
-        log(engineTag, "the entry " + entry.name + " of " + path + " is damaged");
+    if (!result) {
         std::free(bytes);
-        std::free(result);
         return nullptr;
     }
     result->size = entry.size;

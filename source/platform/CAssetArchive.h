@@ -37,7 +37,7 @@ public:
     static void shutdownSystem();  // nothing to release on this host
 
     // A new archive, or null when the zip cannot be opened. The password is kept for entries
-    // that are flagged as encrypted.
+    // that are flagged as encrypted (the traditional zip cipher); the others are read without it.
     static CAssetArchive* open(const std::string& path, const char* password);
     static void close(CAssetArchive* archive);
 

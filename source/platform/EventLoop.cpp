@@ -121,6 +121,12 @@ bool runLoopTurn(CActivityPort& a, EventLoopState& s)
     return true;
 }
 
+bool quitRequested()
+{
+    const CActivityPort* running = CActivityPort::running();
+    return (running && running->quitRequested()) || hostWindow().quitPending();
+}
+
 void runEventLoop(CActivityPort& a)
 {
     EventLoopState state;

@@ -25,6 +25,11 @@ bool handleWindowMessage(CActivityPort& activity, const WindowMessage& message, 
 bool runLoopTurn(CActivityPort& activity, EventLoopState& state);
 void runEventLoop(CActivityPort& activity);
 
+// True once the program is asked to end: the running activity's quit flag, or a window close or
+// SIGTERM waiting among the window messages (the loop still gets it). Long loading loops check
+// it and stop early, so that the program ends soon after.
+bool quitRequested();
+
 // The character of a raw key without qualifiers: 0 without a keymap, 1 when the key gives no
 // character, else the character.
 unsigned mapRawKey(uint32_t rawCode);

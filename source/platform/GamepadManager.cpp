@@ -4,6 +4,7 @@
 #include "HostJoysticks.h"
 #include "InputCodes.h"
 
+#include <algorithm>
 #include <cstdio>
 
 GamepadManager* gamepadManager = nullptr;
@@ -18,6 +19,24 @@ uint32_t ask(uint32_t id, int query, uint32_t element)
     if (!hostJoysticks().query(id, query, element, answer))
         return 0;
     return answer;
+}
+
+// The device's counts and offsets, as its host describes them now.
+void describe(GamepadDevice& d)
+{
+    const uint32_t id = d.identifier;
+    d.axisCount = ask(id, CHostJoysticks::axisCount, 0);
+    d.buttonCount = ask(id, CHostJoysticks::buttonCount, 0);
+    d.hatCount = ask(id, CHostJoysticks::hatCount, 0);
+    d.buttonOffsets.clear();
+    d.hatOffsets.clear();
+    d.axes.clear();
+    for (uint32_t j = 0; j < d.buttonCount; ++j)
+        d.buttonOffsets.push_back(ask(id, CHostJoysticks::buttonOffset, j));
+    for (uint32_t j = 0; j < d.hatCount; ++j)
+        d.hatOffsets.push_back(ask(id, CHostJoysticks::hatOffset, j));
+    for (uint32_t j = 0; j < d.axisCount; ++j)
+        d.axes.push_back({ask(id, CHostJoysticks::axisKind, j), ask(id, CHostJoysticks::axisOffset, j)});
 }
 
 }  // namespace
@@ -48,42 +67,85 @@ bool GamepadManager::init()
         return false;
     }
     serviceOpen = true;
+    host.changed();  // what is there now is taken below
+    devices.clear();
+    placesUsed = 0;
+    takeDevices();
+    return true;
+}
+
+void GamepadManager::enumerateDevices()
+{
+    enumerated.count = 0;
     // Every device is offered, so the list is filled whatever the visitor answers.
-    host.enumerate(
+    hostJoysticks().enumerate(
         [](uint32_t id, uint32_t type, void* context) {
             GamepadManager::enumerateDevice(id, type, static_cast<EnumerationList*>(context));
             return static_cast<EnumerationList*>(context)->count < maxEnumerated;
         },
         &enumerated);
+}
 
-    devices.assign(enumerated.count, GamepadDevice());
+bool GamepadManager::listed(uint32_t id) const
+{
+    for (uint32_t i = 0; i < enumerated.count; ++i)
+        if (enumerated.ids[i] == id && enumerated.types[i] == CHostJoysticks::joystickType)
+            return true;
+    return false;
+}
+
+bool GamepadManager::refresh()
+{
+    if (!serviceOpen || !hostJoysticks().changed())
+        return false;
+    takeDevices();
+    return true;
+}
+
+void GamepadManager::takeDevices()
+{
+    CHostJoysticks& host = hostJoysticks();
+    enumerateDevices();
+    for (GamepadDevice& d : devices) {
+        if (d.identifier == 0)
+            continue;
+        if (!listed(d.identifier)) {
+            if (d.handle)
+                host.release(d.handle);
+            d = GamepadDevice();
+        } else {
+            describe(d);  // an axis may have turned out to be a trigger
+        }
+    }
     for (uint32_t i = 0; i < enumerated.count; ++i) {
-        if (enumerated.types[i] != CHostJoysticks::joystickType)
+        const uint32_t id = enumerated.ids[i];
+        if (enumerated.types[i] != CHostJoysticks::joystickType || ask(id, CHostJoysticks::connected, 0) == 0)
             continue;
-        uint32_t id = enumerated.ids[i];
-        if (ask(id, CHostJoysticks::connected, 0) == 0)
+        bool known = false;
+        for (const GamepadDevice& d : devices)
+            known = known || d.identifier == id;
+        if (known)
             continue;
-        GamepadDevice& d = devices[static_cast<size_t>(deviceCount)];
+        size_t place = 0;
+        while (place < devices.size() && devices[place].identifier != 0)
+            ++place;
+        if (place == devices.size())
+            devices.emplace_back();
+        GamepadDevice& d = devices[place];
         d.identifier = id;
         d.handle = host.obtain(id);
-        d.axisCount = ask(id, CHostJoysticks::axisCount, 0);
-        d.buttonCount = ask(id, CHostJoysticks::buttonCount, 0);
-        d.hatCount = ask(id, CHostJoysticks::hatCount, 0);
-        for (uint32_t j = 0; j < d.buttonCount; ++j)
-            d.buttonOffsets.push_back(ask(id, CHostJoysticks::buttonOffset, j));
-        for (uint32_t j = 0; j < d.hatCount; ++j)
-            d.hatOffsets.push_back(ask(id, CHostJoysticks::hatOffset, j));
-        for (uint32_t j = 0; j < d.axisCount; ++j)
-            d.axes.push_back({ask(id, CHostJoysticks::axisKind, j), ask(id, CHostJoysticks::axisOffset, j)});
-        ++deviceCount;
+        d.followsAnother = place < placesUsed;
+        describe(d);
     }
-    devices.resize(static_cast<size_t>(deviceCount));
-    return true;
+    placesUsed = std::max(placesUsed, devices.size());
+    while (!devices.empty() && devices.back().identifier == 0)
+        devices.pop_back();
+    deviceCount = static_cast<int32_t>(devices.size());
 }
 
 bool GamepadManager::isConnected(int index)
 {
-    if (index < 0 || index >= deviceCount)
+    if (index < 0 || index >= deviceCount || devices[static_cast<size_t>(index)].identifier == 0)
         return false;
     return ask(devices[static_cast<size_t>(index)].identifier, CHostJoysticks::connected, 0) != 0;
 }
@@ -92,10 +154,14 @@ void GamepadManager::read(GamePadState* state, int index)
 {
     if (!state || index < 0 || index >= deviceCount)
         return;
+    GamepadDevice& d = devices[static_cast<size_t>(index)];
+    if (d.followsAnother) {
+        state->reset();
+        d.followsAnother = false;
+    }
     state->active = isConnected(index) ? 1 : 0;
     if (!state->active)
         return;
-    GamepadDevice& d = devices[static_cast<size_t>(index)];
     const int32_t* block = nullptr;
     uint32_t words = 0;
     if (hostJoysticks().read(d.handle, block, words) && block) {

@@ -39,6 +39,9 @@ public:
     // no layout, 0 when the key gives no character.
     virtual int keymapCharacter(uint32_t rawCode) = 0;
     virtual int64_t framePeriod() = 0;  // the display's frame period in nanoseconds; 0 unknown
+    // True while a request to end the program (the window closed, SIGTERM) waits among the
+    // messages; it stays there for nextMessage.
+    virtual bool quitPending() = 0;
 };
 
 CHostWindow& hostWindow();

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cmath>
+#include <csignal>
 
 #include "CAssetArchive.h"
 #include "CFont.h"
 #include "CLayoutObj.h"
 #include "CSpriteAnimation.h"
 #include "CTexture.h"
+#include "HostWindow.h"
 #include "LayoutTestFolder.h"
 #include "MathH.h"
 #include "PackerRun.h"
@@ -33,7 +37,29 @@ protected:
         EXPECT_NE(n, nullptr) << name;
         return n;
     }
+    void unload()
+    {
+        CLayoutObj::destroyTree(root);
+        root = nullptr;
+    }
 };
+
+// The nodes of a tree (and of the trees after it) whose name begins with `prefix`.
+int countNamed(const CLayoutObj* n, const std::string& prefix)
+{
+    int count = 0;
+    for (; n; n = n->next)
+        count += (n->name.compare(0, prefix.size(), prefix) == 0 ? 1 : 0) + countNamed(n->firstChild, prefix);
+    return count;
+}
+
+int occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
 
 TEST_F(LayoutReaderTest, PlacesAndAlignsNodesOnTheCanvas)
 {
@@ -202,6 +228,99 @@ TEST_F(LayoutReaderTest, IncludedFilesStartAtTheCanvasOrigin)
     EXPECT_EQ(node("nowhere")->firstChild, nullptr);
     EXPECT_NE(log.text().find("layouts/nowhere"), std::string::npos);
     EXPECT_NE(node("last"), nullptr);
+}
+
+TEST_F(LayoutReaderTest, ALayoutIncludingItselfUnderAnotherSpellingIsCaughtAtOnce)
+{
+    for (const char* spelling : {"layouts/self.xml", "./layouts/self", ".//layouts/self.xml", "layouts//self",
+                                 "layouts/./self.xml", "./././layouts///self"}) {
+        data.file("layouts/self.xml",
+                  std::string("<s name='self'><include name='again' source='") + spelling +
+                      "'/><include name='other' source='layouts/part'/></s>");
+        StderrCapture log;
+        ASSERT_NE(load("layouts/self"), nullptr) << spelling;
+        EXPECT_EQ(node("again")->firstChild, nullptr) << spelling;
+        EXPECT_EQ(countNamed(root, "self"), 1) << spelling;
+        EXPECT_EQ(countNamed(root, "partRoot"), 1) << spelling;  // another file is still another file
+        EXPECT_EQ(occurrences(log.text(), std::string("layout includes itself: ") + spelling), 1) << log.text();
+        unload();
+    }
+}
+
+TEST_F(LayoutReaderTest, IncludesAreCappedPerLayoutAndPerLoad)
+{
+    // A layout that asks for a hundred parts gets 64 of them.
+    std::string many = "<m name='many'>";
+    for (int i = 0; i < 100; ++i)
+        many += "<include source='layouts/part'/>";
+    data.file("layouts/many.xml", many + "</m>");
+    {
+        StderrCapture log;
+        ASSERT_NE(load("layouts/many"), nullptr);
+        EXPECT_EQ(countNamed(root, "partRoot"), 64);
+        EXPECT_EQ(
+            occurrences(log.text(), "the layout layouts/many includes more than 64 layouts; the rest are left out"), 1)
+            << log.text();
+        unload();
+    }
+
+    // Six levels of four includes each would read 5460 files; one load reads 1024.
+    for (int level = 0; level < 6; ++level) {
+        std::string text = "<f name='f" + std::to_string(level) + "'>";
+        for (int i = 0; i < 4; ++i)
+            text += "<include source='layouts/f" + std::to_string(level + 1) + "'/>";
+        data.file("layouts/f" + std::to_string(level) + ".xml", text + "</f>");
+    }
+    data.file("layouts/f6.xml", "<f name='f6'/>");
+    for (int load = 0; load < 2; ++load) {  // every load has the whole allowance
+        StderrCapture log;
+        ASSERT_NE(this->load("layouts/f0"), nullptr);
+        EXPECT_EQ(countNamed(root, "f"), 1 + 1024);
+        EXPECT_EQ(occurrences(log.text(),
+                              "the layout layouts/f0 includes more than 1024 layouts in all; the rest are left out"),
+                  1);
+        unload();
+    }
+}
+
+TEST_F(LayoutReaderTest, AQuitRequestStopsTheIncludes)
+{
+    struct Case
+    {
+        const char* what;
+        void (*ask)(GameActivity& activity);
+        void (*undo)(GameActivity& activity);
+    } cases[] = {
+        {"SIGTERM",
+         [](GameActivity&) {
+             ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+             std::raise(SIGTERM);
+         },
+         [](GameActivity&) {
+             // The request is still there for the event loop.
+             WindowMessage m;
+             EXPECT_TRUE(defaultHostWindow().nextMessage(m));
+             EXPECT_EQ(m.kind, WindowMessageKind::CloseWindow);
+             SDL_Quit();
+         }},
+        {"the activity quits", [](GameActivity& a) { a.requestQuit(); }, [](GameActivity& a) { a.quit = 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.ask(data.activity);
+        StderrCapture log;
+        ASSERT_NE(load("layouts/includer"), nullptr);
+        // Of these only the include node "loop" is there; the file itself is read to its end.
+        EXPECT_EQ(countNamed(root, "partRoot") + countNamed(root, "loop"), 1);
+        EXPECT_NE(node("last"), nullptr);
+        EXPECT_EQ(occurrences(log.text(), "the program is ending: the layout layouts/includer is not read further"), 1)
+            << log.text();
+        unload();
+        c.undo(data.activity);
+    }
+    // Without the request the same layout is read whole.
+    ASSERT_NE(load("layouts/includer"), nullptr);
+    EXPECT_EQ(countNamed(root, "partRoot"), 1);
 }
 
 TEST_F(LayoutReaderTest, AFileThatCannotBeReadGivesNoTreeAndALogLine)

@@ -37,6 +37,41 @@ uint16_t get16(const std::string& b, size_t at)
     return static_cast<uint16_t>(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
 }
 
+// Runs a shell command: its standard output, and its exit status in `status`.
+std::string run(const std::string& command, int* status = nullptr)
+{
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) {
+        ADD_FAILURE() << command;
+        return {};
+    }
+    std::string text;
+    char chunk[4096];
+    for (size_t n; (n = fread(chunk, 1, sizeof chunk, out)) > 0;)
+        text.append(chunk, n);
+    const int result = pclose(out);
+    if (status)
+        *status = result;
+    return text;
+}
+
+// Each entry's general-purpose flags, by name.
+std::map<std::string, uLong> entryFlags(const std::string& path)
+{
+    std::map<std::string, uLong> flags;
+    unzFile zip = unzOpen(path.c_str());
+    EXPECT_NE(zip, nullptr) << path;
+    for (int r = zip ? unzGoToFirstFile(zip) : UNZ_END_OF_LIST_OF_FILE; r == UNZ_OK; r = unzGoToNextFile(zip)) {
+        unz_file_info64 info;
+        char name[256] = {};
+        unzGetCurrentFileInfo64(zip, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0);
+        flags[name] = info.flag;
+    }
+    if (zip)
+        unzClose(zip);
+    return flags;
+}
+
 // Where an entry's headers and data lie in a zip image.
 struct ZipPlace
 {
@@ -132,23 +167,14 @@ protected:
 
 TEST_F(AssetArchive, PackerWritesAZipThatUnzipReads)
 {
-    FILE* list = popen(("unzip -l '" + archivePath + "'").c_str(), "r");
-    ASSERT_NE(list, nullptr);
-    std::string listing;
-    char chunk[4096];
-    for (size_t n; (n = fread(chunk, 1, sizeof chunk, list)) > 0;)
-        listing.append(chunk, n);
-    ASSERT_EQ(pclose(list), 0);
+    int status = -1;
+    const std::string listing = run("unzip -l '" + archivePath + "'", &status);
+    ASSERT_EQ(status, 0);
     for (const char* name : {"gfx/", "gfx/sub/", "gfx/a.png", "gfx/sub/deep.txt", "level/level1.tmx", "empty.txt"})
         EXPECT_NE(listing.find(name), std::string::npos) << name;
     for (const auto& file : files) {
-        FILE* entry = popen(("unzip -p '" + archivePath + "' '" + file.first + "'").c_str(), "r");
-        ASSERT_NE(entry, nullptr);
-        std::string bytes;
-        for (size_t n; (n = fread(chunk, 1, sizeof chunk, entry)) > 0;)
-            bytes.append(chunk, n);
-        EXPECT_EQ(pclose(entry), 0) << file.first;
-        EXPECT_EQ(bytes, file.second) << file.first;
+        EXPECT_EQ(run("unzip -p '" + archivePath + "' '" + file.first + "'", &status), file.second) << file.first;
+        EXPECT_EQ(status, 0) << file.first;
     }
 }
 
@@ -302,6 +328,86 @@ TEST_F(AssetArchive, EncryptedAndDamagedEntriesReadAsNull)
     }
 }
 
+TEST_F(AssetArchive, ReadsWhatInfoZipEncrypted)
+{
+    const std::string password = "open sesame";
+    const std::string zipPath = folder / "info.zip";
+    struct Case
+    {
+        const char* what;
+        const char* options;
+    } cases[] = {{"deflated", ""}, {"stored", "-0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(zipPath.c_str());
+        int status = -1;
+        run("cd '" + content.path() + "' && zip -q -r " + c.options + " -P '" + password + "' '" + zipPath + "' .",
+            &status);
+        ASSERT_EQ(status, 0);
+        // zip encrypts as it writes: the CRC follows the data, and the header repeats the DOS
+        // time's high byte instead of the CRC's.
+        std::map<std::string, uLong> flags = entryFlags(zipPath);
+        for (const auto& file : files)
+            EXPECT_TRUE(file.second.empty() || (flags[file.first] & 9) == 9) << file.first << ": " << flags[file.first];
+
+        CAssetArchive* archive = CAssetArchive::open(zipPath, password.c_str());
+        ASSERT_NE(archive, nullptr);
+        expectEveryFile(archive);
+        CAssetArchive::close(archive);
+
+        for (const char* wrong : {"open sesamE", static_cast<const char*>(nullptr)}) {
+            archive = CAssetArchive::open(zipPath, wrong);
+            StderrCapture log;
+            for (const char* name : {"gfx/a.png", "big.bin", "Case.txt"}) {
+                EXPECT_EQ(readEntry(archive, name), "<null>") << name;
+                EXPECT_NE(log.text().find(std::string(name) + " of " + zipPath), std::string::npos) << log.text();
+            }
+            CAssetArchive::close(archive);
+        }
+    }
+}
+
+TEST_F(AssetArchive, PackerEncryptsTheFilesUnderTheBuildPassword)
+{
+    const std::string encrypted = folder / "encrypted.bin";
+    ASSERT_TRUE(packFolder(content.path(), encrypted, true));
+    // The sizes and the CRC come before the data: the header repeats the CRC's high byte.
+    for (const auto& entry : entryFlags(encrypted))
+        EXPECT_EQ(entry.second & 9, entry.first.back() == '/' ? 0u : 1u) << entry.first;
+    // The same folder still gives the same archive.
+    ASSERT_TRUE(packFolder(content.path(), folder / "again.bin", true));
+    EXPECT_EQ(readFileBytes(folder / "again.bin"), readFileBytes(encrypted));
+
+    for (bool withIndex : {true, false}) {
+        if (!withIndex)
+            std::remove((encrypted + ".cnt").c_str());
+        CAssetArchive* archive = CAssetArchive::open(encrypted, QUORVANTIX_ARCHIVE_PASSWORD);
+        ASSERT_NE(archive, nullptr);
+        expectEveryFile(archive);
+        CAssetArchive::close(archive);
+    }
+
+    CAssetArchive* archive = CAssetArchive::open(encrypted, "not the password");
+    StderrCapture log;
+    EXPECT_EQ(readEntry(archive, "gfx/sub/deep.txt"), "<null>");
+    EXPECT_NE(log.text().find("gfx/sub/deep.txt of " + encrypted + ": wrong password"), std::string::npos)
+        << log.text();
+    EXPECT_EQ(log.text().find("not the password"), std::string::npos) << "the password is never logged";
+    CAssetArchive::close(archive);
+
+    // Python's zipfile has a decrypter of its own.
+    const std::string extract = "python3 -c 'import sys, zipfile; "
+                                "zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2], pwd=sys.argv[3].encode())' '" +
+        encrypted + "' '" + folder / "python" + "' ";
+    int status = -1;
+    run(extract + "'" QUORVANTIX_ARCHIVE_PASSWORD "'", &status);
+    ASSERT_EQ(status, 0);
+    for (const auto& file : files)
+        EXPECT_EQ(readFileBytes(folder / ("python/" + file.first)), file.second) << file.first;
+    run(extract + "'wrong' 2>/dev/null", &status);
+    EXPECT_NE(status, 0);
+}
+
 TEST_F(AssetArchive, NextNameSkipsFoldersAndEmptyFiles)
 {
     std::remove((archivePath + ".cnt").c_str());
@@ -349,6 +455,28 @@ TEST_F(AssetArchive, ReadsFromSeveralThreadsAtOnce)
     CAssetArchive::close(archive);
 }
 
+namespace {
+
+// Every file below `folder` is the archive's entry of its relative name, byte for byte.
+void expectEveryFileOf(const std::string& folder, CAssetArchive* archive)
+{
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::string name = entry.path().lexically_relative(folder).generic_string();
+        CAssetData* data = CAssetArchive::read(archive, name);
+        ASSERT_NE(data, nullptr) << name;
+        EXPECT_TRUE(std::string(reinterpret_cast<char*>(data->data), size_t(data->size)) == readFileBytes(entry.path()))
+            << name;
+        CAssetArchive::freeData(data);
+        ++count;
+    }
+    EXPECT_GT(count, 0u);
+}
+
+}  // namespace
+
 TEST(DataArchive, TheBuiltArchiveHoldsTheHandWrittenContent)
 {
     const std::string path = std::string(QV_BIN_DIR) + "/data.bin";
@@ -356,18 +484,22 @@ TEST(DataArchive, TheBuiltArchiveHoldsTheHandWrittenContent)
         GTEST_SKIP() << path << " is made by the data_archive target";
     CAssetArchive* archive = CAssetArchive::open(path, QUORVANTIX_ARCHIVE_PASSWORD);
     ASSERT_NE(archive, nullptr);
-    size_t count = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(QV_TEST_DATA_DIR)) {
-        if (!entry.is_regular_file())
-            continue;
-        std::string name = entry.path().lexically_relative(QV_TEST_DATA_DIR).generic_string();
-        CAssetData* data = CAssetArchive::read(archive, name);
-        ASSERT_NE(data, nullptr) << name;
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(data->data), size_t(data->size)), readFileBytes(entry.path()))
-            << name;
-        CAssetArchive::freeData(data);
-        ++count;
-    }
-    EXPECT_GT(count, 0u);
+    // Encrypted as the build was told.
+    for (const auto& entry : entryFlags(path))
+        EXPECT_EQ(entry.second & 1, entry.first.back() != '/' && QV_DATA_ENCRYPTED ? 1u : 0u) << entry.first;
+    expectEveryFileOf(QV_TEST_DATA_DIR, archive);
+    CAssetArchive::close(archive);
+}
+
+TEST(DataArchive, TheGamesContentReadsBackEncrypted)
+{
+    const std::string stage = QV_CONTENT_STAGE_DIR;
+    if (!std::filesystem::is_directory(stage))
+        GTEST_SKIP() << stage << " is made by the data_archive target";
+    TempFolder folder;
+    ASSERT_TRUE(packFolder(stage, folder / "data.bin", true));
+    CAssetArchive* archive = CAssetArchive::open(folder / "data.bin", QUORVANTIX_ARCHIVE_PASSWORD);
+    ASSERT_NE(archive, nullptr);
+    expectEveryFileOf(stage, archive);
     CAssetArchive::close(archive);
 }

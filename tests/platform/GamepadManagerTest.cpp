@@ -149,4 +149,45 @@ TEST(GamepadManager, OffsetsOutsideTheBlockReadNothing)
     EXPECT_EQ(state.values[padAxisY], 0.0f);
 }
 
+TEST(GamepadManager, LooksAgainWhenTheHostTellsOfAChange)
+{
+    FakeJoysticks host;
+    host.devices = {pad({1, 2}, 1, 0), pad({1, 2}, 1, 0)};
+    GamepadManager manager;
+    ASSERT_TRUE(manager.init());
+    ASSERT_EQ(manager.deviceCount, 2);
+
+    // Unannounced, nothing is looked at.
+    host.devices.push_back(pad({1}, 1, 0));
+    EXPECT_FALSE(manager.refresh());
+    EXPECT_EQ(manager.deviceCount, 2);
+    host.devices.pop_back();
+
+    // The first pad goes: it is let go and its place stays free; the second keeps its place.
+    host.pullOut(0);
+    EXPECT_TRUE(manager.refresh());
+    ASSERT_EQ(manager.deviceCount, 2);
+    EXPECT_EQ(host.released, std::vector<FakeJoysticks::Device*>{&host.devices[0]});
+    EXPECT_FALSE(manager.isConnected(0));
+    EXPECT_EQ(manager.devices[1].identifier, 2u);
+
+    // A new pad takes the free place; a description that changed is taken again.
+    host.devices[1].axisKinds = {1, 0};
+    host.plugIn(pad({1, 2, 3}, 2, 1));
+    EXPECT_TRUE(manager.refresh());
+    ASSERT_EQ(manager.deviceCount, 2);
+    EXPECT_EQ(manager.devices[0].identifier, 3u);
+    EXPECT_EQ(manager.devices[0].axisCount, 3u);
+    EXPECT_EQ(manager.devices[0].hatOffsets, std::vector<uint32_t>{5});
+    EXPECT_EQ(manager.devices[1].axes[1].kind, 0u);
+    EXPECT_TRUE(manager.isConnected(0));
+
+    // The last place is given up with its pad.
+    host.pullOut(1);
+    EXPECT_TRUE(manager.refresh());
+    EXPECT_EQ(manager.deviceCount, 1);
+    manager.release();
+    EXPECT_EQ(host.releases, 3);
+}
+
 }  // namespace

@@ -112,4 +112,41 @@ TEST_F(Roll, AGamepadThatGoesAwayIsIgnored)
     EXPECT_EQ(a.combinedInput->active, 0);
 }
 
+TEST_F(Roll, PadsPluggedInAfterTheStartPlayAndOnesPulledOutAreLetGo)
+{
+    StartedActivity s;  // no pad at the start
+    GameActivity& a = *s.activity;
+    FakeJoysticks& host = s.joysticks;
+    host.plugIn(stick());
+    host.devices[0].block[4] = 1;  // button 0
+    a.rollInput();
+    EXPECT_EQ(a.combinedInput->values[padButton0], 1.0f);
+    EXPECT_EQ(a.combinedInput->suppliers[padButton0], a.gamepads[0]);
+
+    host.plugIn(stick());
+    host.devices[1].block[0] = word(-0.8f);
+    a.rollInput();
+    EXPECT_LT(a.combinedInput->values[padAxisX], -0.7f);
+    EXPECT_EQ(a.combinedInput->suppliers[padAxisX], a.gamepads[1]);
+
+    // Pulled out with its button held: let go, and the button is up.
+    host.pullOut(0);
+    a.rollInput();
+    EXPECT_EQ(host.released, std::vector<FakeJoysticks::Device*>{&host.devices[0]});
+    EXPECT_EQ(a.combinedInput->values[padButton0], 0.0f);
+    ASSERT_NE(gamepadSlots[0], nullptr);
+    EXPECT_EQ(gamepadSlots[0]->active, 0);
+
+    // The next pad takes the first slot and starts with nothing of the one before.
+    FakeJoysticks::Device pressless = stick();
+    pressless.buttons = 0;
+    pressless.block.resize(4);
+    host.plugIn(pressless);
+    a.rollInput();
+    EXPECT_EQ(gamepadSlots[0]->active, 1);
+    EXPECT_EQ(a.gamepads[0]->values[padButton0], 0.0f);
+    EXPECT_EQ(a.combinedInput->values[padButton0], 0.0f);
+    EXPECT_EQ(gamepadDeviceRecords.size(), 2u);
+}
+
 }  // namespace

@@ -73,6 +73,7 @@ public:
         return it == keymap.end() ? 0 : it->second;
     }
     int64_t framePeriod() override { return 0; }
+    bool quitPending() override { return false; }
 
     void key(uint32_t raw, bool down) { messages.push_back(rawKey(raw, down)); }
     static WindowMessage rawKey(uint32_t raw, bool down)
@@ -104,14 +105,17 @@ public:
 };
 
 // Joysticks described by tables: per device its axis kinds, button count, hat count and the
-// current data block (axes, then buttons, then hats).
+// current data block (axes, then buttons, then hats). A device's identifier is its position + 1;
+// one plugged in later is added at the end (its neighbours stay where they are), one pulled out
+// is no longer present; plugIn and pullOut tell the next changed() so.
 class FakeJoysticks : public CHostJoysticks
 {
 public:
     struct Device
     {
         uint32_t type = joystickType;
-        bool connected = true;
+        bool present = true;    // enumerated; its identifier answers
+        bool connected = true;  // what the connected query answers
         std::vector<uint32_t> axisKinds;
         uint32_t buttons = 0;
         uint32_t hats = 0;
@@ -131,12 +135,12 @@ public:
     void enumerate(bool (*visit)(uint32_t, uint32_t, void*), void* context) override
     {
         for (size_t i = 0; i < devices.size(); ++i)
-            if (!visit(static_cast<uint32_t>(i + 1), devices[i].type, context))
+            if (devices[i].present && !visit(static_cast<uint32_t>(i + 1), devices[i].type, context))
                 break;
     }
     bool query(uint32_t id, int q, uint32_t element, uint32_t& answer) override
     {
-        if (id < 1 || id > devices.size())
+        if (id < 1 || id > devices.size() || !devices[id - 1].present)
             return false;
         const Device& d = devices[id - 1];
         const uint32_t axes = static_cast<uint32_t>(d.axisKinds.size());
@@ -153,7 +157,27 @@ public:
         }
     }
     void* obtain(uint32_t id) override { return id >= 1 && id <= devices.size() ? &devices[id - 1] : nullptr; }
-    void release(void*) override { ++releases; }
+    void release(void* device) override
+    {
+        ++releases;
+        released.push_back(static_cast<Device*>(device));
+    }
+    bool changed() override
+    {
+        const bool was = plugged;
+        plugged = false;
+        return was;
+    }
+    void plugIn(const Device& d)
+    {
+        devices.push_back(d);
+        plugged = true;
+    }
+    void pullOut(size_t index)
+    {
+        devices[index].present = false;
+        plugged = true;
+    }
     bool read(void* device, const int32_t*& block, uint32_t& words) override
     {
         Device* d = static_cast<Device*>(device);
@@ -165,6 +189,8 @@ public:
     }
 
     bool available = true;
-    std::vector<Device> devices;
+    std::deque<Device> devices;  // obtained devices stay where they are while others are added
+    bool plugged = false;
     int opens = 0, closes = 0, releases = 0;
+    std::vector<Device*> released;
 };

@@ -61,7 +61,7 @@ struct StartedActivity : HostFakes
     explicit StartedActivity(int width = 1280, int height = 720, std::vector<FakeJoysticks::Device> pads = {},
                              bool hostJoysticks = false)
     {
-        joysticks.devices = std::move(pads);  // found at the platform start only
+        joysticks.devices.assign(pads.begin(), pads.end());
         if (hostJoysticks)
             setHostJoysticks(nullptr);
         activity = new TestActivity();

@@ -1,12 +1,16 @@
-// quorvantix_packer FOLDER OUTPUT
+// quorvantix_packer [--encrypt] FOLDER OUTPUT
 //
 // Writes OUTPUT, a zip of every file and folder below FOLDER (names relative to FOLDER, "/"
 // between folders, files deflated, in name order with a fixed date so that the same folder gives
 // the same archive), and OUTPUT.cnt, its index: a packed data file of "name|size|position" lines
 // holding each entry's uncompressed size and its central-directory position as unzGetOffset64
-// reports it.
+// reports it. With --encrypt every file entry is encrypted with the traditional zip cipher under
+// the build's archive password (QUORVANTIX_ARCHIVE_PASSWORD), so that the password never appears
+// on a command line.
 
+#include "BuildSettings.h"
 #include "PackedFile.h"
+#include "ZipCipher.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +22,7 @@
 #include <unzip.h>
 #include <vector>
 #include <zip.h>
+#include <zlib.h>
 
 namespace fs = std::filesystem;
 
@@ -54,14 +59,88 @@ bool collect(const fs::path& folder, std::vector<Item>& items)
     return true;
 }
 
-bool addItem(zipFile zip, const Item& item)
+zip_fileinfo fixedDate()
 {
     zip_fileinfo info;
     std::memset(&info, 0, sizeof info);
     info.tmz_date.tm_year = 2000;
     info.tmz_date.tm_mon = 0;
     info.tmz_date.tm_mday = 1;
+    return info;
+}
+
+bool readWhole(const fs::path& source, std::vector<uint8_t>& bytes)
+{
+    std::error_code error;
+    const uintmax_t size = fs::file_size(source, error);
+    if (error)
+        return fail("cannot read " + source.string() + ": " + error.message());
+    bytes.resize(static_cast<size_t>(size));
+    std::ifstream in(source, std::ios::binary);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!in || static_cast<uintmax_t>(in.gcount()) != size)
+        return fail("cannot read all of " + source.string());
+    return true;
+}
+
+bool deflateRaw(const std::vector<uint8_t>& plain, std::vector<uint8_t>& packed)
+{
+    z_stream deflater{};
+    if (deflateInit2(&deflater, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    packed.resize(deflateBound(&deflater, static_cast<uLong>(plain.size())));
+    deflater.next_in = const_cast<uint8_t*>(plain.data());
+    deflater.avail_in = static_cast<uInt>(plain.size());
+    deflater.next_out = packed.data();
+    deflater.avail_out = static_cast<uInt>(packed.size());
+    const bool ended = deflate(&deflater, Z_FINISH) == Z_STREAM_END;
+    packed.resize(deflater.total_out);
+    deflateEnd(&deflater);
+    return ended;
+}
+
+// minizip's own encrypting writer is not used: it gets the cipher wrong where a long is 64 bits.
+// The entry is deflated and encrypted here and handed to minizip as raw data, flagged encrypted.
+bool addEncryptedFile(zipFile zip, const Item& item)
+{
+    std::vector<uint8_t> plain, packed;
+    if (!readWhole(item.source, plain))
+        return false;
+    if (plain.size() >= 0xffffffffu)
+        return fail(item.name + " is too large to be encrypted");
+    if (!deflateRaw(plain, packed))
+        return fail("cannot deflate " + item.name);
+    const uLong crc = crc32(0L, plain.data(), static_cast<uInt>(plain.size()));
+    std::vector<uint8_t> data(ZipCipher::headerSize + packed.size());
+    ZipCipher cipher(QUORVANTIX_ARCHIVE_PASSWORD);
+    // The header's filler comes from the entry itself, so that the same folder still gives the
+    // same archive.
+    cipher.makeHeader(data.data(), static_cast<uint8_t>(crc >> 24),
+                      static_cast<uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(item.name.data()),
+                                                  static_cast<uInt>(item.name.size()))));
+    std::memcpy(data.data() + ZipCipher::headerSize, packed.data(), packed.size());
+    cipher.encrypt(data.data() + ZipCipher::headerSize, packed.size());
+
+    const zip_fileinfo info = fixedDate();
+    constexpr uLong encryptedFlag = 1;
+    if (zipOpenNewFileInZip4_64(zip, item.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION, 1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0,
+                                encryptedFlag, 0) != ZIP_OK)
+        return fail("cannot add " + item.name);
+    bool ok = zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())) == ZIP_OK;
+    if (!ok)
+        fail("cannot write " + item.name);
+    if (zipCloseFileInZipRaw64(zip, plain.size(), crc) != ZIP_OK)
+        ok = fail("cannot finish " + item.name);
+    return ok;
+}
+
+bool addItem(zipFile zip, const Item& item, bool encrypt)
+{
     const bool folder = item.source.empty();
+    if (encrypt && !folder)
+        return addEncryptedFile(zip, item);
+    zip_fileinfo info = fixedDate();
     uintmax_t size = 0;
     if (!folder) {
         std::error_code error;
@@ -94,14 +173,14 @@ bool addItem(zipFile zip, const Item& item)
     return ok;
 }
 
-bool writeZip(const std::string& output, const std::vector<Item>& items)
+bool writeZip(const std::string& output, const std::vector<Item>& items, bool encrypt)
 {
     zipFile zip = zipOpen64(output.c_str(), APPEND_STATUS_CREATE);
     if (!zip)
         return fail("cannot create " + output);
     bool ok = true;
     for (const Item& item : items)
-        if (!(ok = addItem(zip, item)))
+        if (!(ok = addItem(zip, item, encrypt)))
             break;
     if (zipClose(zip, nullptr) != ZIP_OK && ok)
         ok = fail("cannot finish " + output);
@@ -134,20 +213,21 @@ bool buildIndex(const std::string& output, std::string& text)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: quorvantix_packer FOLDER OUTPUT\n");
+    const bool encrypt = argc > 1 && std::strcmp(argv[1], "--encrypt") == 0;
+    if (argc != (encrypt ? 4 : 3)) {
+        std::fprintf(stderr, "usage: quorvantix_packer [--encrypt] FOLDER OUTPUT\n");
         return 2;
     }
-    const fs::path folder = argv[1];
+    const fs::path folder = argv[argc - 2];
     std::error_code error;
     // Absolute, so that the index is written beside the archive and nowhere else.
-    const std::string output = fs::absolute(argv[2], error).lexically_normal().string();
+    const std::string output = fs::absolute(argv[argc - 1], error).lexically_normal().string();
     if (error || !fs::is_directory(folder, error))
-        return fail(std::string(argv[1]) + " is not a folder"), 1;
+        return fail(folder.string() + " is not a folder"), 1;
 
     std::vector<Item> items;
     std::string index;
-    if (!collect(folder, items) || !writeZip(output, items) || !buildIndex(output, index))
+    if (!collect(folder, items) || !writeZip(output, items, encrypt) || !buildIndex(output, index))
         return 1;
     const std::string indexPath = output + ".cnt";
     if (index.size() > static_cast<size_t>(INT32_MAX) ||

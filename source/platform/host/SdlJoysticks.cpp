@@ -1,5 +1,7 @@
-// Joysticks through SDL. Identifiers are the device index at enumeration + 1. Data block: the
-// axes first, then the buttons, then the hats (1 up, clockwise to 8 up-left).
+// Joysticks through SDL. Identifiers are SDL's instance ids + 1 (never reused while the program
+// runs). SDL tells of joysticks plugged in and pulled out by its device events, which a watch
+// hears as they are queued, whoever pumps the queue. Data block: the axes first, then the
+// buttons, then the hats (1 up, clockwise to 8 up-left).
 //
 // A joystick that SDL knows a controller mapping for is read through the mapping: the axes are
 // the left stick (x, y) and the right stick, the buttons A, B, X, Y, the left and right
@@ -11,7 +13,10 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -38,11 +43,18 @@ const SDL_GameControllerButton controllerButtons[] = {
 };
 constexpr uint32_t controllerButtonCount = sizeof controllerButtons / sizeof controllerButtons[0];
 
+// A further axis taken for a stick that stays at an end of its range for this many reads in a
+// row (half a second of frames) is a trigger after all: one held part-way as the pad was opened.
+// Nothing but the second stick can lose an axis so, and the second stick only wakes the pad.
+constexpr int readsAtAnEndOfATrigger = 30;
+
 struct Device
 {
     SDL_Joystick* joystick = nullptr;
     SDL_GameController* controller = nullptr;  // set when SDL has a mapping for the joystick
+    bool obtained = false;
     std::vector<uint32_t> axisKinds;
+    std::vector<int> readsAtAnEnd;  // per axis
     uint32_t buttons = 0, hats = 0;
     std::vector<int32_t> block;
 };
@@ -69,12 +81,17 @@ int count(int n)
 
 // Triggers rest at one end of their range, sticks in the middle. The state the axis had when
 // the joystick was opened counts, so a stick held over at the start is still a stick.
+bool atAnEnd(int32_t value)
+{
+    return value <= -32767 || value >= 32767;
+}
+
 bool restsAtAnEnd(SDL_Joystick* joystick, int axis)
 {
     Sint16 rest = 0;
     if (!SDL_JoystickGetAxisInitialState(joystick, axis, &rest))
         rest = SDL_JoystickGetAxis(joystick, axis);
-    return rest <= -32767 || rest >= 32767;
+    return atAnEnd(rest);
 }
 
 void describe(Device& d)
@@ -88,6 +105,7 @@ void describe(Device& d)
     const int axes = count(SDL_JoystickNumAxes(d.joystick));
     for (int i = 0; i < axes; ++i)
         d.axisKinds.push_back(restsAtAnEnd(d.joystick, i) ? noStick : i == 0 ? stickX : i == 1 ? stickY : secondStick);
+    d.readsAtAnEnd.assign(d.axisKinds.size(), 0);
     d.buttons = static_cast<uint32_t>(count(SDL_JoystickNumButtons(d.joystick)));
     d.hats = static_cast<uint32_t>(count(SDL_JoystickNumHats(d.joystick)));
 }
@@ -125,6 +143,34 @@ void fillBlock(Device& d)
         d.block.push_back(hatWord(SDL_JoystickGetHat(d.joystick, static_cast<int>(i))));
 }
 
+// True when a second-stick axis turned out to be a trigger in this block.
+bool findTriggers(Device& d)
+{
+    if (d.controller)
+        return false;
+    bool found = false;
+    for (size_t i = 0; i < d.axisKinds.size(); ++i) {
+        if (d.axisKinds[i] != secondStick)
+            continue;
+        d.readsAtAnEnd[i] = atAnEnd(d.block[i]) ? d.readsAtAnEnd[i] + 1 : 0;
+        if (d.readsAtAnEnd[i] >= readsAtAnEndOfATrigger) {
+            d.axisKinds[i] = noStick;
+            found = true;
+        }
+    }
+    return found;
+}
+
+void closeDevice(Device& d)
+{
+    if (d.controller)
+        SDL_GameControllerClose(d.controller);  // closes its joystick
+    else if (d.joystick)
+        SDL_JoystickClose(d.joystick);
+    d.controller = nullptr;
+    d.joystick = nullptr;
+}
+
 class CSdlJoysticks : public CHostJoysticks
 {
 public:
@@ -134,12 +180,19 @@ public:
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
             return false;
         opened = true;
+        // After the start, so that the devices there at the start are no change.
+        SDL_AddEventWatch(watchDevices, this);
+        listChanged = false;
         return true;
     }
 
     void close() override
     {
-        closeDevices();
+        if (opened)
+            SDL_DelEventWatch(watchDevices, this);
+        for (auto& entry : devices)
+            closeDevice(*entry.second);
+        devices.clear();
         if (opened)
             SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         opened = false;
@@ -149,21 +202,41 @@ public:
     {
         if (!opened)
             return;
-        closeDevices();
-        const int present = SDL_NumJoysticks();
-        for (int i = 0; i < present; ++i) {
-            Device d;
+        std::vector<uint32_t> present;
+        std::vector<Device*> opening;
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(i);
+            if (instance < 0)
+                continue;
+            const uint32_t id = static_cast<uint32_t>(instance) + 1;
+            present.push_back(id);
+            std::unique_ptr<Device>& d = devices[id];
+            if (d)
+                continue;
+            d = std::make_unique<Device>();
             if (SDL_IsGameController(i))
-                d.controller = SDL_GameControllerOpen(i);
-            d.joystick = d.controller ? SDL_GameControllerGetJoystick(d.controller) : SDL_JoystickOpen(i);
-            devices.push_back(d);
+                d->controller = SDL_GameControllerOpen(i);
+            d->joystick = d->controller ? SDL_GameControllerGetJoystick(d->controller) : SDL_JoystickOpen(i);
+            opening.push_back(d.get());
+        }
+        // Those gone that nobody obtained go now; an obtained one goes when it is released.
+        for (auto it = devices.begin(); it != devices.end();) {
+            bool there = false;
+            for (uint32_t id : present)
+                there = there || id == it->first;
+            if (!there && !it->second->obtained) {
+                closeDevice(*it->second);
+                it = devices.erase(it);
+            } else {
+                ++it;
+            }
         }
         SDL_JoystickUpdate();  // the axes' resting states, before they are told apart
-        for (Device& d : devices)
-            if (d.joystick)
-                describe(d);
-        for (size_t i = 0; i < devices.size(); ++i)
-            if (!visit(static_cast<uint32_t>(i + 1), devices[i].joystick ? joystickType : 0, context))
+        for (Device* d : opening)
+            if (d->joystick)
+                describe(*d);
+        for (uint32_t id : present)
+            if (!visit(id, devices[id]->joystick ? joystickType : 0, context))
                 break;
     }
 
@@ -186,9 +259,32 @@ public:
         }
     }
 
-    void* obtain(uint32_t id) override { return deviceOf(id); }
+    void* obtain(uint32_t id) override
+    {
+        Device* d = deviceOf(id);
+        if (d)
+            d->obtained = true;
+        return d;
+    }
 
-    void release(void*) override {}  // the joysticks are closed with the service
+    void release(void* device) override
+    {
+        for (auto it = devices.begin(); it != devices.end(); ++it) {
+            if (it->second.get() == device) {
+                closeDevice(*it->second);
+                devices.erase(it);
+                return;
+            }
+        }
+    }
+
+    bool changed() override
+    {
+        if (!opened)
+            return false;
+        SDL_JoystickUpdate();  // where SDL looks for devices plugged in or pulled out
+        return listChanged.exchange(false);
+    }
 
     bool read(void* device, const int32_t*& block, uint32_t& words) override
     {
@@ -197,30 +293,31 @@ public:
             return false;
         SDL_JoystickUpdate();
         fillBlock(*d);
+        if (findTriggers(*d))
+            listChanged = true;
         block = d->block.data();
         words = static_cast<uint32_t>(d->block.size());
         return true;
     }
 
 private:
-    Device* deviceOf(uint32_t id)
+    static int SDLCALL watchDevices(void* self, SDL_Event* event)
     {
-        return id >= 1 && id <= devices.size() && devices[id - 1].joystick ? &devices[id - 1] : nullptr;
+        if (event->type == SDL_JOYDEVICEADDED || event->type == SDL_JOYDEVICEREMOVED)
+            static_cast<CSdlJoysticks*>(self)->listChanged = true;
+        return 0;
     }
 
-    void closeDevices()
+    Device* deviceOf(uint32_t id)
     {
-        for (Device& d : devices) {
-            if (d.controller)
-                SDL_GameControllerClose(d.controller);  // closes its joystick
-            else if (d.joystick)
-                SDL_JoystickClose(d.joystick);
-        }
-        devices.clear();
+        auto found = devices.find(id);
+        return found != devices.end() && found->second->joystick ? found->second.get() : nullptr;
     }
 
     bool opened = false;
-    std::vector<Device> devices;
+    // Events may be queued on another thread than the one that polls.
+    std::atomic<bool> listChanged{false};
+    std::map<uint32_t, std::unique_ptr<Device>> devices;
 };
 
 }  // namespace

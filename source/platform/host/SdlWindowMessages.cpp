@@ -146,6 +146,14 @@ public:
         return 1000000000LL / mode.refresh_rate;
     }
 
+    bool quitPending() override
+    {
+        if (!SDL_WasInit(SDL_INIT_VIDEO))
+            return false;
+        SDL_PumpEvents();  // SDL turns SIGTERM into its quit event here
+        return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+    }
+
     int keymapCharacter(uint32_t rawCode) override
     {
         SDL_Scancode scancode = scancodeOf(rawCode);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -43,7 +44,13 @@ protected:
             index = SDL_JoystickAttachVirtualEx(&desc);
             id = SDL_JoystickGetDeviceInstanceID(index);
         }
-        ~VirtualPad() { SDL_JoystickDetachVirtual(index); }
+        ~VirtualPad()
+        {
+            // By its instance: the device indexes move as other pads come and go.
+            for (int i = 0; i < SDL_NumJoysticks(); ++i)
+                if (SDL_JoystickGetDeviceInstanceID(i) == id)
+                    SDL_JoystickDetachVirtual(i);
+        }
         void update()
         {
             if (SDL_Joystick* joystick = SDL_JoystickFromInstanceID(id)) {
@@ -274,6 +281,67 @@ TEST_F(SdlHost, TriggersAtRestAreNoStickAndLeaveTheControllerUnused)
         a.rollInput();
         EXPECT_EQ(a.combinedInput->values[c.buttonCode], 1.0f);
     }
+    controllerInUse = wasInUse;
+}
+
+TEST_F(SdlHost, PadsAttachedAfterTheStartAreFoundAndOnesDetachedAreLetGo)
+{
+    StartedActivity s(1280, 720, {}, true);
+    GameActivity& a = *s.activity;
+    ASSERT_EQ(gamepadManager->deviceCount, 0);
+
+    auto first = std::make_unique<VirtualPad>(SDL_JOYSTICK_TYPE_UNKNOWN, std::vector<Sint16>{0, 0}, 4, 0);
+    VirtualPad second(SDL_JOYSTICK_TYPE_GAMECONTROLLER, {0, 0, 0, 0, -32768, -32768}, 15, 0);
+    ASSERT_GE(first->index, 0) << SDL_GetError();
+    ASSERT_GE(second.index, 0) << SDL_GetError();
+    first->buttons[1] = 1;
+    second.buttons[SDL_CONTROLLER_BUTTON_START] = 1;
+    a.rollInput();
+    ASSERT_EQ(gamepadManager->deviceCount, 2);
+    EXPECT_EQ(a.combinedInput->values[padButton1], 1.0f);
+    EXPECT_EQ(a.combinedInput->values[padButton9], 1.0f);
+    const SDL_JoystickID firstId = first->id;
+    EXPECT_NE(SDL_JoystickFromInstanceID(firstId), nullptr);  // opened for the game
+
+    first.reset();  // pulled out with its button held
+    a.rollInput();
+    EXPECT_EQ(SDL_JoystickFromInstanceID(firstId), nullptr);  // and let go
+    EXPECT_FALSE(gamepadManager->isConnected(0));
+    EXPECT_EQ(a.combinedInput->values[padButton1], 0.0f);
+    EXPECT_EQ(a.combinedInput->values[padButton9], 1.0f);  // the other pad plays on
+
+    VirtualPad third(SDL_JOYSTICK_TYPE_UNKNOWN, {0, 0}, 2, 0);
+    third.buttons[0] = 1;
+    a.rollInput();
+    EXPECT_TRUE(gamepadManager->isConnected(0));  // in the free place
+    EXPECT_EQ(a.combinedInput->values[padButton0], 1.0f);
+    EXPECT_EQ(a.combinedInput->suppliers[padButton0], a.gamepads[0]);
+}
+
+TEST_F(SdlHost, ATriggerHeldPartWayAsThePadIsOpenedIsNoStickOnceItRests)
+{
+    // The stick, a trigger held part-way, the second stick's x.
+    VirtualPad pad(SDL_JOYSTICK_TYPE_UNKNOWN, {0, 0, 12000, 0}, 4, 0);
+    ASSERT_GE(pad.index, 0) << SDL_GetError();
+    const bool wasInUse = controllerInUse;
+    StartedActivity s(1280, 720, {}, true);
+    GameActivity& a = *s.activity;
+    ASSERT_EQ(gamepadManager->deviceCount, 1);
+    pad.axes[2] = -32768;  // let go: it rests at its end from now on
+    for (int i = 0; i < 40; ++i)
+        a.rollInput();
+    controllerInUse = false;  // as after a pointer movement
+    a.rollInput();
+    a.rollInput();
+    EXPECT_EQ(a.combinedInput->values[padAxis3], 0.0f);
+    EXPECT_EQ(a.combinedInput->values[padAxis4], 0.0f);
+    EXPECT_FALSE(controllerInUse);
+
+    pad.axes[3] = 32767;  // the second stick still wakes the pad
+    a.rollInput();
+    a.rollInput();
+    EXPECT_FLOAT_EQ(a.combinedInput->values[padAxis3], 1.0f);
+    EXPECT_TRUE(controllerInUse);
     controllerInUse = wasInUse;
 }
 
