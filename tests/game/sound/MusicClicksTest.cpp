@@ -1,0 +1,109 @@
+// The music has no click at its notes. Above 8 kHz, where a click shows and the music itself
+// keeps nothing, every note onset stays below -70 dBFS in the loops as the synthesiser renders
+// them.
+#include "HighBand.h"
+#include "Mixer.h"
+#include "MixerTestSupport.h"
+#include "SoundSynth.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const float clickFreeDb = -70.0f;
+const char* const loops[] = {"music", "menu", "snd/danger"};
+
+// The sample positions at `rate` where notes of the loop start, over `passes` passes from `lead`
+// samples on.
+std::vector<long> onsetsOf(const SoundSynth::Song& song, int rate, int passes, long lead = 0)
+{
+    std::set<long> starts;
+    for (const SoundSynth::Note& note : SoundSynth::score(song))
+        starts.insert(static_cast<long>(std::ceil(note.start * float(rate))));
+    const long length = static_cast<long>(SoundSynth::loopSeconds(song) * float(rate));
+    std::vector<long> onsets;
+    for (int pass = 0; pass < passes; ++pass)
+        for (long start : starts)
+            onsets.push_back(lead + pass * length + start);
+    return onsets;
+}
+
+// The mixer's output rate is a global: each test puts back the one that the other tests start from.
+class MusicClicks : public ::testing::Test
+{
+protected:
+    void TearDown() override { mixerInit(48000); }
+};
+
+// The measure itself: smooth notes of a tone pass for quiet, one step in the wave for a click,
+// and the band keeps what lies above its cut-off and rejects a tone an octave below it.
+TEST_F(MusicClicks, TheHighBandHearsAClickAndNotTheNotesAroundIt)
+{
+    const int rate = 44100;
+    const double pi = 3.14159265358979323846;
+    const long noteLength = rate / 8;
+    // Notes of `hz` at `amplitude`, each with 5 ms raised-cosine ends; `click` adds a step of that
+    // size in the middle of the fifth note's attack.
+    auto notes = [&](double hz, double amplitude, float click) {
+        std::vector<float> x(static_cast<size_t>(noteLength * 16));
+        const long ramp = rate / 200;
+        for (size_t i = 0; i < x.size(); ++i) {
+            const long u = static_cast<long>(i) % noteLength;
+            const double edge = std::min(1.0, std::min(u, noteLength - u) / double(ramp));
+            x[i] = float(amplitude * std::sin(2 * pi * hz * u / rate) * (0.5 - 0.5 * std::cos(pi * edge)));
+        }
+        for (size_t i = static_cast<size_t>(4 * noteLength + rate / 400); i < x.size(); ++i)
+            x[i] += click;
+        return x;
+    };
+    std::vector<long> onsets;
+    for (long k = 0; k < 16; ++k)
+        onsets.push_back(k * noteLength);
+    struct Case
+    {
+        const char* what;
+        double hz, amplitude;
+        float click;
+        float onsetAtMost, onsetAtLeast;
+    };
+    const Case cases[] = {
+        {"smooth notes of 1 kHz near full scale", 1000, 0.9, 0.0f, -110, -200},
+        {"the same notes with a step of -60 dBFS", 1000, 0.9, 0.001f, -60, -75},
+        {"notes of 4 kHz (an octave below the cut-off)", 4000, 0.9, 0.0f, -45, -200},
+        {"notes of 12 kHz at -40 dBFS", 12000, 0.01, 0.0f, -39, -41},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const OnsetFigures f =
+            onsetFigures(highPassed(notes(c.hz, c.amplitude, c.click), rate, 8000, true), onsets, rate);
+        EXPECT_EQ(f.onsets, 16);
+        EXPECT_LE(f.onsetPeakDb, c.onsetAtMost) << describe(f);
+        EXPECT_GE(f.onsetPeakDb, c.onsetAtLeast) << describe(f);
+    }
+}
+
+TEST_F(MusicClicks, TheSynthesisedLoopsAreQuietAboveEightKilohertzAtEveryNote)
+{
+    const int rate = SoundSynth::musicRate;
+    for (const char* name : loops) {
+        SoundSynth::Song song;
+        ASSERT_TRUE(SoundSynth::song(name, song)) << name;
+        SoundSynth::Samples channels[2];
+        SoundSynth::renderSong(song, channels[0], channels[1], rate);
+        const std::vector<long> onsets = onsetsOf(song, rate, 1);
+        for (int c = 0; c < 2; ++c) {
+            SCOPED_TRACE(std::string(name) + ", channel " + std::to_string(c));
+            const OnsetFigures f = onsetFigures(highPassed(channels[c], rate, 8000, true), onsets, rate);
+            EXPECT_GE(f.onsets, 16);
+            EXPECT_LE(f.onsetPeakDb, clickFreeDb) << describe(f);
+        }
+    }
+}
+
+}  // namespace
