@@ -1,6 +1,9 @@
 // The music has no click at its notes. Above 8 kHz, where a click shows and the music itself
-// keeps nothing, every note onset stays below -70 dBFS in the loops as the synthesiser renders
-// them.
+// keeps nothing, every note onset stays below -70 dBFS: in the loops as the synthesiser renders
+// them and in the Ogg Vorbis files that ship as the mixer plays them (from silence and across the
+// join of two passes).
+#include "BuildSettings.h"
+#include "CAssetArchive.h"
 #include "HighBand.h"
 #include "Mixer.h"
 #include "MixerTestSupport.h"
@@ -32,6 +35,21 @@ std::vector<long> onsetsOf(const SoundSynth::Song& song, int rate, int passes, l
         for (long start : starts)
             onsets.push_back(lead + pass * length + start);
     return onsets;
+}
+
+// A file of the built archive, as the game reads it.
+std::vector<uint8_t> archived(const std::string& name)
+{
+    std::vector<uint8_t> bytes;
+    CAssetArchive* archive = CAssetArchive::open(std::string(QV_BIN_DIR) + "/data.bin", QUORVANTIX_ARCHIVE_PASSWORD);
+    if (!archive)
+        return bytes;
+    if (CAssetData* data = CAssetArchive::read(archive, name)) {
+        bytes.assign(data->data, data->data + data->size);
+        CAssetArchive::freeData(data);
+    }
+    CAssetArchive::close(archive);
+    return bytes;
 }
 
 // The mixer's output rate is a global: each test puts back the one that the other tests start from.
@@ -102,6 +120,37 @@ TEST_F(MusicClicks, TheSynthesisedLoopsAreQuietAboveEightKilohertzAtEveryNote)
             const OnsetFigures f = onsetFigures(highPassed(channels[c], rate, 8000, true), onsets, rate);
             EXPECT_GE(f.onsets, 16);
             EXPECT_LE(f.onsetPeakDb, clickFreeDb) << describe(f);
+        }
+    }
+}
+
+// At the loops' own rate the mixer plays their decoded samples as they are, but where a pass
+// begins: from silence, and where the second pass joins the first.
+TEST_F(MusicClicks, TheShippedLoopsPlayQuietAboveEightKilohertzFromTheirStartAndAcrossTheirJoin)
+{
+    const int rate = SoundSynth::musicRate;
+    for (const char* name : loops) {
+        SCOPED_TRACE(name);
+        SoundSynth::Song song;
+        ASSERT_TRUE(SoundSynth::song(name, song));
+        const std::vector<uint8_t> file = archived(std::string(name) + ".ogg");
+        ASSERT_FALSE(file.empty());
+        mixerInit(rate);
+        SourcePtr source = sourceOf(file);
+        ASSERT_TRUE(source) << mixerLastError();
+        mixerSetLoop(source.get(), 1);
+        const long lead = rate / 10;  // silence before the music starts
+        std::vector<int16_t> out = mixed(static_cast<int>(2 * lead));
+        mixerPlay(source.get());
+        const long passes = 2 * static_cast<long>(SoundSynth::loopSeconds(song) * float(rate)) + rate / 4;
+        const std::vector<int16_t> music = mixed(static_cast<int>(2 * passes));
+        out.insert(out.end(), music.begin(), music.end());
+        const std::vector<long> onsets = onsetsOf(song, rate, 2, lead);
+        for (int c = 0; c < 2; ++c) {
+            SCOPED_TRACE("channel " + std::to_string(c));
+            const OnsetFigures f = onsetFigures(highPassed(channelOf(out, 2, c), rate, 8000, false), onsets, rate);
+            EXPECT_LE(f.onsetPeakDb, clickFreeDb) << describe(f);
+            EXPECT_GT(peakDb(channelOf(music, 2, c), 0, rate), -30.0f) << "the music sounds";
         }
     }
 }
