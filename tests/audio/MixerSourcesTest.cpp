@@ -201,6 +201,7 @@ TEST_F(OggSourceTest, ACloneDecodesTheSameDataOnItsOwn)
         mixerPlay(original);
         mixed(4000);
         mixerStop(original);
+        mixed(2 * mixerStopFadeFrames);  // the original fades out
         SourcePtr clone(mixerCloneSource(original));
         ASSERT_TRUE(clone) << mixerLastError();
         EXPECT_EQ(clone->length, original->length);

@@ -1,7 +1,7 @@
 // The music has no click at its notes. Above 8 kHz, where a click shows and the music itself
 // keeps nothing, every note onset stays below -70 dBFS: in the loops as the synthesiser renders
-// them and in the Ogg Vorbis files that ship as the mixer plays them (from silence and across the
-// join of two passes).
+// them, in the Ogg Vorbis files that ship as the mixer plays them (from silence and across the
+// join of two passes), and where the mixer stops the music.
 #include "BuildSettings.h"
 #include "CAssetArchive.h"
 #include "HighBand.h"
@@ -151,6 +151,33 @@ TEST_F(MusicClicks, TheShippedLoopsPlayQuietAboveEightKilohertzFromTheirStartAnd
             const OnsetFigures f = onsetFigures(highPassed(channelOf(out, 2, c), rate, 8000, false), onsets, rate);
             EXPECT_LE(f.onsetPeakDb, clickFreeDb) << describe(f);
             EXPECT_GT(peakDb(channelOf(music, 2, c), 0, rate), -30.0f) << "the music sounds";
+        }
+    }
+}
+
+// Stopped mid-note at the top music volume, at the game's own output rate: the mixer fades the
+// stream out instead of cutting its wave off.
+TEST_F(MusicClicks, StoppingTheMusicFadesItOutWithoutAClick)
+{
+    const int rate = 48000;
+    mixerInit(rate);
+    const std::vector<uint8_t> file = archived("menu.ogg");
+    SourcePtr source = sourceOf(file);
+    ASSERT_TRUE(source) << mixerLastError();
+    mixerSetLoop(source.get(), 1);
+    for (double stopAt : {1.23, 2.71, 5.4, 7.97}) {
+        SCOPED_TRACE("stopped at " + std::to_string(stopAt) + " s");
+        mixerPlay(source.get());
+        const long at = static_cast<long>(stopAt * rate);
+        std::vector<int16_t> out = mixed(static_cast<int>(2 * at));
+        mixerStop(source.get());
+        const std::vector<int16_t> after = mixed(2 * rate / 10);
+        EXPECT_EQ(after[2 * mixerStopFadeFrames], 0);
+        out.insert(out.end(), after.begin(), after.end());
+        for (int c = 0; c < 2; ++c) {
+            const std::vector<float> x = channelOf(out, 2, c);
+            EXPECT_GT(peakDb(x, at - rate / 100, rate / 100), -40.0f) << "the music sounds where it stops";
+            EXPECT_LE(peakDb(highPassed(x, rate, 8000, false), at - rate / 1000, rate / 100), clickFreeDb);
         }
     }
 }
