@@ -22,6 +22,19 @@ uint32_t accumulator[mixerChunkSamples];
 std::atomic<int> outputRate{48000};
 std::atomic<int> masterGain{4096};
 
+// The gain of a stopped source over its fade-out, 4096 down to 0 along half a cosine.
+struct StopFade
+{
+    int gain[mixerStopFadeFrames];
+    StopFade()
+    {
+        for (int k = 0; k < mixerStopFadeFrames; ++k)
+            gain[k] = static_cast<int>(
+                std::lround(2048.0 + 2048.0 * std::cos(3.14159265358979323846 * (k + 1) / (mixerStopFadeFrames + 1))));
+    }
+};
+const StopFade stopFade;
+
 // One voice's share of a sample: 64-bit product, wrapped into the 32-bit sum.
 inline uint32_t share(int64_t sample, int64_t gain)
 {
@@ -104,10 +117,55 @@ int64_t mixInterpolated(uint32_t* acc, const int16_t* ring, int64_t position, in
     return position;
 }
 
+// Decodes the next quarter of the ring once the frames from `frame` on are about to run out.
+void fillAhead(MixerSource* source, int64_t frame)
+{
+    if (frame + 3 < source->nextFill)
+        return;
+    MixerEvent event{};
+    event.type = mixerEventFill;
+    event.handlerData = source->handlerData;
+    event.samples = source->ring + (source->nextFill * 2) % mixerRingSamples;
+    event.length = mixerRingSamples / 2;
+    event.loop = source->loop.load(std::memory_order_relaxed);
+    source->handler(event);
+    if (event.samples == source->ring) {
+        source->ring[mixerRingSamples] = source->ring[0];
+        source->ring[mixerRingSamples + 1] = source->ring[1];
+    }
+    source->nextFill += mixerRingSamples / 4;
+}
+
+// The fade-out of a source stopped while it sounded: up to `frames` frames on from where it
+// stopped, ending early where a one-shot source ends.
+void mixStopFade(MixerSource* source, int frames)
+{
+    const int rate = source->rate.load(std::memory_order_relaxed);
+    const int64_t leftGain = source->leftGain.load(std::memory_order_relaxed);
+    const int64_t rightGain = source->rightGain.load(std::memory_order_relaxed);
+    const bool loop = source->loop.load(std::memory_order_relaxed) != 0;
+    int64_t position = source->position.load(std::memory_order_relaxed);
+    uint32_t* acc = accumulator;
+    for (int k = 0; k < frames && k < mixerStopFadeFrames; ++k, acc += 2) {
+        const int64_t frame = position >> 12;
+        if (frame >= source->end && !loop)
+            break;
+        fillAhead(source, frame);
+        const int16_t* p = source->ring + ((position >> 11) & (mixerRingSamples - 2));
+        const int f = static_cast<int>(position & 4095);
+        const int64_t fade = stopFade.gain[k];
+        acc[0] += share(p[0] + (((p[2] - p[0]) * f) >> 12), (leftGain * fade) >> 12);
+        acc[1] += share(p[1] + (((p[3] - p[1]) * f) >> 12), (rightGain * fade) >> 12);
+        position += rate;
+    }
+}
+
 // Mixes `frames` output frames of one source into the accumulator.
 void processSource(MixerSource* source, int frames)
 {
     if (source->rewind.load(std::memory_order_acquire)) {
+        if (source->sounding && source->state.load(std::memory_order_acquire) == mixerStopped)
+            mixStopFade(source, frames);
         MixerEvent event{};
         event.type = mixerEventRewind;
         event.handlerData = source->handlerData;
@@ -117,8 +175,10 @@ void processSource(MixerSource* source, int frames)
         source->end = source->length;
         source->nextFill = 0;
     }
+    source->sounding = 0;
     if (source->state.load(std::memory_order_acquire) != mixerPlaying)
         return;
+    source->sounding = 1;
 
     const int rate = source->rate.load(std::memory_order_relaxed);
     const int64_t leftGain = source->leftGain.load(std::memory_order_relaxed);
@@ -133,25 +193,13 @@ void processSource(MixerSource* source, int frames)
 
     while (remaining > 0) {
         int64_t frame = position >> 12;
-        if (frame + 3 >= source->nextFill) {
-            MixerEvent event{};
-            event.type = mixerEventFill;
-            event.handlerData = source->handlerData;
-            event.samples = source->ring + (source->nextFill * 2) % mixerRingSamples;
-            event.length = mixerRingSamples / 2;
-            event.loop = source->loop.load(std::memory_order_relaxed);
-            source->handler(event);
-            if (event.samples == source->ring) {
-                source->ring[mixerRingSamples] = source->ring[0];
-                source->ring[mixerRingSamples + 1] = source->ring[1];
-            }
-            source->nextFill += mixerRingSamples / 4;
-        }
+        fillAhead(source, frame);
         if (frame >= source->end) {
             source->end = frame + source->length;
             if (!source->loop.load(std::memory_order_relaxed)) {
                 source->state.store(mixerStopped, std::memory_order_relaxed);
                 source->rewind.store(1, std::memory_order_relaxed);
+                source->sounding = 0;  // it ended: nothing to fade
                 break;
             }
         }
@@ -310,6 +358,7 @@ MixerSource* mixerCreateSource(const SourceSetup& setup)
     source->rightGain.store(4096);
     source->rate.store(rateForPitch(setup.nativeRate, 1.0));
     source->nextFill = 0;
+    source->sounding = 0;
     source->loop.store(0);
     source->rewind.store(1);
     source->active = 0;

@@ -59,6 +59,7 @@ struct MixerSource
     std::atomic<int> rightGain;
     std::atomic<int> rate;  // source frames per output frame, at least 1
     int64_t nextFill;       // frames written into the ring since the last rewind (mixer only)
+    int sounding;           // it played in the last mix and had not ended: a stop fades it out (mixer only)
     std::atomic<int> loop;
     std::atomic<int> rewind;  // restart the stream at the next mix
     int active;               // in the playing list; under the lock
@@ -82,7 +83,11 @@ void mixerSetMasterGain(double gain);
 const char* mixerLastError();  // the last creation error, cleared by reading
 
 // Mixes every playing source into out: n 16-bit samples, interleaved left/right. Whole stereo
-// frames only: the last sample of an odd count is written as silence.
+// frames only: the last sample of an odd count is written as silence. A source stopped while it
+// sounded fades out over the first mixerStopFadeFrames frames of the next mix (fewer when that
+// mix is shorter), so the stop does not cut its wave off; one stopped and played again before
+// the next mix starts over at once.
+const int mixerStopFadeFrames = 128;  // 2.7 ms at 48000 Hz
 void mixerProcess(int16_t* out, int n);
 
 // The buffer stays the caller's and must outlive the source; it is never written to.

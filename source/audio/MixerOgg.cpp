@@ -4,6 +4,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,16 @@ struct OggSourceState
     uint8_t* owned;
     MemoryStream stream;
     int channels;  // 1 or 2
+    // The joins of a looping stream. The codec gives back the stream's first and last samples
+    // only up to its own error, so where a pass begins (after silence, or after the last pass)
+    // there is a small step that clicks; it is spread over the first frames of the pass. What
+    // was written last predicts the frame after it.
+    int16_t lastFrames[4];  // the last two stereo frames written, the older first
+    bool started;           // a fill since the last rewind
+    bool wrapped;           // the next frames begin a pass of a looping stream
+    int joinFrames;         // the frames over which a step is spread (2 ms)
+    int joinLeft;           // of those, the frames still to come
+    int joinStep[2];        // per channel: what the first frame of the pass lacked
 };
 
 // After this many reads in a row that deliver nothing, a fill gives up and writes silence.
@@ -81,12 +92,43 @@ long memoryStreamTell(void* handle)
     return static_cast<long>(static_cast<MemoryStream*>(handle)->position);
 }
 
+// Spreads the step at a join over the frames from `frames` on (stereo, `count` of them) and keeps
+// the last two frames written.
+void smoothJoin(OggSourceState* ogg, int16_t* frames, int count)
+{
+    if (ogg->wrapped) {
+        ogg->wrapped = false;
+        for (int c = 0; c < 2; ++c)
+            ogg->joinStep[c] = 2 * ogg->lastFrames[2 + c] - ogg->lastFrames[c] - frames[c];
+        ogg->joinLeft = ogg->joinFrames;
+    }
+    for (int i = 0; i < count && ogg->joinLeft > 0; ++i, --ogg->joinLeft) {
+        const double x = static_cast<double>(ogg->joinFrames - ogg->joinLeft) / ogg->joinFrames;
+        const double weight = 0.5 + 0.5 * std::cos(3.14159265358979323846 * x);
+        for (int c = 0; c < 2; ++c) {
+            const long v = frames[2 * i + c] + std::lround(ogg->joinStep[c] * weight);
+            frames[2 * i + c] = static_cast<int16_t>(v > 32767 ? 32767 : (v < -32768 ? -32768 : v));
+        }
+    }
+    if (count >= 2) {
+        std::memcpy(ogg->lastFrames, frames + 2 * (count - 2), sizeof(ogg->lastFrames));
+    } else if (count == 1) {
+        std::memmove(ogg->lastFrames, ogg->lastFrames + 2, 2 * sizeof(int16_t));
+        std::memcpy(ogg->lastFrames + 2, frames, 2 * sizeof(int16_t));
+    }
+}
+
 // Writes exactly `length` samples (whole stereo frames) at out; what the stream cannot give is silence.
 void fillFromStream(OggSourceState* ogg, int16_t* out, int length, bool loop)
 {
     int16_t decoded[mixerRingSamples];
     int written = 0;
     int emptyReads = 0;
+    if (!ogg->started) {
+        ogg->started = true;
+        ogg->wrapped = loop;
+        std::memset(ogg->lastFrames, 0, sizeof(ogg->lastFrames));  // the silence before the stream
+    }
     while (written < length) {
         int framesWanted = (length - written) / 2;
         if (framesWanted == 0)
@@ -107,6 +149,7 @@ void fillFromStream(OggSourceState* ogg, int16_t* out, int length, bool loop)
                 for (int i = 0; i < frames; ++i)
                     out[written + 2 * i] = out[written + 2 * i + 1] = decoded[i];
             }
+            smoothJoin(ogg, out + written, frames);
             written += 2 * frames;
             continue;
         }
@@ -116,6 +159,7 @@ void fillFromStream(OggSourceState* ogg, int16_t* out, int length, bool loop)
             // End of the stream: back to its start, and on only when the source loops.
             if (ov_raw_seek(&ogg->file, 0) != 0 || !loop)
                 break;
+            ogg->wrapped = true;
         }
         // A negative result is a gap in the data; the next read goes on after it.
     }
@@ -151,6 +195,7 @@ bool oggSourceSetup(const uint8_t* data, size_t size, uint8_t* ownedBuffer, Sour
     }
     ogg->channels = info->channels;
     ogg->owned = ownedBuffer;
+    ogg->joinFrames = info->rate >= 500 ? static_cast<int>(info->rate / 500) : 1;
     int length = frames >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(frames);
     setup = SourceSetup{oggSourceHandler, ogg, static_cast<int>(info->rate), length};
     return true;
@@ -167,7 +212,11 @@ void oggSourceHandler(const MixerEvent& event)
     OggSourceState* ogg = static_cast<OggSourceState*>(event.handlerData);
     switch (event.type) {
     case mixerEventFill: fillFromStream(ogg, event.samples, event.length, event.loop != 0); break;
-    case mixerEventRewind: ov_raw_seek(&ogg->file, 0); break;
+    case mixerEventRewind:
+        ov_raw_seek(&ogg->file, 0);
+        ogg->started = false;
+        ogg->joinLeft = 0;
+        break;
     case mixerEventRelease:
         ov_clear(&ogg->file);
         std::free(ogg->owned);

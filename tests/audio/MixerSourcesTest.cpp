@@ -201,6 +201,7 @@ TEST_F(OggSourceTest, ACloneDecodesTheSameDataOnItsOwn)
         mixerPlay(original);
         mixed(4000);
         mixerStop(original);
+        mixed(2 * mixerStopFadeFrames);  // the original fades out
         SourcePtr clone(mixerCloneSource(original));
         ASSERT_TRUE(clone) << mixerLastError();
         EXPECT_EQ(clone->length, original->length);
@@ -211,14 +212,37 @@ TEST_F(OggSourceTest, ACloneDecodesTheSameDataOnItsOwn)
     EXPECT_EQ(mixerCloneSource(nullptr), nullptr);
 }
 
+// A looping stream wraps onto its start. The codec's first and last samples do not meet the
+// silence before the stream or each other exactly: each pass begins where the frames before it
+// lead (silence, or the line of the last pass's last two frames), and over its first 2 ms the
+// difference fades out into the decoded samples, which play unchanged from then on.
 TEST_F(OggSourceTest, LoopingStreamWrapsOntoItsStart)
 {
     SourcePtr source = sourceOf(*file);
     mixerSetLoop(source.get(), 1);
     mixerPlay(source.get());
     std::vector<int16_t> out = mixed(24000);
-    for (size_t i = 0; i < out.size(); ++i)
-        ASSERT_EQ(out[i], (*reference)[i % reference->size()]) << "sample " << i;
+    const long frames = static_cast<long>(reference->size() / 2), spread = 48000 / 500;
+    auto at = [&](long frame, int c) { return frame < 0 ? 0 : out[static_cast<size_t>(2 * frame + c)]; };
+    auto decoded = [&](long frame, int c) { return (*reference)[static_cast<size_t>(2 * (frame % frames) + c)]; };
+    for (long frame = 0; frame < static_cast<long>(out.size() / 2); ++frame) {
+        if (frame % frames >= spread) {
+            for (int c = 0; c < 2; ++c)
+                ASSERT_EQ(at(frame, c), decoded(frame, c)) << "frame " << frame;
+        }
+    }
+    for (long pass = 0; pass * frames < static_cast<long>(out.size() / 2); ++pass) {
+        const long first = pass * frames;
+        for (int c = 0; c < 2; ++c) {
+            SCOPED_TRACE("pass " + std::to_string(pass) + ", channel " + std::to_string(c));
+            const int led = 2 * at(first - 1, c) - at(first - 2, c);
+            EXPECT_EQ(at(first, c), led);
+            const int step = std::abs(led - decoded(0, c));
+            for (long k = 1; k < spread && first + k < static_cast<long>(out.size() / 2); ++k)
+                EXPECT_LE(std::abs(at(first + k, c) - decoded(k, c)), k < spread - 8 ? step + 1 : step / 50 + 1)
+                    << "frame " << k;
+        }
+    }
 }
 
 TEST_F(OggSourceTest, MonoStreamPlaysOnBothChannelsAndMoreChannelsAreRefused)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -232,6 +233,48 @@ TEST_F(MixerTest, PauseKeepsThePositionAndStopRewinds)
     mixerPlay(source.get());
     out = mixed(4);
     EXPECT_EQ(out[0], samples[0]);
+}
+
+// A stop is at once for the caller, but a source that sounded fades out over the next mix from
+// where it stopped; a one-shot fades only up to its end, and a paused source has nothing left
+// to fade.
+TEST_F(MixerTest, AStoppedSourceFadesOutFromWhereItStopped)
+{
+    const int fade = mixerStopFadeFrames;
+    auto silentFrom = [](const std::vector<int16_t>& out, int frame) {
+        return std::all_of(out.begin() + 2 * frame, out.end(), [](int16_t s) { return s == 0; });
+    };
+    SourcePtr held = playing(constant(600, 8000), true);
+    mixed(400);
+    mixerStop(held.get());
+    EXPECT_EQ(mixerGetState(held.get()), mixerStopped);
+    std::vector<int16_t> out = mixed(2 * (fade + 100));
+    EXPECT_GE(out[0], 7990);
+    EXPECT_LE(out[2 * (fade - 1)], 10);
+    for (int k = 1; k < fade; ++k) {
+        EXPECT_LE(out[2 * k], out[2 * k - 2]) << "frame " << k;
+        EXPECT_EQ(out[2 * k + 1], out[2 * k]) << "frame " << k;
+    }
+    EXPECT_TRUE(silentFrom(out, fade));
+
+    std::vector<int16_t> samples = ramp(300);
+    SourcePtr shot = playing(samples);
+    mixed(2 * 250);
+    mixerStop(shot.get());
+    out = mixed(2 * (fade + 100));
+    for (int k = 0; k < 50; ++k) {
+        EXPECT_GT(out[2 * k], 0) << "frame " << k;
+        EXPECT_LE(out[2 * k], samples[static_cast<size_t>(2 * (250 + k))]) << "frame " << k;
+    }
+    EXPECT_TRUE(silentFrom(out, 50));
+    mixerPlay(shot.get());
+    EXPECT_EQ(mixed(2)[0], samples[0]);  // the stop rewound it
+
+    mixed(2 * 100);
+    mixerPause(shot.get());
+    mixed(2);
+    mixerStop(shot.get());
+    EXPECT_TRUE(silentFrom(mixed(2 * 10), 0));
 }
 
 TEST_F(MixerTest, PlayingTwiceLinksOnceAndFreeingMidListKeepsTheOthers)

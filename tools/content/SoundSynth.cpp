@@ -10,6 +10,7 @@ namespace SoundSynth {
 namespace {
 
 const float pi = 3.14159265f;
+const double twoPi = 6.28318530717958647692;  // for phases that run long
 
 struct Noise
 {
@@ -53,14 +54,69 @@ float square(float phase)
 {
     return std::fmod(phase, 1.0f) < 0.5f ? 1.0f : -1.0f;
 }
-float triangle(float phase)
-{
-    float p = std::fmod(phase, 1.0f);
-    return p < 0.5f ? p * 4 - 1 : 3 - p * 4;
-}
 float frequency(int semitonesFromA4)
 {
     return 440.0f * std::pow(2.0f, float(semitonesFromA4) / 12.0f);
+}
+
+// The music's partials stay well below 8 kHz: up there they only sound as a click where the
+// envelope of a note starts, and a 44.1 kHz loop played at 48 kHz mirrors what lies near its top.
+// A partial's weight falls from 1 at 5 kHz to 0 at 6 kHz.
+const float partialsTop = 6000.0f;
+float partialWeight(float hz)
+{
+    return std::clamp((partialsTop - hz) / 1000.0f, 0.0f, 1.0f);
+}
+
+// A triangle wave at `hz`, -1 at phase 0 and rising to 1 at half a period, from the odd harmonics
+// that the band keeps: -8/pi^2 * sum of cos(2 pi n p) / n^2, the cosines stepped two at a time.
+float bandLimitedTriangle(float hz, double u)
+{
+    const double x = twoPi * (double(hz) * u - std::floor(double(hz) * u));
+    const double step = 2.0 * std::cos(2.0 * x);
+    double previous = std::cos(-x), current = std::cos(x), sum = 0.0;
+    for (int n = 1; float(n) * hz < partialsTop; n += 2) {
+        sum += double(partialWeight(float(n) * hz)) * current / double(n * n);
+        const double next = step * current - previous;
+        previous = current;
+        current = next;
+    }
+    return float(-32.0 / (twoPi * twoPi) * sum);
+}
+
+// The loop through an eighth-order Butterworth low-pass (four sections, bilinear transform), run
+// as the loop plays: the filter first hears the loop's last quarter second, so its start joins its
+// end.
+Samples loopLowPassed(const Samples& x, int rate, float cutoff)
+{
+    struct Section
+    {
+        double b0, b1, a1, a2, z1 = 0.0, z2 = 0.0;
+        double step(double v)
+        {
+            const double y = b0 * v + z1;
+            z1 = b1 * v - a1 * y + z2;
+            z2 = b0 * v - a2 * y;
+            return y;
+        }
+    };
+    std::vector<Section> sections;
+    const double w = twoPi * double(cutoff) / double(rate), c = std::cos(w);
+    for (double q : {0.50979558, 0.60134489, 0.89997622, 2.56291545}) {  // 1 / (2 cos((2k + 1) pi / 16))
+        const double alpha = std::sin(w) / (2.0 * q), a0 = 1.0 + alpha;
+        sections.push_back({(1.0 - c) / 2.0 / a0, (1.0 - c) / a0, -2.0 * c / a0, (1.0 - alpha) / a0});
+    }
+    auto filtered = [&](double v) {
+        for (Section& s : sections)
+            v = s.step(v);
+        return float(v);
+    };
+    for (size_t i = x.size() - std::min(x.size(), size_t(rate / 4)); i < x.size(); ++i)
+        filtered(x[i]);
+    Samples out(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        out[i] = filtered(x[i]);
+    return out;
 }
 
 Samples scaledToPeak(Samples samples, float peak)
@@ -203,35 +259,42 @@ Samples hatNoise(const Song& song, int rate)
     return hat;
 }
 
+// sin(2 pi cycles) with the whole cycles taken off first: late in a loop the time and the
+// phase no longer fit a float finely enough, and their rounding sounds as noise over the whole
+// band.
+float sine(double cycles)
+{
+    return float(std::sin(twoPi * (cycles - std::floor(cycles))));
+}
+
 // One note of a voice, `u` seconds after its start; `t` is the time in the loop.
-float voiceSample(const Song& song, const Note& note, const Samples& hat, float u, float t, int rate)
+float voiceSample(const Song& song, const Note& note, const Samples& hat, double u, double t, int rate)
 {
     const float beat = 60.0f / song.bpm;
     const float f = frequency(note.pitch);
+    const float since = float(u);  // the envelopes change slowly enough for a float's time
     switch (note.voice) {
-    case bassVoice: return triangle(f * u) * noteLevel(u, note.length, 0.005f, beat * 0.35f, 0.01f) * 0.35f;
+    case bassVoice:
+        return bandLimitedTriangle(f, u) * noteLevel(since, note.length, 0.005f, beat * 0.35f, 0.01f) * 0.35f;
     case leadVoice:
         // A few odd harmonics instead of a square wave, whose edges ring through the whole band.
-        return (std::sin(2 * pi * f * u) * 0.85f + std::sin(6 * pi * f * u) * 0.1f +
-                std::sin(10 * pi * f * u) * 0.05f) *
-            noteLevel(u, note.length, 0.003f, beat * 0.18f, 0.01f) * 0.16f;
+        return (sine(f * u) * 0.85f + sine(3 * f * u) * 0.1f * partialWeight(3 * f) +
+                sine(5 * f * u) * 0.05f * partialWeight(5 * f)) *
+            noteLevel(since, note.length, 0.003f, beat * 0.18f, 0.01f) * 0.16f;
     case padVoice: {
         const int third = song.minor ? 3 : 4;
         float s = 0;
         for (int k : {0, third, 7})
-            s += std::sin(2 * pi * frequency(note.pitch + k) * u + float(k));
-        return s * 0.04f * (0.6f + 0.4f * std::sin(2 * pi * t / (beat * 8))) *
-            noteLevel(u, note.length, 0.04f, 0.0f, 0.04f);
+            s += sine(frequency(note.pitch + k) * u + k / twoPi);
+        return s * 0.04f * (0.6f + 0.4f * sine(t / (beat * 8))) * noteLevel(since, note.length, 0.04f, 0.0f, 0.04f);
     }
-    case kickVoice: {
+    case kickVoice:
         // The sweep from 140 Hz down to 50 Hz, integrated so that the phase runs on smoothly.
-        const float phase = 50.0f * u + 3.0f * (1.0f - std::exp(-30.0f * u));
-        return std::sin(2 * pi * phase) * noteLevel(u, note.length, 0.001f, 1.0f / 9.0f, 0.01f) * 0.45f * song.drive;
-    }
-    case hatVoice: {
-        const size_t i = size_t(u * float(rate)) % hat.size();
-        return hat[i] * noteLevel(u, note.length, 0.001f, 1.0f / 60.0f, 0.005f) * 0.08f * song.drive;
-    }
+        return sine(50.0 * u + 3.0 * (1.0 - std::exp(-30.0 * u))) *
+            noteLevel(since, note.length, 0.001f, 1.0f / 9.0f, 0.01f) * 0.45f * song.drive;
+    case hatVoice:
+        return hat[size_t(u * rate) % hat.size()] * noteLevel(since, note.length, 0.001f, 1.0f / 60.0f, 0.005f) *
+            0.08f * song.drive;
     case voiceCount: break;
     }
     return 0.0f;
@@ -297,11 +360,13 @@ Samples renderVoice(const Song& song, Voice voice, int rate)
         const size_t first = size_t(std::ceil(note.start * float(rate)));
         const size_t end = std::min(out.size(), size_t(std::ceil((note.start + note.length) * float(rate))));
         for (size_t i = first; i < end; ++i) {
-            const float t = float(i) / float(rate);
-            out[i] += voiceSample(song, note, hat, t - note.start, t, rate);
+            const double t = double(i) / double(rate);
+            out[i] += voiceSample(song, note, hat, t - double(note.start), t, rate);
         }
     }
-    return out;
+    // The hat's noise fills the whole band, where it rang as a click at every note: it keeps what
+    // lies below 4.5 kHz.
+    return voice == hatVoice ? loopLowPassed(out, rate, 4500.0f) : out;
 }
 
 void renderSong(const Song& song, Samples& left, Samples& right, int rate)

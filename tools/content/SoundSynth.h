@@ -20,7 +20,8 @@ const float musicPeak = 0.3f;  // the louder channel of a loop at its loudest
 // The effect of a sound-bank name ("snd/explosion2", ...), or no samples for an unknown name.
 Samples effect(const std::string& name);
 
-// A loop of `bars` bars of four beats: bass, arpeggio and pad over a chord sequence, drums.
+// A loop of `bars` bars of four beats: bass, arpeggio and pad over a chord sequence, drums. Its
+// partials and the hat's noise stay below 6 kHz, so that nothing sounds as a click above 8 kHz.
 struct Song
 {
     float bpm;
