@@ -1,8 +1,10 @@
 #include "StoragePaths.h"
 
+#include "BuildSettings.h"
 #include "Log.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,6 +84,18 @@ bool syncFolder(const std::string& folder)
 }
 
 }  // namespace
+
+std::string dataDirectory(const std::string& programDirectory)
+{
+    if (isRegularFile(programDirectory + "/data.bin"))
+        return programDirectory;
+    char installed[PATH_MAX];
+    const std::string relative = programDirectory + "/" + QUORVANTIX_DATA_FROM_PROGRAM;
+    struct stat info;
+    if (realpath(relative.c_str(), installed) && stat(installed, &info) == 0 && S_ISDIR(info.st_mode))
+        return installed;
+    return programDirectory;
+}
 
 std::string recordFolder()
 {

@@ -6,8 +6,14 @@
 
 // Where stored files live on this host. Records (settings, high scores, the saved game) are
 // written to the record folder, $XDG_DATA_HOME/quorvantix/ (default ~/.local/share/quorvantix/),
-// and read from there first, then from the program's folder (the current directory). Every
-// other file is read beside the program. Absolute paths are used as they are.
+// and read from there first, then from the data folder (the current directory). Every other
+// file is read from the data folder. Absolute paths are used as they are.
+
+// The program's data folder, which the main program makes the current directory: the program's
+// own folder when data.bin lies beside it (a build folder), else the installed data folder at
+// QUORVANTIX_DATA_FROM_PROGRAM from it when that exists (an installed tree, wherever it was
+// moved), else the program's own folder.
+std::string dataDirectory(const std::string& programDirectory);
 
 // The record folder, with a trailing '/'; empty when neither XDG_DATA_HOME nor HOME gives one.
 std::string recordFolder();

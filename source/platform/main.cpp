@@ -5,6 +5,7 @@
 #include "HostSystem.h"
 #include "InputCodes.h"
 #include "Log.h"
+#include "StoragePaths.h"
 #include "Tooltypes.h"
 #include "UpdateCheck.h"
 
@@ -33,7 +34,9 @@ std::string programNameOf(const char* argument0)
 int main(int argc, char** argv)
 {
     const std::string previousDirectory = currentDirectory();
-    changeDirectory(hostSystem().programDirectory());
+    // Loose files and data.bin are read from the data folder: beside the program in a build, in
+    // the data folder of the installed tree otherwise.
+    changeDirectory(dataDirectory(hostSystem().programDirectory()));
     const std::string programName = programNameOf(argc > 0 ? argv[0] : nullptr);
     readTooltypes(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
 
