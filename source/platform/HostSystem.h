@@ -22,6 +22,10 @@ CHostSystem& defaultHostSystem();
 // Makes `path` the standard error stream: a new file readable by its owner only, never reached
 // through a symbolic link. False when it could not be opened (the stream stays as it was).
 bool openLogFile(const std::string& path);
+// Writes `line` and a line feed to the standard error stream the program was started with, which
+// the log file took the place of (to the stream itself while no log was opened): for what the
+// person who started the program must see, such as why it cannot start.
+void printToStandardError(const std::string& line);
 // "$TMPDIR/<name>", or "/tmp/<name>" without TMPDIR.
 std::string temporaryPath(const std::string& name);
 // Makes `directory` the current directory; false on failure.

@@ -110,6 +110,10 @@ std::string temporaryPath(const std::string& name)
     return base + name;
 }
 
+namespace {
+int startedStandardError = -1;  // a copy of the standard error stream the program started with
+}
+
 bool openLogFile(const std::string& path)
 {
     // A new file every start: whatever is at the path (an old log or a planted link) is removed
@@ -119,9 +123,27 @@ bool openLogFile(const std::string& path)
     if (fd < 0)
         return false;
     std::fflush(stderr);
+    if (startedStandardError < 0)
+        startedStandardError = fcntl(2, F_DUPFD_CLOEXEC, 3);
     bool ok = dup2(fd, 2) >= 0;
     close(fd);
     return ok;
+}
+
+void printToStandardError(const std::string& line)
+{
+    const std::string text = line + "\n";
+    const int fd = startedStandardError >= 0 ? startedStandardError : 2;
+    if (fd == 2)
+        std::fflush(stderr);
+    for (size_t done = 0; done < text.size();) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += static_cast<size_t>(n);
+    }
 }
 
 bool changeDirectory(const std::string& directory)
