@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -68,6 +69,27 @@ bool isTemporaryNameOf(const std::string& entry, const std::string& base)
             return false;
     }
     return true;
+}
+
+// True when `path` is a regular file of exactly these bytes.
+bool holdsExactly(const std::string& path, const void* data, size_t size)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    bool same = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<size_t>(info.st_size) == size;
+    const char* expected = static_cast<const char*>(data);
+    char buffer[4096];
+    for (size_t done = 0; same && done < size;) {
+        ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        same = n > 0 && std::memcmp(buffer, expected + done, static_cast<size_t>(n)) == 0;
+        done += n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    close(fd);
+    return same;
 }
 
 // Flushes a folder's list of names, so that a rename inside it lasts.
@@ -160,6 +182,9 @@ bool writeFileReplacing(const std::string& path, const void* data, size_t size)
         log(engineTag, "could not write a file without a name");
         return false;
     }
+    // Quitting saves the high scores whatever changed: an unchanged record costs no flush.
+    if (holdsExactly(path, data, size))
+        return true;
     std::string temporary = path + temporaryPattern;
     int fd = mkstemp(&temporary[0]);
     if (fd < 0) {

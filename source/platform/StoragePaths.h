@@ -37,7 +37,8 @@ bool deleteRecord(const std::string& name);
 // temporary file in the same folder (the path followed by "." and six letters or digits), which
 // is flushed to the disk and then renamed over the old file; the folder is flushed after the
 // rename, so that the new file stays after a power loss. On any failure the old file stays as it
-// was, the temporary file is removed, a line is logged and the result is false.
+// was, the temporary file is removed, a line is logged and the result is false. A regular file
+// that already holds exactly these bytes is left as it is (true): nothing waits on the disk.
 bool writeFileReplacing(const std::string& path, const void* data, size_t size);
 
 // Removes the temporary files that a save cut short by a kill left beside the stored records of

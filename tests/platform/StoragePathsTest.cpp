@@ -67,6 +67,29 @@ TEST(StoragePaths, ReplacingAFileKeepsNoTemporaryFile)
     EXPECT_FALSE(writeFileReplacing(folder / "missing/f", "x", 1));
 }
 
+TEST(StoragePaths, AFileThatAlreadyHoldsTheBytesIsNotWrittenAgain)
+{
+    TempFolder folder;
+    const std::string path = folder / "gamestatekey";
+    ASSERT_TRUE(writeFileReplacing(path, "scores", 6));
+    auto identity = [&] {
+        struct stat info;
+        EXPECT_EQ(stat(path.c_str(), &info), 0);
+        return info.st_ino;
+    };
+    const ino_t first = identity();
+    // The same bytes again (a quit from the menu saves the unchanged scores): the file stays.
+    ASSERT_TRUE(writeFileReplacing(path, "scores", 6));
+    EXPECT_EQ(identity(), first);
+    // Other bytes, or the same bytes cut short or grown, replace it as always.
+    for (const std::string bytes : {"scoreS", "score", "scores!"}) {
+        const ino_t before = identity();
+        ASSERT_TRUE(writeFileReplacing(path, bytes.data(), bytes.size()));
+        EXPECT_NE(identity(), before) << bytes;
+        EXPECT_EQ(readFileBytes(path), bytes);
+    }
+}
+
 TEST(StoragePaths, TheDataFolderIsBesideTheProgramOrInTheInstalledTree)
 {
     TempFolder tree;
