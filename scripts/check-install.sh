@@ -117,7 +117,7 @@ start plain
 
 if command -v strace >/dev/null; then
   # LeakSanitizer does not run under a tracer; the run above did its check.
-  runOptions="ASAN_OPTIONS=detect_leaks=0" start traced strace -f -qq -e trace=%file -o "$work/traced.trace"
+  runOptions="ASAN_OPTIONS=detect_leaks=0" start traced strace -f -qq --seccomp-bpf -e trace=%file -o "$work/traced.trace"
   [ "$code" -eq 0 ] || fail "traced: exit code $code after the quit"
   # Every path in the trace, relative ones being inside the data folder, which is the current one.
   grep -o '"/[^"]*"' "$work/traced.trace" | tr -d '"' | sort -u >"$work/touched"
