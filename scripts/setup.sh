@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Quorvantix needs: with the argument "play" only what building
-# and running the game needs, without an argument also what the tests and the benchmarks need.
+# and running the game needs, with "package" that and what making its Debian package needs, without
+# an argument also what the tests and the benchmarks need.
 # Does nothing when all of them are present; runs apt-get update only when something is missing.
 set -euo pipefail
 
@@ -15,13 +16,19 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth zip unzip python3
   clang libclang-rt-14-dev clang-format
+  desktop-file-utils appstream lintian strace
+)
+package_packages=(
+  dpkg-dev file
+  desktop-file-utils appstream lintian
 )
 
 case "${1:-all}" in
   play) packages=("${play_packages[@]}") ;;
-  all) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  package) packages=("${play_packages[@]}" "${package_packages[@]}") ;;
+  all) packages=("${play_packages[@]}" "${test_packages[@]}" "${package_packages[@]}") ;;
   *)
-    echo "usage: $0 [play]" >&2
+    echo "usage: $0 [play|package]" >&2
     exit 2
     ;;
 esac

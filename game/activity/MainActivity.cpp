@@ -126,8 +126,7 @@ void MainActivity::onCreate()
     // Without its data the game has no layouts, no levels and no window worth opening.
     if (!archive || archive->entryCount() == 0) {
         log(engineTag, "data.bin is missing or damaged; the game cannot start");
-        logAndTell(engineTag, "data.bin is missing or damaged: rebuild or reinstall the game");
-        showMessage(engineTag, "data.bin is missing or damaged: rebuild or reinstall the game");
+        showFatalMessage(engineTag, "data.bin is missing or damaged: rebuild or reinstall the game");
         requestQuit(1);
         return;
     }

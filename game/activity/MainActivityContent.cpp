@@ -196,8 +196,7 @@ void MainActivity::loadContent()
     if (!missing.empty()) {
         // A black window that runs until it is killed tells the player nothing.
         const std::string text = "data.bin is damaged (" + missing + " cannot be read): rebuild or reinstall the game";
-        logAndTell(engineTag, text);
-        showMessage(engineTag, text);
+        showFatalMessage(engineTag, text);
         requestQuit(1);
         return;
     }

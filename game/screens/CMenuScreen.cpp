@@ -8,6 +8,7 @@
 #include "CStateRenderer.h"
 #include "GamePadState.h"
 #include "InputCodes.h"
+#include "Log.h"
 #include "MainActivity.h"
 #include "SoundBank.h"
 #include "TouchCollection.h"
@@ -129,6 +130,11 @@ void CMenuScreen::layout()
 void CMenuScreen::draw()
 {
     CGameScreen::draw();
+    // The log tells when the start-up has reached the menu, for whoever watches the program start.
+    if (!drawnOnce) {
+        drawnOnce = true;
+        log("Game", "the menu is up");
+    }
 }
 
 void CMenuScreen::show()

@@ -62,4 +62,5 @@ public:
 
 private:
     void act(CScreenButton* button);  // what the focused button does on confirm or click
+    bool drawnOnce = false;
 };

@@ -105,8 +105,8 @@ void GameActivity::onCreate()
             }
         }
         if (!renderer) {
-            showMessage(engineTag, "could not open RenderSurface");
-            quit = 1;
+            showFatalMessage(engineTag, "could not open RenderSurface");
+            requestQuit(1);
             return;
         }
     }

@@ -25,6 +25,10 @@ class CHostDisplay
 public:
     virtual ~CHostDisplay() = default;
 
+    // Whether the windows opened here can reach a person. False when no video driver starts, or
+    // when the one that starts draws nowhere (offscreen, dummy) although nobody chose it through
+    // SDL_VIDEODRIVER: the program was started without a display. A chosen driver always counts.
+    virtual bool displayFound() { return true; }
     // The desktop's size and depth; false when there is no desktop to ask.
     virtual bool desktopSize(int& width, int& height, int& depth) = 0;
     // A display mode of exactly that size, at least that depth; 0xFFFFFFFF when none fits.

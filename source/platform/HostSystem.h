@@ -22,9 +22,13 @@ CHostSystem& defaultHostSystem();
 // Makes `path` the standard error stream: a new file readable by its owner only, never reached
 // through a symbolic link. False when it could not be opened (the stream stays as it was).
 bool openLogFile(const std::string& path);
-// Logs the message under the tag and also writes it as a line to the stream that was the standard
-// error before the log file took its place (the terminal that started the program), for what the
-// user must learn even when no window can tell it.
+// Writes `line` and a line feed to the standard error stream the program was started with, which
+// the log file took the place of (to the stream itself while no log was opened): for what the
+// person who started the program must see, such as why it cannot start.
+void printToStandardError(const std::string& line);
+// Logs the message under the tag and, once the log file has taken the standard error's place, also
+// prints it there (printToStandardError): for what the user must learn even when no window can
+// tell it.
 void logAndTell(const std::string& tag, const std::string& message);
 // "$TMPDIR/<name>", or "/tmp/<name>" without TMPDIR.
 std::string temporaryPath(const std::string& name);

@@ -1,6 +1,7 @@
 #include "Requester.h"
 
 #include "HostRequester.h"
+#include "HostSystem.h"
 
 namespace {
 CHostRequester* installedRequester = nullptr;
@@ -30,4 +31,10 @@ bool showRequester(const std::string& title, const std::string& text, const std:
 void showMessage(const std::string& title, const std::string& text)
 {
     showRequester(title, text, "OK", "none");
+}
+
+void showFatalMessage(const std::string& title, const std::string& text)
+{
+    printToStandardError("quorvantix: " + text);
+    showMessage(title, text);
 }

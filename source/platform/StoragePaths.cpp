@@ -1,8 +1,11 @@
 #include "StoragePaths.h"
 
+#include "BuildSettings.h"
 #include "Log.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,6 +95,27 @@ int openLockedTemporary(const std::string& path, std::string& temporary)
     return -1;
 }
 
+// True when `path` is a regular file of exactly these bytes.
+bool holdsExactly(const std::string& path, const void* data, size_t size)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    bool same = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<size_t>(info.st_size) == size;
+    const char* expected = static_cast<const char*>(data);
+    char buffer[4096];
+    for (size_t done = 0; same && done < size;) {
+        ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        same = n > 0 && std::memcmp(buffer, expected + done, static_cast<size_t>(n)) == 0;
+        done += n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    close(fd);
+    return same;
+}
+
 // Flushes a folder's list of names, so that a rename inside it lasts.
 bool syncFolder(const std::string& folder)
 {
@@ -106,6 +130,18 @@ bool syncFolder(const std::string& folder)
 }
 
 }  // namespace
+
+std::string dataDirectory(const std::string& programDirectory)
+{
+    if (isRegularFile(programDirectory + "/data.bin"))
+        return programDirectory;
+    char installed[PATH_MAX];
+    const std::string relative = programDirectory + "/" + QUORVANTIX_DATA_FROM_PROGRAM;
+    struct stat info;
+    if (realpath(relative.c_str(), installed) && stat(installed, &info) == 0 && S_ISDIR(info.st_mode))
+        return installed;
+    return programDirectory;
+}
 
 std::string recordFolder()
 {
@@ -179,6 +215,9 @@ bool writeFileReplacing(const std::string& path, const void* data, size_t size, 
             *failure = "(no name)";
         return false;
     }
+    // Quitting saves the high scores whatever changed: an unchanged record costs no flush.
+    if (pendingWriteFailure == 0 && holdsExactly(path, data, size))
+        return true;
     std::string temporary;
     int fd = openLockedTemporary(path, temporary);
     if (fd < 0)

@@ -6,8 +6,14 @@
 
 // Where stored files live on this host. Records (settings, high scores, the saved game) are
 // written to the record folder, $XDG_DATA_HOME/quorvantix/ (default ~/.local/share/quorvantix/),
-// and read from there first, then from the program's folder (the current directory). Every
-// other file is read beside the program. Absolute paths are used as they are.
+// and read from there first, then from the data folder (the current directory). Every other
+// file is read from the data folder. Absolute paths are used as they are.
+
+// The program's data folder, which the main program makes the current directory: the program's
+// own folder when data.bin lies beside it (a build folder), else the installed data folder at
+// QUORVANTIX_DATA_FROM_PROGRAM from it when that exists (an installed tree, wherever it was
+// moved), else the program's own folder.
+std::string dataDirectory(const std::string& programDirectory);
 
 // The record folder, with a trailing '/'; empty when neither XDG_DATA_HOME nor HOME gives one.
 std::string recordFolder();
@@ -34,7 +40,8 @@ bool deleteRecord(const std::string& name);
 // so that the new file stays after a power loss. On any failure the old file stays as it was, the
 // temporary file is removed, a line is logged and the result is false; `failure`, when given,
 // then receives the path and the system's reason ("PATH: REASON").
-// Two programs that replace the same file at once each write their own temporary file: the file
+// A regular file that already holds exactly these bytes is left as it is (true): nothing waits
+// on the disk. Two programs that replace the same file at once each write their own temporary file: the file
 // is always one of the complete texts, the one renamed last.
 bool writeFileReplacing(const std::string& path, const void* data, size_t size, std::string* failure = nullptr);
 

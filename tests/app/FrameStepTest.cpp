@@ -188,6 +188,7 @@ TEST(FrameStep, NoRendererEndsWithTheRequester)
     activity->onCreate();
     EXPECT_EQ(renderer, nullptr);
     EXPECT_EQ(activity->quit, 1);
+    EXPECT_EQ(activity->exitCode, 1);  // a program without a window has failed
     ASSERT_EQ(hosts.requester.calls.size(), 1u);
     EXPECT_EQ(hosts.requester.calls[0].title, "TalvenordixGameEngine");
     EXPECT_EQ(hosts.requester.calls[0].text, "could not open RenderSurface");

@@ -1,5 +1,6 @@
 #include "StderrCapture.h"
 #include "StoragePaths.h"
+#include "BuildSettings.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,55 @@ TEST(StoragePaths, ReplacingAFileKeepsNoTemporaryFile)
         count += entry.is_regular_file();
     EXPECT_EQ(count, 1u);
     EXPECT_FALSE(writeFileReplacing(folder / "missing/f", "x", 1));
+}
+
+TEST(StoragePaths, AFileThatAlreadyHoldsTheBytesIsNotWrittenAgain)
+{
+    TempFolder folder;
+    const std::string path = folder / "gamestatekey";
+    ASSERT_TRUE(writeFileReplacing(path, "scores", 6));
+    auto identity = [&] {
+        struct stat info;
+        EXPECT_EQ(stat(path.c_str(), &info), 0);
+        return info.st_ino;
+    };
+    const ino_t first = identity();
+    // The same bytes again (a quit from the menu saves the unchanged scores): the file stays.
+    ASSERT_TRUE(writeFileReplacing(path, "scores", 6));
+    EXPECT_EQ(identity(), first);
+    // Other bytes, or the same bytes cut short or grown, replace it as always.
+    for (const std::string bytes : {"scoreS", "score", "scores!"}) {
+        const ino_t before = identity();
+        ASSERT_TRUE(writeFileReplacing(path, bytes.data(), bytes.size()));
+        EXPECT_NE(identity(), before) << bytes;
+        EXPECT_EQ(readFileBytes(path), bytes);
+    }
+}
+
+TEST(StoragePaths, TheDataFolderIsBesideTheProgramOrInTheInstalledTree)
+{
+    TempFolder tree;
+    const std::string build = tree / "build/bin", program = tree / "prefix/games";
+    const std::string installed = tree / ("prefix/games/" + std::string(QUORVANTIX_DATA_FROM_PROGRAM));
+    writeFileBytes(build + "/data.bin", "zip");
+    writeFileBytes(installed + "/data.bin", "zip");
+    std::filesystem::create_directories(program);
+    std::filesystem::create_directories(tree / "bare");
+    const std::string installedFolder = std::filesystem::canonical(installed).string();
+
+    struct Case
+    {
+        std::string programFolder, dataFolder;
+    } cases[] = {
+        {build, build},                  // a build folder: the data lie beside the program
+        {program, installedFolder},      // an installed tree, wherever it lies
+        {tree / "bare", tree / "bare"},  // neither: beside the program, where data.bin is then missed
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dataDirectory(c.programFolder), c.dataFolder) << c.programFolder;
+    // A program folder that holds data.bin wins over an installed tree beside it.
+    writeFileBytes(program + "/data.bin", "zip");
+    EXPECT_EQ(dataDirectory(program), program);
 }
 
 TEST(StoragePaths, TemporaryFilesOfUnfinishedSavesAreRemovedAndNothingElse)

@@ -111,7 +111,7 @@ std::string temporaryPath(const std::string& name)
 }
 
 namespace {
-int consoleStream = -1;  // the standard error as it was before the log file, once that opened
+int startedStandardError = -1;  // a copy of the standard error stream the program started with
 }
 
 bool openLogFile(const std::string& path)
@@ -123,27 +123,34 @@ bool openLogFile(const std::string& path)
     if (fd < 0)
         return false;
     std::fflush(stderr);
-    if (consoleStream < 0)
-        consoleStream = fcntl(2, F_DUPFD_CLOEXEC, 3);
+    if (startedStandardError < 0)
+        startedStandardError = fcntl(2, F_DUPFD_CLOEXEC, 3);
     bool ok = dup2(fd, 2) >= 0;
     close(fd);
     return ok;
 }
 
-void logAndTell(const std::string& tag, const std::string& message)
+void printToStandardError(const std::string& line)
 {
-    log(tag, message);
-    if (consoleStream < 0)
-        return;  // the standard error is no log file: the line went there already
-    const std::string line = message + "\n";
-    for (size_t done = 0; done < line.size();) {
-        const ssize_t n = write(consoleStream, line.data() + done, line.size() - done);
+    const std::string text = line + "\n";
+    const int fd = startedStandardError >= 0 ? startedStandardError : 2;
+    if (fd == 2)
+        std::fflush(stderr);
+    for (size_t done = 0; done < text.size();) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            break;
+            return;
         done += static_cast<size_t>(n);
     }
+}
+
+void logAndTell(const std::string& tag, const std::string& message)
+{
+    log(tag, message);
+    if (startedStandardError >= 0)  // else the standard error is no log file: the line went there
+        printToStandardError(message);
 }
 
 bool changeDirectory(const std::string& directory)

@@ -6,6 +6,9 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+
 struct DisplayScreen
 {
     bool likeDesktop = true;
@@ -32,6 +35,17 @@ void requestGLES30(bool depthBuffer = true)
 class CSdlDisplay : public CHostDisplay
 {
 public:
+    bool displayFound() override
+    {
+        const char* chosen = std::getenv("SDL_VIDEODRIVER");
+        if (chosen && *chosen)
+            return true;  // the user's choice; a driver that fails reports it when the window opens
+        if (!videoUp())
+            return false;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    }
+
     bool desktopSize(int& width, int& height, int& depth) override
     {
         if (!videoUp())
