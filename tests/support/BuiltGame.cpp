@@ -73,6 +73,9 @@ void takeLevelModelTables(std::set<CScene*>& models)
     models.insert(std::begin(CStuff::bonusTemplates), std::end(CStuff::bonusTemplates));
     models.insert(std::begin(CStuff::bonusShadowTemplates), std::end(CStuff::bonusShadowTemplates));
     models.insert(CStuff::bonusWallShadow);
+    for (const auto& entry : CLevel::sceneryModels)
+        models.insert(entry.second);
+    CLevel::sceneryModels.clear();
     CLevel::blockModels.clear();
     CLevel::enemyModels.clear();
     CLevel::itemSources.clear();
