@@ -44,6 +44,7 @@ std::vector<CScene*> CLevel::itemSources;
 bool CLevel::blockModelsLoaded = false;
 bool CLevel::enemyModelsLoaded = false;
 std::map<std::string, CScene*> CLevel::sceneryModels;
+float CLevel::flowClock = 0.0f;
 
 namespace {
 
@@ -433,13 +434,15 @@ void CLevel::placeScenery(int32_t actionTile)
         return isRealModel(found->second) ? found->second : nullptr;
     };
     scenery = shared("_scenery", true);
-    sceneryMotion = shared("_motion", false);
+    sceneryMotion = shared("_motion", true);
 }
 
 void CLevel::update(float dt)
 {
-    if (sceneryMotion != nullptr)
-        sceneryMotion->update(dt);
+    if (sceneryMotion != nullptr) {
+        flowClock = std::fmod(flowClock + dt * flowSpeed, flowWrap);
+        sceneryMotion->setPosition(flowClock, 0.0f, 0.0f);
+    }
     CItem::advancePhase(dt);
 
     moverClock -= dt;

@@ -87,6 +87,10 @@ public:
     // the first level that places the set, shared by the others; entries may be the no-model
     // marker.
     static std::map<std::string, CScene*> sceneryModels;
+    // The moving scenery slides along x at flowSpeed units a second and is set back every
+    // flowWrap units, a whole number of repeats of its picture: it flows without a jump.
+    static constexpr float flowSpeed = 0.5f, flowWrap = 32.0f;
+    static float flowClock;
 
     std::vector<CObject*> pendingExtraRemovals;
     std::vector<CObject*> pendingItemRemovals;    // nothing fills it
@@ -119,7 +123,7 @@ public:
     bool lightsOn = true;
     // The scenery around the field of the world set the map places (its action tile), drawn in
     // the frame's level pass but not into the shadow maps, which cover the field only: the
-    // static surroundings and the few animated pieces the level steps. Shared; null for none.
+    // static surroundings and the sheet that flows. Shared; null for none.
     CScene* scenery = nullptr;
     CScene* sceneryMotion = nullptr;
 

@@ -119,6 +119,7 @@ BuiltGame::~BuiltGame()
     dangerSpeed = speeds[2];
     speedStep = step;
     CLevel::moverClock = 0.0f;
+    CLevel::flowClock = 0.0f;
     CItem::phase = 0.0f;
 }
 

@@ -136,6 +136,10 @@ void harbour(Scenery& s)
         s.lamp(52.9f, y, 3.6f, 53.05f, y + 1.6f, 4.6f);
     s.prop(propPaintA, -34.0f, -22.0f, 0.1f, -22.0f, -4.0f, 5.0f);
     s.prop(propMetal, -34.4f, -22.4f, 5.0f, -21.6f, -3.6f, 5.6f);
+    // A boat at its mooring beside the jetty.
+    s.prop(propPaintA, 4.0f, 7.3f, -2.6f, 10.0f, 9.7f, -1.6f);
+    s.prop(propWood, 4.4f, 7.6f, -1.6f, 9.2f, 9.4f, -1.4f);
+    s.prop(propPaintB, 5.2f, 7.8f, -1.4f, 7.2f, 9.2f, -0.6f);
     // Lamp posts along the quay edge.
     for (float x : {50.0f, 62.0f, -19.0f}) {
         s.bar(propMetal, V(x, 1.2f, 0.1f), V(x, 1.2f, 4.5f), 0.12f, 6);
@@ -160,6 +164,8 @@ void arena(Scenery& s)
         s.prop(propStone, x - 1.0f, 23.0f, 19.8f, x + 1.0f, 25.0f, 20.6f);
     }
     s.prop(propStone, -30.0f, 22.8f, 20.6f, 76.0f, 25.2f, 21.6f);
+    for (float x = -21.0f; x < 70.0f; x += 6.0f)
+        s.prop(int(x + 21.0f) % 12 ? propLeaf : propPaintA, x - 1.1f, 23.1f, 14.6f, x + 1.1f, 23.3f, 19.6f);
     // The stands turn along the sides: tiers stepping out to the right and to the left.
     for (int k = 0; k < 6; ++k) {
         const float top = 0.4f + 1.6f * float(k);
@@ -226,6 +232,10 @@ void foundry(Scenery& s)
     s.prop(propPaintA, -60.0f, 15.0f, 7.6f, 100.0f, 15.8f, 8.4f);
     for (float x : {-14.0f, 52.0f})
         s.prop(propPaintA, x, 15.0f, -5.0f, x + 0.8f, 15.8f, 7.6f);
+    // The crane's trolley on the gantry, its ladle hanging over the channel.
+    s.prop(propPaintA, 12.5f, 14.4f, 8.4f, 15.5f, 16.4f, 9.4f);
+    s.bar(propMetal, V(14, 15.4f, 4.0f), V(14, 15.4f, 8.4f), 0.1f, 4);
+    s.bar(propRough, V(14, 15.4f, 2.2f), V(14, 15.4f, 4.0f), 1.2f, 10);
     // Machines on the floors left and right.
     s.prop(propMetal, 47.0f, -20.0f, 0.1f, 55.0f, -10.0f, 4.0f);
     s.prop(propPaintA, 47.0f, -20.0f, 4.0f, 55.0f, -10.0f, 4.4f);
@@ -280,6 +290,10 @@ void nebula(Scenery& s)
         s.bar(i % 4 ? propMetal : propPaintB, V(60 + 5 * std::cos(a), 22 + 5 * std::sin(a), -2.0f),
               V(60 + 5 * std::cos(b), 22 + 5 * std::sin(b), -2.0f), 0.5f, 6);
     }
+    for (int i = 0; i < 4; ++i) {
+        const float a = pi * float(i) / 2 + 0.4f, x = 60 + 5 * std::cos(a), y = 22 + 5 * std::sin(a);
+        s.lamp(x - 0.5f, y - 0.5f, -1.6f, x + 0.5f, y + 0.5f, -1.1f);
+    }
     for (const float* m : {(const float[]){50.0f, -4.0f, 12.0f}, (const float[]){60.0f, -16.0f, 8.0f},
                            (const float[]){-18.0f, -6.0f, 10.0f}, (const float[]){-26.0f, -20.0f, 7.0f}}) {
         s.bar(propMetal, V(m[0], m[1], 0.1f), V(m[0], m[1], m[2]), 0.25f, 6);
@@ -291,30 +305,6 @@ void nebula(Scenery& s)
     s.lamp(47.0f, -26.05f, 1.2f, 56.0f, -25.95f, 1.8f);
     s.prop(propPaintA, -30.0f, -14.0f, 0.1f, -20.0f, -2.0f, 3.2f);
     s.lamp(-29.0f, -14.05f, 1.4f, -21.0f, -13.95f, 2.0f);
-}
-
-// One key of a node's animation: where its origin stands and how it is turned.
-ModelScenes::Key key(double time, const V& at, float angle = 0.0f, const V& axis = V(0, 0, 1))
-{
-    return {time, at, aiQuaternion(axis, angle), V(1, 1, 1)};
-}
-
-// A node that turns once about a vertical axis at `at` in `seconds` (in four quarters).
-std::vector<ModelScenes::Key> turning(const V& at, double seconds, float direction = 1.0f)
-{
-    std::vector<ModelScenes::Key> keys;
-    for (int i = 0; i <= 8; ++i)
-        keys.push_back(key(seconds * i / 8, at, direction * pi * float(i) / 4));
-    return keys;
-}
-
-// Swaying back and forth about `axis` by `angle` around `at`.
-std::vector<ModelScenes::Key> swaying(const V& at, double seconds, float angle, const V& axis)
-{
-    std::vector<ModelScenes::Key> keys;
-    for (int i = 0; i <= 4; ++i)
-        keys.push_back(key(seconds * i / 4, at, angle * std::sin(pi * float(i) / 2), axis));
-    return keys;
 }
 
 }  // namespace
@@ -362,108 +352,22 @@ aiScene* scenery(const std::string& name, int world)
 
 aiScene* motion(const std::string& name, int world)
 {
-    using namespace ContentLooks;
-    const std::string flowPicture = picture(world, "Flow"), propsPicture = picture(world, "Props"),
-                      glowPicture = picture(world, "Glow");
-    // The flowing sheet, where it shows: in the band behind the far rail (for the Nebula also
-    // beside the decks' edges), sliding along x by one repeat of its picture.
+    const std::string flowPicture = picture(world, "Flow");
+    // The flowing sheet, where it shows: in the band behind the far rail. Its picture repeats
+    // every `repeat` units, a whole part of the distance the level slides it before it starts
+    // over (flowWrap), and it reaches that far beyond the view's left edge.
     Mesh flow;
-    float repeat = 8.0f;
-    double seconds = 16.0;
-    float z = -2.2f, y0 = 3.6f, y1 = 60.0f;
+    float repeat = 8.0f, z = -2.2f, y0 = 3.6f, y1 = 60.0f;
     switch (world) {
     case 1: y1 = 9.0f, z = -4.9f; break;  // sand blowing past the foot of the stands
     case 2: y0 = 5.0f, y1 = 11.0f, z = -4.5f; break;
-    case 3: y0 = 5.0f, y1 = 11.0f, z = -3.4f, seconds = 20.0; break;
-    case 4: y0 = 5.4f, y1 = 13.8f, z = -4.4f, seconds = 40.0, repeat = 16.0f; break;
-    case 5: z = -4.9f, seconds = 60.0, repeat = 32.0f; break;
+    case 3: y0 = 5.0f, y1 = 11.0f, z = -3.4f; break;
+    case 4: y0 = 5.4f, y1 = 13.8f, z = -4.4f, repeat = 16.0f; break;
+    case 5: z = -4.9f, repeat = 32.0f; break;
     default: break;
     }
-    sheet(flow, -60.0f - repeat, y0, 100.0f, y1, z, repeat);
-
-    Scenery movers;
-    std::vector<ModelScenes::Key> moverKeys;
-    Mesh lights;
-    std::vector<ModelScenes::Key> lightKeys;
-    switch (world) {
-    case 0:
-        // A boat bobbing at its mooring, and the lighthouse's beam sweeping round.
-        movers.prop(propPaintA, -3.0f, -1.2f, -0.6f, 3.0f, 1.2f, 0.4f);
-        movers.prop(propWood, -2.6f, -0.9f, 0.4f, 2.2f, 0.9f, 0.6f);
-        movers.prop(propPaintB, -1.8f, -0.7f, 0.6f, 0.2f, 0.7f, 1.6f);
-        for (int i = 0; i <= 4; ++i)
-            moverKeys.push_back(
-                key(i, V(7.0f, 8.5f, -2.0f + (i % 2 ? 0.3f : 0.0f)), i % 2 ? 0.05f : -0.03f, V(1, 0, 0)));
-        lights.box(0.4f, -0.25f, -0.15f, 9.0f, 0.25f, 0.15f);
-        lightKeys = turning(V(50.0f, 31.8f, 10.7f), 8.0);
-        break;
-    case 1:
-        // Banners swaying between the columns.
-        for (float x = -21.0f; x < 70.0f; x += 6.0f)
-            movers.prop(x / 6.0f - std::floor(x / 6.0f) < 0.25f ? propLeaf : propPaintA, x - 1.1f, -0.1f, -5.0f,
-                        x + 1.1f, 0.1f, 0.0f);
-        moverKeys = swaying(V(0.0f, 23.2f, 19.6f), 8.0, 0.12f, V(1, 0, 0));
-        break;
-    case 3:
-        // The crane's trolley running along the gantry with its ladle.
-        movers.prop(propPaintA, -1.5f, -1.0f, 8.4f, 1.5f, 1.0f, 9.4f);
-        movers.bar(propMetal, V(0, 0, 4.0f), V(0, 0, 8.4f), 0.1f, 4);
-        movers.bar(propRough, V(0, 0, 2.2f), V(0, 0, 4.0f), 1.2f, 10);
-        for (int i = 0; i <= 4; ++i)
-            moverKeys.push_back(key(5.0 * i, V(i % 2 ? 40.0f : -6.0f, 15.4f, 0.0f)));
-        break;
-    case 4:
-        // The station's lamp turning on its antenna.
-        lights.box(0.3f, -0.12f, -0.1f, 4.0f, 0.12f, 0.1f);
-        lightKeys = turning(V(54.0f, -4.0f, 11.3f), 8.0);
-        break;
-    case 5:
-        // The docking ring turning slowly, its lamps with it.
-        for (int i = 0; i < 4; ++i) {
-            const float a = pi * float(i) / 2;
-            lights.box(5 * std::cos(a) - 0.5f, 5 * std::sin(a) - 0.5f, 0.4f, 5 * std::cos(a) + 0.5f,
-                       5 * std::sin(a) + 0.5f, 0.9f);
-        }
-        lightKeys = turning(V(60.0f, 22.0f, -2.0f), 60.0);
-        break;
-    default: break;
-    }
-
-    std::vector<Part> parts{Part{flow, {1, 1, 1}, flowPicture.c_str()}};
-    std::vector<aiNodeAnim*> channels{ModelScenes::newChannel(
-        name.c_str(), {key(0, V(0, 0, 0)), key(seconds / 2, V(repeat / 2, 0, 0)), key(seconds, V(repeat, 0, 0))})};
-    // The clip loops as a whole: a shorter motion is repeated to fill it (each period divides it).
-    auto animate = [&](std::vector<ModelScenes::Key> keys) {
-        const double period = keys.back().time;
-        const size_t once = keys.size();
-        for (int round = 1; period > 0 && period * (round + 1) <= seconds + 1e-6; ++round)
-            for (size_t i = 1; i < once; ++i) {
-                ModelScenes::Key next = keys[i];
-                next.time += period * round;
-                keys.push_back(next);
-            }
-        const std::string node = name + "_part" + std::to_string(parts.size() - 1);
-        channels.push_back(ModelScenes::newChannel(node.c_str(), keys));
-    };
-    if (!movers.props.positions.empty()) {
-        parts.push_back(Part{movers.props, {1, 1, 1}, propsPicture.c_str()});
-        animate(moverKeys);
-    }
-    if (!lights.positions.empty()) {
-        parts.push_back(Part{lights, {1, 1, 1}, glowPicture.c_str(), glowPicture.c_str()});
-        animate(lightKeys);
-    }
-    aiScene* scene = ModelParts::sceneOf(name, parts);
-    aiAnimation* clip = new aiAnimation();
-    clip->mName = "Armature|Move";
-    clip->mDuration = seconds;
-    clip->mTicksPerSecond = 1.0;
-    clip->mNumChannels = static_cast<unsigned>(channels.size());
-    clip->mChannels = new aiNodeAnim*[channels.size()];
-    for (size_t i = 0; i < channels.size(); ++i)
-        clip->mChannels[i] = channels[i];
-    ModelScenes::setList(scene->mAnimations, scene->mNumAnimations, {clip});
-    return scene;
+    sheet(flow, -60.0f - flowWrap, y0, 100.0f, y1, z, repeat);
+    return ModelParts::sceneOf(name, {Part{flow, {1, 1, 1}, flowPicture.c_str()}});
 }
 
 }  // namespace WorldModels

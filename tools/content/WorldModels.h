@@ -13,12 +13,15 @@
 //   scenery   "<tile>_scenery": what makes the world a place around the frame (walls, tiers,
 //             pillars, quays, machines, crags), static, merged into a node per material: its
 //             large surfaces, its small pieces (one atlas) and its lamps
-//   motion    "<tile>_motion": what moves, a few animated nodes of one clip that loops: a sheet of
-//             water, molten metal or cloud sliding by one repeat of its picture (the picture
-//             seems to flow), and a piece or two that turn or sway
+//   motion    "<tile>_motion": what moves, a sheet of water, molten metal, sand or cloud that the
+//             level slides along x and sets back every flowWrap units: its picture repeats a
+//             whole number of times in that distance, so that it seems to flow without a jump
 // Everything lies outside the rails and below the height of the HUD's board, so that the field
 // and the messages stay clear.
 namespace WorldModels {
+
+// The distance the level slides a motion sheet before it sets it back (CLevel::flowWrap).
+const float flowWrap = 32.0f;
 
 aiScene* worldSet(const std::string& name, int world);
 aiScene* scenery(const std::string& name, int world);

@@ -119,7 +119,9 @@ TEST_F(StageSheet, EveryStageIsFramedByItsWorld)
 constexpr int stickY = 275, spaceKey = 191;
 
 // The size of the frames in play: 480 x 270, or QUORVANTIX_WORLD_SHOT_SIZE (such as 1920x1080)
-// for a closer look; QUORVANTIX_WORLD_SHOTS names a folder that then gets each frame alone.
+// for a closer look; QUORVANTIX_WORLD_SHOTS names a folder that then gets each frame alone. A
+// window larger than the desktop is made smaller (SDL's offscreen desktop is small: for a large
+// size, run under Xvfb with SDL_VIDEODRIVER=x11); the frames have the window's size.
 int playSize(bool height)
 {
     int w = 480, h = 270;
