@@ -2,6 +2,7 @@
 
 #include "BoundingBox.h"
 #include "CAction.h"
+#include "CCamera.h"
 #include "CEnemy.h"
 #include "CFog.h"
 #include "CItem.h"
@@ -42,6 +43,8 @@ std::vector<CScene*> CLevel::enemyModels;
 std::vector<CScene*> CLevel::itemSources;
 bool CLevel::blockModelsLoaded = false;
 bool CLevel::enemyModelsLoaded = false;
+std::map<std::string, CScene*> CLevel::sceneryModels;
+float CLevel::flowClock = 0.0f;
 
 namespace {
 
@@ -332,6 +335,7 @@ void CLevel::buildTileLayer(const CTiledLayer& layer, bool xyLayout)
                 list.push_back(new CStuff(this, localId, tile, position, size, offset, model, layer.name, 0));
             } else if (action) {
                 actionList.push_back(new CAction(localId, tile, position, size, Vector3D(), model, layer.name));
+                placeScenery(localId);
             } else if (family == enemy) {
                 centreOnTile();
                 enemyList.push_back(new CEnemy(localId, tile, position, size, offset, model, layer.name));
@@ -416,8 +420,29 @@ template <typename List> void CLevel::takeOut(List& list, std::vector<CObject*>&
 
 // ---- running ----
 
+void CLevel::placeScenery(int32_t actionTile)
+{
+    if (scenery != nullptr || sceneryMotion != nullptr)
+        return;  // the first world set of the map frames it
+    auto shared = [actionTile](const char* part, bool isStatic) -> CScene* {
+        const std::string name = std::to_string(actionTile) + part;
+        auto found = sceneryModels.find(name);
+        if (found == sceneryModels.end()) {
+            CScene* model = CScene::load("objects/" + name, isStatic);
+            found = sceneryModels.emplace(name, model ? model : noModel).first;
+        }
+        return isRealModel(found->second) ? found->second : nullptr;
+    };
+    scenery = shared("_scenery", true);
+    sceneryMotion = shared("_motion", true);
+}
+
 void CLevel::update(float dt)
 {
+    if (sceneryMotion != nullptr) {
+        flowClock = std::fmod(flowClock + dt * flowSpeed, flowWrap);
+        sceneryMotion->setPosition(flowClock, 0.0f, 0.0f);
+    }
     CItem::advancePhase(dt);
 
     moverClock -= dt;
@@ -572,6 +597,16 @@ void CLevel::drawObjects(bool debrisOnly, int pass)
         CStuff::bonusWall->draw(pass, pass);
     for (CEnemy* object : enemyList)
         object->draw(pass, pass);
+    // The scenery before the world set, whose ground it mostly hides: drawn nearer first, the
+    // hidden ground costs little.
+    if (pass == 0) {
+        Frustum* frustum =
+            activity && activity->camera ? const_cast<Frustum*>(&activity->camera->getFrustum()) : nullptr;
+        for (CScene* model : {sceneryMotion, scenery}) {
+            if (model != nullptr)
+                model->drawCulled(frustum);
+        }
+    }
     for (CAction* object : actionList)
         object->draw(pass, pass);
     for (CObject* object : spareList2)

@@ -3,6 +3,7 @@
 #include "Vector3D.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,14 @@ public:
     // so that the stages of a run import each only once.
     static std::vector<CScene*> itemSources;
     static bool blockModelsLoaded, enemyModelsLoaded;
+    // The scenery of the world sets by model name ("<tile>_scenery", "<tile>_motion"): loaded by
+    // the first level that places the set, shared by the others; entries may be the no-model
+    // marker.
+    static std::map<std::string, CScene*> sceneryModels;
+    // The moving scenery slides along x at flowSpeed units a second and is set back every
+    // flowWrap units, a whole number of repeats of its picture: it flows without a jump.
+    static constexpr float flowSpeed = 0.5f, flowWrap = 32.0f;
+    static float flowClock;
 
     std::vector<CObject*> pendingExtraRemovals;
     std::vector<CObject*> pendingItemRemovals;    // nothing fills it
@@ -112,6 +121,11 @@ public:
     std::string name;
     int index = 0;
     bool lightsOn = true;
+    // The scenery around the field of the world set the map places (its action tile), drawn in
+    // the frame's level pass but not into the shadow maps, which cover the field only: the
+    // static surroundings and the sheet that flows. Shared; null for none.
+    CScene* scenery = nullptr;
+    CScene* sceneryMotion = nullptr;
 
     // Enemies and extra objects the update took out of their lists: no list holds them any more,
     // but something may still point at them, so they go with the level.
@@ -126,5 +140,6 @@ private:
     void buildObjectGroup(const CTiledObjectGroup& group, bool xyLayout);
     void buildTileLayer(const CTiledLayer& layer, bool xyLayout);
     std::vector<CObject*>& blockListFor(const std::string& layerName);
+    void placeScenery(int32_t actionTile);
     template <typename List> void takeOut(List& list, std::vector<CObject*>& removals);
 };

@@ -73,6 +73,9 @@ void takeLevelModelTables(std::set<CScene*>& models)
     models.insert(std::begin(CStuff::bonusTemplates), std::end(CStuff::bonusTemplates));
     models.insert(std::begin(CStuff::bonusShadowTemplates), std::end(CStuff::bonusShadowTemplates));
     models.insert(CStuff::bonusWallShadow);
+    for (const auto& entry : CLevel::sceneryModels)
+        models.insert(entry.second);
+    CLevel::sceneryModels.clear();
     CLevel::blockModels.clear();
     CLevel::enemyModels.clear();
     CLevel::itemSources.clear();
@@ -116,6 +119,7 @@ BuiltGame::~BuiltGame()
     dangerSpeed = speeds[2];
     speedStep = step;
     CLevel::moverClock = 0.0f;
+    CLevel::flowClock = 0.0f;
     CItem::phase = 0.0f;
 }
 

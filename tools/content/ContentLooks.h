@@ -47,18 +47,25 @@ inline Colour blockColour(int kind)
     return baseColour((kind * 5) % 16);
 }
 
-// The texture of a block kind, without its ".png".
+// The material of a block kind: the picture its faces carry (without its ".png"), tinted by the
+// kind's colour, which stays the main cue. The one-hit kinds take turns among four materials;
+// the two-hit kinds are plated metal until their first hit uncovers the kind below; the
+// armoured block shows its cracks hit by hit ("textures/blockArmour1" ... "4").
 inline const char* blockTexture(int kind)
 {
     if (kind == 12)
         return "textures/blockMulti";
-    if (kind >= 16 && kind <= 31)
+    if (kind >= 16 && kind <= 30)
         return "textures/blockHard";
+    if (kind == 31)
+        return "textures/blockSteel";
     if (kind == 32)
         return "textures/blockArmour";
     if (kind == 36)
         return "textures/blockFuse";
-    return "textures/block";
+    static const char* const materials[4] = {"textures/block", "textures/blockStone", "textures/blockCrystal",
+                                             "textures/blockWood"};
+    return materials[kind % 4];
 }
 
 inline const Colour& gemColour(int i)
@@ -105,5 +112,20 @@ inline const World& world(int i)
 
     return worlds[i % worldCount];
 }
+
+// The materials of a world's Props atlas ("textures/world" + name + "Props"), 4 across, 2 down:
+// each world paints them in its own colours, and its scenery's small pieces pick them by slot.
+enum PropSlot
+{
+    propStone,   // dressed stone blocks
+    propRough,   // rough dark stone, concrete or ice rock
+    propWood,    // planks and beams
+    propMetal,   // plates and pipes
+    propPaintA,  // a painted surface in the world's first colour
+    propPaintB,  // ... in its second
+    propLeaf,    // foliage, crystal or cloth: the world's living part
+    propGlass,   // dark panes in frames
+};
+const int propColumns = 4, propRows = 2;
 
 }  // namespace ContentLooks

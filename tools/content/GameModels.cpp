@@ -17,8 +17,10 @@
 // y negated, so block geometry spans y from -1.95 to 0. Models placed at (-18, 9) (playfield,
 // texts) are built in that frame: world = model + (-18, 9).
 #include "ContentLooks.h"
+#include "ModelParts.h"
 #include "ModelScenes.h"
 #include "PixelFont.h"
+#include "WorldModels.h"
 
 #include <assimp/material.h>
 #include <assimp/vector2.h>
@@ -36,177 +38,37 @@ namespace {
 using ModelScenes::setList;
 
 using ContentLooks::Colour;
+using ModelParts::Mesh;
+using ModelParts::Part;
+using ModelParts::sceneOf;
+using ModelParts::single;
 
-// One mesh of boxes (and other solids) with normals and one UV set.
-struct Mesh
+// A block: its front face raised on a bevel of 0.1 all round, so that the light picks out its
+// rim; the texture is laid on from the front over the whole outline (the bevel takes the
+// picture's border, where the material's rim is painted) and the sides take its edge.
+Mesh bevelledBlock()
 {
-    std::vector<aiVector3D> positions, normals, uv;
-    std::vector<unsigned> indices;
-
-    void quad(const aiVector3D& a, const aiVector3D& b, const aiVector3D& c, const aiVector3D& d, const aiVector3D& n)
-    {
-        unsigned base = static_cast<unsigned>(positions.size());
-        for (const aiVector3D& p : {a, b, c, d}) {
-            positions.push_back(p);
-            normals.push_back(n);
-        }
-        uv.push_back(aiVector3D(0, 0, 0));
-        uv.push_back(aiVector3D(1, 0, 0));
-        uv.push_back(aiVector3D(1, 1, 0));
-        uv.push_back(aiVector3D(0, 1, 0));
-        for (unsigned i : {0u, 1u, 2u, 0u, 2u, 3u})
-            indices.push_back(base + i);
-    }
-
-    void box(float x0, float y0, float z0, float x1, float y1, float z1)
-    {
-        using V = aiVector3D;
-        quad(V(x0, y0, z1), V(x1, y0, z1), V(x1, y1, z1), V(x0, y1, z1), V(0, 0, 1));
-        quad(V(x1, y0, z0), V(x0, y0, z0), V(x0, y1, z0), V(x1, y1, z0), V(0, 0, -1));
-        quad(V(x1, y0, z1), V(x1, y0, z0), V(x1, y1, z0), V(x1, y1, z1), V(1, 0, 0));
-        quad(V(x0, y0, z0), V(x0, y0, z1), V(x0, y1, z1), V(x0, y1, z0), V(-1, 0, 0));
-        quad(V(x0, y1, z1), V(x1, y1, z1), V(x1, y1, z0), V(x0, y1, z0), V(0, 1, 0));
-        quad(V(x0, y0, z0), V(x1, y0, z0), V(x1, y0, z1), V(x0, y0, z1), V(0, -1, 0));
-    }
-
-    // A prism between z0 and z1 over the convex quadrilateral a, b, c, d (x, y; counter-clockwise
-    // seen from +z).
-    void prism(aiVector2D a, aiVector2D b, aiVector2D c, aiVector2D d, float z0, float z1)
-    {
-        using V = aiVector3D;
-        const aiVector2D corners[4] = {a, b, c, d};
-        quad(V(a.x, a.y, z1), V(b.x, b.y, z1), V(c.x, c.y, z1), V(d.x, d.y, z1), V(0, 0, 1));
-        quad(V(d.x, d.y, z0), V(c.x, c.y, z0), V(b.x, b.y, z0), V(a.x, a.y, z0), V(0, 0, -1));
-        for (int i = 0; i < 4; ++i) {
-            const aiVector2D p = corners[i], q = corners[(i + 1) % 4];
-            V n(q.y - p.y, p.x - q.x, 0);
-            n.Normalize();
-            quad(V(p.x, p.y, z1), V(p.x, p.y, z0), V(q.x, q.y, z0), V(q.x, q.y, z1), n);
-        }
-    }
-
-    // A triangle a, b, c (counter-clockwise seen from its front), its normal from the winding.
-    void triangle(const aiVector3D& a, const aiVector3D& b, const aiVector3D& c)
-    {
-        aiVector3D n = (b - a) ^ (c - a);
-        n.Normalize();
-        unsigned base = static_cast<unsigned>(positions.size());
-        for (const aiVector3D& p : {a, b, c}) {
-            positions.push_back(p);
-            normals.push_back(n);
-        }
-        uv.push_back(aiVector3D(0, 0, 0));
-        uv.push_back(aiVector3D(1, 0, 0));
-        uv.push_back(aiVector3D(0.5f, 1, 0));
-        for (unsigned i : {0u, 1u, 2u})
-            indices.push_back(base + i);
-    }
-
-    // A box whose texture repeats every `tile` units on each face instead of stretching over it.
-    void tiledBox(float x0, float y0, float z0, float x1, float y1, float z1, float tile)
-    {
-        const size_t first = positions.size();
-        box(x0, y0, z0, x1, y1, z1);
-        for (size_t i = first; i < positions.size(); ++i) {
-            const aiVector3D& p = positions[i];
-            const aiVector3D& n = normals[i];
-            if (n.z != 0)
-                uv[i] = aiVector3D(p.x / tile, p.y / tile, 0);
-            else if (n.x != 0)
-                uv[i] = aiVector3D(p.y / tile, p.z / tile, 0);
-            else
-                uv[i] = aiVector3D(p.x / tile, p.z / tile, 0);
-        }
-    }
-
-    // A sphere of `slices` x `stacks` quads around (cx, cy, cz).
-    void sphere(float cx, float cy, float cz, float radius, int slices = 12, int stacks = 8)
-    {
-        const float pi = 3.14159265f;
-        auto at = [&](int i, int j) {
-            float theta = pi * j / stacks, phi = 2 * pi * i / slices;
-            return aiVector3D(std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta));
-        };
-        for (int j = 0; j < stacks; ++j)
-            for (int i = 0; i < slices; ++i) {
-                aiVector3D n[4] = {at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)};
-                unsigned base = static_cast<unsigned>(positions.size());
-                for (int k = 0; k < 4; ++k) {
-                    positions.push_back(aiVector3D(cx, cy, cz) + n[k] * radius);
-                    normals.push_back(n[k]);
-                    uv.push_back(aiVector3D(float(i + (k >= 2)) / slices, float(j + (k == 1 || k == 2)) / stacks, 0));
-                }
-                for (unsigned k : {0u, 1u, 2u, 0u, 2u, 3u})
-                    indices.push_back(base + k);
-            }
-    }
-
-    // A text of pixel-font cubes, centred on (cx, cy) at depth z, `pixel` units a pixel.
-    void text(const std::string& s, float cx, float cy, float z, float pixel)
-    {
-        float width = (static_cast<float>(s.size()) * PixelFont::advance - 1) * pixel;
-        float height = PixelFont::glyphHeight * pixel;
-        float left = cx - width / 2, top = cy + height / 2;
-        for (size_t i = 0; i < s.size(); ++i)
-            for (int y = 0; y < PixelFont::glyphHeight; ++y)
-                for (int x = 0; x < PixelFont::glyphWidth; ++x)
-                    if (PixelFont::pixel(s[i], x, y)) {
-                        float px = left + (static_cast<float>(i) * PixelFont::advance + x) * pixel;
-                        float py = top - (y + 1) * pixel;
-                        box(px, py, z, px + pixel * 0.92f, py + pixel * 0.92f, z + pixel);
-                    }
-    }
-};
-
-struct Part
-{
-    Mesh mesh;
-    Colour colour;
-    const char* texture;  // null: colour only
-};
-
-aiMesh* toAiMesh(const Mesh& m, const std::string& name, unsigned material)
-{
-    aiMesh* mesh = ModelScenes::newMesh(name.c_str(), material, m.positions, m.indices, 3);
-    mesh->mNormals = new aiVector3D[m.normals.size()];
-    std::memcpy(static_cast<void*>(mesh->mNormals), m.normals.data(), m.normals.size() * sizeof(aiVector3D));
-    ModelScenes::setTexCoords(mesh, m.uv);
-    return mesh;
+    using V = aiVector3D;
+    const float x0 = 0.0f, x1 = 0.9f, y0 = -1.95f, y1 = 0.0f, z0 = -0.5f, z1 = 0.5f, b = 0.1f;
+    Mesh m;
+    const float s = 0.7071f;
+    // the front, then the four bevels (below, right, above, left), then the sides and the back
+    m.quad(V(x0 + b, y0 + b, z1), V(x1 - b, y0 + b, z1), V(x1 - b, y1 - b, z1), V(x0 + b, y1 - b, z1), V(0, 0, 1));
+    m.quad(V(x0, y0, z1 - b), V(x1, y0, z1 - b), V(x1 - b, y0 + b, z1), V(x0 + b, y0 + b, z1), V(0, -s, s));
+    m.quad(V(x1, y0, z1 - b), V(x1, y1, z1 - b), V(x1 - b, y1 - b, z1), V(x1 - b, y0 + b, z1), V(s, 0, s));
+    m.quad(V(x1, y1, z1 - b), V(x0, y1, z1 - b), V(x0 + b, y1 - b, z1), V(x1 - b, y1 - b, z1), V(0, s, s));
+    m.quad(V(x0, y1, z1 - b), V(x0, y0, z1 - b), V(x0 + b, y0 + b, z1), V(x0 + b, y1 - b, z1), V(-s, 0, s));
+    m.quad(V(x1, y0, z1 - b), V(x0, y0, z1 - b), V(x0, y0, z0), V(x1, y0, z0), V(0, -1, 0));
+    m.quad(V(x1, y1, z1 - b), V(x1, y0, z1 - b), V(x1, y0, z0), V(x1, y1, z0), V(1, 0, 0));
+    m.quad(V(x0, y1, z1 - b), V(x1, y1, z1 - b), V(x1, y1, z0), V(x0, y1, z0), V(0, 1, 0));
+    m.quad(V(x0, y0, z1 - b), V(x0, y1, z1 - b), V(x0, y1, z0), V(x0, y0, z0), V(-1, 0, 0));
+    m.quad(V(x1, y0, z0), V(x0, y0, z0), V(x0, y1, z0), V(x1, y1, z0), V(0, 0, -1));
+    for (size_t i = 0; i < m.positions.size(); ++i)
+        m.uv[i] = V((m.positions[i].x - x0) / (x1 - x0), (m.positions[i].y - y0) / (y1 - y0), 0);
+    return m;
 }
 
-// A scene with one node per part, each with its mesh and material.
-aiScene* sceneOf(const std::string& name, const std::vector<Part>& parts)
-{
-    aiScene* scene = ModelScenes::newScene();
-    scene->mNumMeshes = scene->mNumMaterials = static_cast<unsigned>(parts.size());
-    scene->mMeshes = new aiMesh*[parts.size()];
-    scene->mMaterials = new aiMaterial*[parts.size()];
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const Part& part = parts[i];
-        std::string partName = i == 0 ? name : name + "_part" + std::to_string(i);
-        aiMaterial* material =
-            ModelScenes::newMaterial(partName.c_str(), aiColor3D(part.colour.r, part.colour.g, part.colour.b));
-        aiColor3D specular(0.3f, 0.3f, 0.3f);
-        material->AddProperty(&specular, 1, AI_MATKEY_COLOR_SPECULAR);
-        float shininess = 24.0f;
-        material->AddProperty(&shininess, 1, AI_MATKEY_SHININESS);
-        // The engine draws a material in its emissive colour (times its textures, then lit).
-        aiColor3D emissive(part.colour.r, part.colour.g, part.colour.b);
-        material->AddProperty(&emissive, 1, AI_MATKEY_COLOR_EMISSIVE);
-        if (part.texture)
-            ModelScenes::addTexture(material, aiTextureType_DIFFUSE, part.texture);
-        scene->mMaterials[i] = material;
-        scene->mMeshes[i] = toAiMesh(part.mesh, partName, static_cast<unsigned>(i));
-        ModelScenes::placeMesh(ModelScenes::addNode(scene->mRootNode, partName.c_str()), static_cast<unsigned>(i));
-    }
-    return scene;
-}
-
-aiScene* single(const std::string& name, const Mesh& mesh, Colour colour, const char* texture = nullptr)
-{
-    return sceneOf(name, {Part{mesh, colour, texture}});
-}
-
+// The plain box of the shadow passes, which need no rim.
 Mesh blockMesh()
 {
     Mesh m;
@@ -216,18 +78,19 @@ Mesh blockMesh()
 
 aiScene* block(const std::string& name, int kind, bool shadow)
 {
-    Mesh m = blockMesh();
     const Colour c = ContentLooks::blockColour(kind);
     if (shadow)
-        return single(name, m, c);
+        return single(name, blockMesh(), c);
     const std::string texture = std::string(ContentLooks::blockTexture(kind)) + ".png";
-    return single(name, m, c, texture.c_str());
+    return single(name, bevelledBlock(), c, texture.c_str());
 }
 
+// The armoured block after `hits` hits: its cracks, a little darker each time.
 aiScene* armourDamage(const std::string& name, int hits)
 {
-    float k = 1.0f - 0.14f * static_cast<float>(hits);
-    return single(name, blockMesh(), Colour{0.75f * k + 0.1f * hits, 0.78f * k, 0.85f * k}, "textures/blockArmour.png");
+    const float k = 1.0f - 0.08f * static_cast<float>(hits);
+    const std::string texture = "textures/blockArmour" + std::to_string(hits) + ".png";
+    return single(name, bevelledBlock(), Colour{0.75f * k + 0.05f * hits, 0.78f * k, 0.85f * k}, texture.c_str());
 }
 
 float paddleLength(const std::string& size)
@@ -444,34 +307,6 @@ aiScene* gem(const std::string& name, int index)
     return single(name, m, ContentLooks::gemColour(index), nullptr);
 }
 
-// A world set (map tile 42 and on), placed at the field's origin by the action tile of cell
-// (0, 0): a floor over the playfield's, covers of its rails and far wall, a raised frame around
-// them with an inlaid stripe (flat, so that the HUD's numbers over it stay clear), and the ground
-// beyond the field out to where no camera looks.
-aiScene* world(const std::string& name, int index)
-{
-    const ContentLooks::World& look = ContentLooks::world(index);
-    const std::string texture = std::string("textures/world") + look.name + ".png";
-    Mesh floor, rails, frame, accent, ground;
-    floor.tiledBox(-9.0f, -26.8f, -1.64f, 41.6f, 0.8f, -1.55f, 4.0f);
-    rails.box(-9.05f, -0.03f, -0.63f, 41.65f, 0.83f, 0.63f);
-    rails.box(-9.05f, -26.83f, -0.63f, 41.65f, -25.97f, 0.63f);
-    rails.box(40.87f, -25.97f, -0.63f, 41.65f, -0.03f, 0.63f);
-    const float inner = 0.83f, outer = 3.6f, low = -12.0f, high = 44.6f, top = 0.1f;
-    frame.tiledBox(low, inner, -2.4f, high, outer, top, 2.0f);
-    frame.tiledBox(low, -26.0f - outer, -2.4f, high, -26.0f - inner, top, 2.0f);
-    frame.tiledBox(low, -26.0f - inner, -2.4f, -9.05f, inner, top, 2.0f);
-    frame.tiledBox(41.65f, -26.0f - inner, -2.4f, high, inner, top, 2.0f);
-    const float mid = (inner + outer) * 0.5f, band = 0.12f;
-    accent.box(low + 0.6f, mid - band, top, high - 0.6f, mid + band, top + 0.03f);
-    accent.box(low + 0.6f, -26.0f - mid - band, top, high - 0.6f, -26.0f - mid + band, top + 0.03f);
-    ground.tiledBox(-70.0f, -80.0f, -6.0f, 110.0f, 55.0f, -5.0f, 8.0f);
-    return sceneOf(name,
-                   {Part{floor, look.floor, texture.c_str()}, Part{rails, look.rails, "textures/paddle.png"},
-                    Part{frame, look.frame, texture.c_str()}, Part{accent, look.accent, nullptr},
-                    Part{ground, look.ground, texture.c_str()}});
-}
-
 aiScene* wall(const std::string& name, bool shadow)
 {
     Mesh m;
@@ -541,8 +376,19 @@ aiScene* modelOf(const std::string& name)
         if (n < ContentLooks::firstWorld)
             return gem(name, n - ContentLooks::firstGem);
         if (n < ContentLooks::sheetTiles)
-            return world(name, n - ContentLooks::firstWorld);
+            return WorldModels::worldSet(name, n - ContentLooks::firstWorld);
         return nullptr;
+    }
+    // The scenery of a world set's tile ("42_scenery", "42_motion" ...).
+    for (const char* part : {"_scenery", "_motion"}) {
+        const size_t at = name.find(part);
+        if (at == std::string::npos || at == 0 || at + std::strlen(part) != name.size() ||
+            name.find_first_not_of("0123456789") != at)
+            continue;
+        const int n = std::stoi(name.substr(0, at)) - ContentLooks::firstWorld;
+        if (n < 0 || n >= ContentLooks::worldCount)
+            return nullptr;
+        return part[1] == 's' ? WorldModels::scenery(name, n) : WorldModels::motion(name, n);
     }
     if (!shadow && base.size() == 4 && base.compare(0, 3, "32_") == 0 && base[3] >= '1' && base[3] <= '4')
         return armourDamage(name, base[3] - '0');

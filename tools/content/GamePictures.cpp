@@ -20,6 +20,8 @@
 
 #include "ContentLooks.h"
 #include "PixelFont.h"
+#include "PictureCanvas.h"
+#include "WorldPictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,97 +32,23 @@
 #include <string>
 #include <vector>
 
+bool PictureCanvas::Picture::save(const std::string& path) const
+{
+    std::vector<uint8_t> bytes(pixels.size() * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const float channel[4] = {pixels[i].r, pixels[i].g, pixels[i].b, pixels[i].a};
+        for (int k = 0; k < 4; ++k)
+            bytes[i * 4 + size_t(k)] = uint8_t(std::lround(std::clamp(channel[k], 0.0f, 1.0f) * 255.0f));
+    }
+    return stbi_write_png(path.c_str(), width, height, 4, bytes.data(), width * 4) != 0;
+}
+
 namespace {
 
-struct Rgba
-{
-    float r, g, b, a;
-};
-
-struct Picture
-{
-    int width, height;
-    std::vector<Rgba> pixels;
-    Picture(int w, int h, Rgba fill = {0, 0, 0, 0}) : width(w), height(h), pixels(size_t(w) * size_t(h), fill) {}
-
-    Rgba& at(int x, int y) { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-
-    void each(const std::function<Rgba(float u, float v)>& shade)
-    {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                at(x, y) = shade((x + 0.5f) / width, (y + 0.5f) / height);
-    }
-
-    // Alpha blending of a colour over one pixel.
-    void blend(int x, int y, Rgba c)
-    {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return;
-        Rgba& p = at(x, y);
-        float a = c.a + p.a * (1 - c.a);
-        if (a <= 0)
-            return;
-        p.r = (c.r * c.a + p.r * p.a * (1 - c.a)) / a;
-        p.g = (c.g * c.a + p.g * p.a * (1 - c.a)) / a;
-        p.b = (c.b * c.a + p.b * p.a * (1 - c.a)) / a;
-        p.a = a;
-    }
-
-    void rect(int x0, int y0, int x1, int y1, Rgba c)
-    {
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                blend(x, y, c);
-    }
-
-    // A text of the pixel font, `scale` picture pixels a font pixel, centred on (cx, cy).
-    void text(const std::string& s, int cx, int cy, int scale, Rgba c)
-    {
-        int w = (int(s.size()) * PixelFont::advance - 1) * scale, h = PixelFont::glyphHeight * scale;
-        int left = cx - w / 2, top = cy - h / 2;
-        for (size_t i = 0; i < s.size(); ++i)
-            for (int y = 0; y < PixelFont::glyphHeight; ++y)
-                for (int x = 0; x < PixelFont::glyphWidth; ++x)
-                    if (PixelFont::pixel(s[i], x, y)) {
-                        int px = left + (int(i) * PixelFont::advance + x) * scale, py = top + y * scale;
-                        rect(px + 2, py + 2, px + scale + 2, py + scale + 2, {0, 0, 0, c.a * 0.6f});
-                        rect(px, py, px + scale, py + scale, c);
-                    }
-    }
-
-    bool save(const std::string& path) const
-    {
-        std::vector<uint8_t> bytes(pixels.size() * 4);
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            const float channel[4] = {pixels[i].r, pixels[i].g, pixels[i].b, pixels[i].a};
-            for (int k = 0; k < 4; ++k)
-                bytes[i * 4 + size_t(k)] = uint8_t(std::lround(std::clamp(channel[k], 0.0f, 1.0f) * 255.0f));
-        }
-        return stbi_write_png(path.c_str(), width, height, 4, bytes.data(), width * 4) != 0;
-    }
-};
-
-// A small fixed-seed generator (xorshift), the same numbers on every build.
-struct Random
-{
-    uint32_t state;
-    explicit Random(uint32_t seed) : state(seed) {}
-    uint32_t next()
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    }
-    float unit() { return float(next() % 100000) / 100000.0f; }
-};
-
-float smooth(float edge0, float edge1, float x)
-{
-    float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
+using PictureCanvas::Picture;
+using PictureCanvas::Random;
+using PictureCanvas::Rgba;
+using PictureCanvas::smooth;
 
 // A bevelled tile: bright edges, a soft gradient face; `detail` adds the kind's pattern.
 Picture bevel(int size, const std::function<float(float u, float v)>& detail)
@@ -218,58 +146,6 @@ Picture frame(int w, int h, Rgba c, int thickness)
 
 bool make(const std::string& name, Picture& out);
 
-// The repeating pattern of a world set's floor and ground, light on dark, for its colour to tint.
-Picture worldTexture(int world)
-{
-    Picture p(128, 128);
-    p.each([world](float u, float v) {
-        float fu = std::fmod(u * 4, 1.0f), fv = std::fmod(v * 4, 1.0f);
-        float edge = std::min(std::min(fu, 1 - fu), std::min(fv, 1 - fv));
-        float light = 0.85f;
-        switch (world) {
-        case 0: {  // riveted plates
-            light = edge < 0.04f ? 0.45f : 0.8f + 0.1f * (fv - fu);
-            for (float c : {0.12f, 0.88f})
-                for (float d : {0.12f, 0.88f})
-                    if (std::hypot(fu - c, fv - d) < 0.05f)
-                        light = 1.0f;
-            break;
-        }
-        case 1: {  // rings of sand around the arena's middle
-            float r = std::hypot(u - 0.5f, v - 0.5f);
-            light = 0.8f + 0.06f * std::sin(r * 60) + (edge < 0.03f ? -0.15f : 0.0f);
-            break;
-        }
-        case 2: {  // offset stone slabs
-            float su = std::fmod(u * 4 + (std::fmod(v * 4, 2.0f) < 1 ? 0.5f : 0.0f), 1.0f);
-            float e = std::min(std::min(su, 1 - su), std::min(fv, 1 - fv));
-            light = e < 0.05f ? 0.4f : 0.78f + 0.12f * std::sin(u * 37 + v * 23);
-            break;
-        }
-        case 3: {  // diamond tread plate
-            float a = std::fabs(std::fmod((u + v) * 16, 1.0f) - 0.5f),
-                  b = std::fabs(std::fmod((u - v + 1) * 16, 1.0f) - 0.5f);
-            light = (std::fmod(u * 8, 1.0f) < 0.5f) == (std::fmod(v * 8, 1.0f) < 0.5f) ? 0.7f + a : 0.7f + b;
-            light = std::min(light, 1.0f) * 0.9f;
-            break;
-        }
-        case 4: {  // frosted tiles with a crack across
-            float crack = std::fabs(std::sin(u * 9 + std::sin(v * 7) * 2) - (v * 2 - 1));
-            light = (edge < 0.02f ? 0.7f : 0.92f) - (crack < 0.04f ? 0.25f : 0.0f);
-            break;
-        }
-        default: {  // glowing circuit lines
-            bool line = std::fabs(fu - 0.5f) < 0.03f || std::fabs(fv - 0.5f) < 0.03f;
-            bool node = std::hypot(fu - 0.5f, fv - 0.5f) < 0.09f;
-            light = node ? 1.0f : line ? 0.9f : 0.35f + 0.1f * edge;
-            break;
-        }
-        }
-        return Rgba{light, light, light, 1};
-    });
-    return p;
-}
-
 // One tile of a sheet: `shade` gives the colour at (u, v) of the tile, both 0 ... 1.
 void drawTile(Picture& sheet, int index, int columns, const std::function<Rgba(float u, float v)>& shade)
 {
@@ -300,7 +176,9 @@ Picture blockSheet()
                 if (u > 0.9f || v < 0.025f)
                     return {0, 0, 0, 0};
                 const float tu = u / 0.9f, tv = (v - 0.025f) / 0.975f;
-                return tint(texture.at(std::min(63, int(tu * 64)), std::min(63, int(tv * 64))), c);
+                return tint(texture.at(std::min(texture.width - 1, int(tu * float(texture.width))),
+                                       std::min(texture.height - 1, int(tv * float(texture.height)))),
+                            c);
             });
         } else if (tile < firstWorld) {
             const Colour c = gemColour(tile - firstGem);
@@ -313,18 +191,21 @@ Picture blockSheet()
             });
         } else {
             const World& look = world(tile - firstWorld);
-            Picture texture = worldTexture(tile - firstWorld);
-            // The field in its frame, as the set surrounds it.
+            const std::string name = std::string("textures/world") + look.name;
+            Picture floor(1, 1), frame(1, 1);
+            make(name, floor);
+            make(name + "Frame", frame);
+            // The field in its frame, as the set surrounds it (its pictures in full colour).
             drawTile(sheet, tile, sheetColumns, [&](float u, float v) -> Rgba {
-                const Rgba texel = texture.at(int(u * 127), int(v * 127));
+                const int x = std::min(255, int(u * 256)), y = std::min(255, int(v * 256));
                 float e = std::min(std::min(u, 1 - u), std::min(v, 1 - v));
                 if (std::fabs(e - 0.05f) < 0.012f)
                     return {look.accent.r, look.accent.g, look.accent.b, 1};
                 if (e < 0.1f)
-                    return tint(texel, look.frame);
+                    return frame.at(x, y);
                 if (e < 0.16f)
                     return {look.rails.r, look.rails.g, look.rails.b, 1};
-                return tint(texel, look.floor);
+                return floor.at(x, y);
             });
         }
         if (tile < blockKinds || tile >= firstWorld) {
@@ -367,29 +248,9 @@ Picture notice(int w, int h, int scale)
 
 bool make(const std::string& name, Picture& out)
 {
-    if (name == "textures/block")
-        out = bevel(64, [](float, float) { return 1.0f; });
-    else if (name == "textures/blockHard")
-        out = bevel(64, [](float u, float v) {
-            float rivet = 0;
-            for (float cu : {0.2f, 0.8f})
-                for (float cv : {0.2f, 0.8f})
-                    rivet = std::max(rivet, 1 - std::hypot(u - cu, v - cv) * 14);
-            float stripe = std::fabs(u - 0.5f) < 0.05f || std::fabs(v - 0.5f) < 0.05f ? 0.8f : 1.0f;
-            return stripe * (1 + 0.4f * std::max(0.0f, rivet));
-        });
-    else if (name == "textures/blockArmour")
-        out = bevel(64, [](float u, float v) { return 0.8f + 0.2f * std::sin((u + v) * 40); });
-    else if (name == "textures/blockFuse")
-        out = bevel(64, [](float u, float v) { return std::fmod(u * 4 + v * 4, 1.0f) < 0.5f ? 1.0f : 0.55f; });
-    else if (name == "textures/blockMulti")
-        out = bevel(64, [](float u, float v) {
-            float dot = 1;
-            for (float cu : {0.3f, 0.7f})
-                dot = std::hypot(u - cu, v - 0.5f) < 0.12f ? 1.4f : dot;
-            return dot;
-        });
-    else if (name == "textures/item")
+    if (WorldPictures::make(name, out))
+        return true;
+    if (name == "textures/item")
         out = bevel(64, [](float, float v) { return 0.9f + 0.2f * std::sin(v * 12); });
     else if (name == "textures/paddle")
         out = bevel(64, [](float u, float) { return 0.8f + 0.3f * std::fabs(std::sin(u * 9)); });
@@ -481,14 +342,7 @@ bool make(const std::string& name, Picture& out)
         out = blockSheet();
     else if (name == "level/enemies")
         out = enemySheet();
-    else if (name.compare(0, 14, "textures/world") == 0) {
-        for (int w = 0; w < ContentLooks::worldCount; ++w)
-            if (name.substr(14) == ContentLooks::world(w).name) {
-                out = worldTexture(w);
-                return true;
-            }
-        return false;
-    } else
+    else
         return false;
     return true;
 }

@@ -1,11 +1,16 @@
 // Every stage of the built game drawn at its start by the game's own frame on Mesa: its world
 // frames the whole picture (no black band around the field), and the stages come out tiled into
-// one contact sheet, test-stages.png in the build folder, for a look.
+// one contact sheet, test-stages.png in the build folder, for a look. A second sheet,
+// test-worlds.png, shows the first stage of each world in play, the ball on its way and the
+// world's water, metal or clouds moving, larger.
 #include "BuiltGame.h"
 #include "CHud.h"
+#include "CBall.h"
 #include "CLevel.h"
+#include "CPlayer.h"
 #include "CSpriteBatch.h"
 #include "CStateRenderer.h"
+#include "GamePadState.h"
 #include "ImageFiles.h"
 #include "MainActivity.h"
 #include "ScreenTestGame.h"
@@ -13,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +28,38 @@ namespace {
 
 constexpr int frameWidth = 320, frameHeight = 180;
 constexpr int sheetColumns = 5;
+
+// Copies a frame read bottom row first into its place of a sheet, which is top row first.
+void pasteFrame(std::vector<uint8_t>& sheet, int sheetWidth, const std::vector<uint8_t>& pixels, int width, int height,
+                int left, int top)
+{
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* from = &pixels[size_t(height - 1 - y) * size_t(width) * 4];
+        uint8_t* to = &sheet[(size_t(top + y) * size_t(sheetWidth) + size_t(left)) * 4];
+        std::copy(from, from + size_t(width) * 4, to);
+    }
+}
+
+void writeSheet(std::vector<uint8_t>& sheet, int width, int height, const char* name)
+{
+    for (size_t i = 3; i < sheet.size(); i += 4)
+        sheet[i] = 255;
+    writePngFile(std::string(QV_BIN_DIR) + "/../" + name, width, height, sheet.data());
+}
+
+// The frame as the game draws it now, read back bottom row first; empty when it cannot be read.
+std::vector<uint8_t> drawnFrame(MainActivity* game, int width, int height)
+{
+    renderer->beginFrame();
+    renderer->clearScreen();
+    game->draw(true);
+    spriteBatch->drawAll();
+    renderer->endFrame();
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
+    if (!renderer->readScreenPixels(pixels.data(), int(pixels.size())))
+        pixels.clear();
+    return pixels;
+}
 
 class StageSheet : public ::testing::Test
 {
@@ -37,15 +76,7 @@ protected:
             game->update(1.0f / 60.0f);
         game->hud->clearMessages();
         game->update(1.0f / 60.0f);  // transforms of the started stage
-        renderer->beginFrame();
-        renderer->clearScreen();
-        game->draw(true);
-        spriteBatch->drawAll();
-        renderer->endFrame();
-        pixels.assign(size_t(frameWidth) * frameHeight * 4, 0);
-        if (!renderer->readScreenPixels(pixels.data(), int(pixels.size())))
-            pixels.clear();
-        return pixels;
+        return drawnFrame(game, frameWidth, frameHeight);
     }
 
     ScreenTestGame fixture{frameWidth, frameHeight};
@@ -54,14 +85,14 @@ protected:
 };
 
 // The share of a frame's edge (its outer rows and columns) that is nearly black.
-double blackEdge(const std::vector<uint8_t>& pixels)
+double blackEdge(const std::vector<uint8_t>& pixels, int width = frameWidth, int height = frameHeight)
 {
     int black = 0, edge = 0;
-    for (int y = 0; y < frameHeight; ++y)
-        for (int x = 0; x < frameWidth; ++x) {
-            if (x > 2 && x < frameWidth - 3 && y > 2 && y < frameHeight - 3)
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (x > 2 && x < width - 3 && y > 2 && y < height - 3)
                 continue;
-            const uint8_t* p = &pixels[(size_t(y) * frameWidth + size_t(x)) * 4];
+            const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
             ++edge;
             black += p[0] + p[1] + p[2] < 24;
         }
@@ -79,17 +110,98 @@ TEST_F(StageSheet, EveryStageIsFramedByItsWorld)
         const std::vector<uint8_t> pixels = drawStage(stage);
         ASSERT_FALSE(pixels.empty()) << stage;
         EXPECT_LT(blackEdge(pixels), 0.02) << game->levels[size_t(stage - 1)]->name;
-        // Read bottom row first; the sheet is top row first.
-        const int left = ((stage - 1) % sheetColumns) * frameWidth, top = ((stage - 1) / sheetColumns) * frameHeight;
-        for (int y = 0; y < frameHeight; ++y) {
-            const uint8_t* from = &pixels[size_t(frameHeight - 1 - y) * frameWidth * 4];
-            uint8_t* to = &sheet[(size_t(top + y) * sheetWidth + size_t(left)) * 4];
-            std::copy(from, from + size_t(frameWidth) * 4, to);
+        pasteFrame(sheet, sheetWidth, pixels, frameWidth, frameHeight, ((stage - 1) % sheetColumns) * frameWidth,
+                   ((stage - 1) / sheetColumns) * frameHeight);
+    }
+    writeSheet(sheet, sheetWidth, sheetHeight, "test-stages.png");
+}
+
+constexpr int stickY = 275, spaceKey = 191;
+
+// The size of the frames in play: 480 x 270, or QUORVANTIX_WORLD_SHOT_SIZE (such as 1920x1080)
+// for a closer look; QUORVANTIX_WORLD_SHOTS names a folder that then gets each frame alone. A
+// window larger than the desktop is made smaller (SDL's offscreen desktop is small: for a large
+// size, run under Xvfb with SDL_VIDEODRIVER=x11); the frames have the window's size.
+int playSize(bool height)
+{
+    int w = 480, h = 270;
+    if (const char* size = std::getenv("QUORVANTIX_WORLD_SHOT_SIZE"))
+        if (std::sscanf(size, "%dx%d", &w, &h) != 2 || w < 64 || h < 36 || w > 4096 || h > 4096)
+            w = 480, h = 270;
+    return height ? h : w;
+}
+const int playWidth = playSize(false), playHeight = playSize(true);
+
+class WorldSheet : public ::testing::Test
+{
+protected:
+    // The stage after `seconds` of play: the ball served at once, the paddle following it with
+    // the stick; the world's moving pieces have moved with the steps.
+    std::vector<uint8_t> drawInPlay(int stage, float seconds)
+    {
+        std::srand(unsigned(stage));
+        if (!built.enterStage(stage, 1))
+            return {};
+        gamepadInUse = true;
+        CLevel* level = game->currentLevel;
+        const float step = 1.0f / 60.0f;
+        for (int i = 0; i < 240 && !level->started; ++i)
+            game->update(step);
+        bool served = false;
+        for (float played = 0.0f; played < seconds; played += step) {
+            fixture.clearInput();
+            CPlayer* player = game->player;
+            const bool waiting = player->balls.empty() || player->balls.front()->stuck;
+            if (!player->balls.empty()) {
+                const float centre = player->basePosition.y + player->paddleSize.y * 0.5f;
+                const float toBall = player->balls.front()->position.y - centre;
+                game->combinedInput->values[stickY] = std::clamp(toBall / 3.0f, -1.0f, 1.0f);
+            }
+            // Space is let go every other step while no ball is in play: each release serves.
+            if (waiting && !served)
+                fixture.releaseKey(spaceKey);
+            served = waiting && !served;
+            game->update(step);
+        }
+        return drawnFrame(game, playWidth, playHeight);
+    }
+
+    ScreenTestGame fixture{playWidth, playHeight};
+    MainActivity* game = fixture.game;
+    BuiltGame built{game};
+};
+
+// The first stage of each world, two seconds and a half into its play: each world is drawn whole
+// (no black band), and its ball is in the field, on its way.
+TEST_F(WorldSheet, EachWorldInPlay)
+{
+    ASSERT_NE(renderer->getSurface(), nullptr) << "no GL surface";
+    ASSERT_TRUE(built.loaded());
+    const int firstStages[] = {1, 4, 5, 14, 23, 32};
+    const char* const worlds[] = {"Harbour", "Arena", "Jade", "Foundry", "Glacier", "Nebula"};
+    const char* shots = std::getenv("QUORVANTIX_WORLD_SHOTS");
+    const int columns = 3, sheetWidth = columns * playWidth, sheetHeight = 2 * playHeight;
+    std::vector<uint8_t> sheet(size_t(sheetWidth) * sheetHeight * 4, 0);
+    for (int i = 0; i < 6; ++i) {
+        const std::vector<uint8_t> pixels = drawInPlay(firstStages[i], 2.5f);
+        ASSERT_FALSE(pixels.empty()) << firstStages[i];
+        EXPECT_LT(blackEdge(pixels, playWidth, playHeight), 0.02) << firstStages[i];
+        const CPlayer* player = game->player;
+        ASSERT_FALSE(player->balls.empty()) << firstStages[i];
+        EXPECT_FALSE(player->balls.front()->stuck) << firstStages[i] << ": the ball was not served";
+        pasteFrame(sheet, sheetWidth, pixels, playWidth, playHeight, (i % columns) * playWidth,
+                   (i / columns) * playHeight);
+        if (shots) {
+            std::vector<uint8_t> alone(pixels.size());
+            pasteFrame(alone, playWidth, pixels, playWidth, playHeight, 0, 0);
+            for (size_t k = 3; k < alone.size(); k += 4)
+                alone[k] = 255;
+            writePngFile(std::string(shots) + "/world-" + worlds[i] + "-" + std::to_string(playWidth) + "x" +
+                             std::to_string(playHeight) + ".png",
+                         playWidth, playHeight, alone.data());
         }
     }
-    for (size_t i = 3; i < sheet.size(); i += 4)
-        sheet[i] = 255;
-    writePngFile(std::string(QV_BIN_DIR) + "/../test-stages.png", sheetWidth, sheetHeight, sheet.data());
+    writeSheet(sheet, sheetWidth, sheetHeight, "test-worlds.png");
 }
 
 }  // namespace
