@@ -254,7 +254,11 @@ void CPlayer::drawBalls()
             model->draw();
         }
     }
-    if ((hudBallsLeft() <= 0 || balls.empty()) && ballModel != nullptr) {
+    // The ball waiting on the paddle. With no ball in play and none left there is nothing to
+    // serve: the game is over (or ends in this step), so the paddle stays empty.
+    const bool noneLeft = hudBallsLeft() <= 0;
+    const bool gameEnded = (activity != nullptr && activity->gameOver) || (noneLeft && balls.empty());
+    if ((noneLeft || balls.empty()) && !gameEnded && ballModel != nullptr) {
         ballModel->setPosition(modelPosition.x + restOffset.x, modelPosition.y + restOffset.y,
                                modelPosition.z + restOffset.z);
         ballModel->draw();

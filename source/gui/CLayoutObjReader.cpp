@@ -41,6 +41,7 @@ struct LoadState
     size_t includes = 0;
     bool toldOfTheCap = false;
     bool toldOfTheQuit = false;
+    bool toldOfTheDepth = false;
 } currentLoad;
 
 // The name with its "." parts and repeated "/" gone and without ".xml", so that "a/b.xml",
@@ -79,9 +80,21 @@ struct FileInProgress
 bool alreadyInProgress(const std::string& name)
 {
     const std::string key = fileKey(name);
-    return filesInProgress.size() >= deepestInclude ||
-        std::any_of(filesInProgress.begin(), filesInProgress.end(),
-                    [&key](const LayoutReading& reading) { return reading.key == key; });
+    return std::any_of(filesInProgress.begin(), filesInProgress.end(),
+                       [&key](const LayoutReading& reading) { return reading.key == key; });
+}
+
+// Whether another file may be read below the ones in progress; said once per load when not.
+bool withinIncludeDepth(const std::string& name)
+{
+    if (filesInProgress.size() < deepestInclude)
+        return true;
+    if (!currentLoad.toldOfTheDepth)
+        log(engineTag,
+            "the layout " + filesInProgress.front().key + " includes layouts more than " +
+                std::to_string(deepestInclude) + " deep; the deeper ones (the first: " + name + ") are left out");
+    currentLoad.toldOfTheDepth = true;
+    return false;
 }
 
 // Whether the layout being read may include another: within both caps, and while the program is
@@ -203,6 +216,8 @@ bool CLayoutObj::include(const std::string& fileName, int x, int y, float speedX
         log(engineTag, "layout includes itself: " + fileName);
         return false;
     }
+    if (!withinIncludeDepth(fileName))
+        return false;
     TiXmlDocument* document = findArchiveFirst(fileName);
     if (!document) {
         log(engineTag, "layout missing or unreadable: " + fileName);

@@ -18,7 +18,7 @@ void removeFrom(std::vector<CGameScreen*>& queue, CGameScreen* screen)
 
 void CScreenList::add(CGameScreen* screen)
 {
-    layers.push_back(screen);
+    layers.push_front(screen);
 }
 
 void CScreenList::forget(CGameScreen* screen)

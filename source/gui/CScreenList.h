@@ -16,7 +16,7 @@ public:
     CScreenList(const CScreenList&) = delete;
     CScreenList& operator=(const CScreenList&) = delete;
 
-    void add(CGameScreen* screen);     // at the back: drawn last
+    void add(CGameScreen* screen);     // at the front: drawn first, under the screens made before it
     void forget(CGameScreen* screen);  // out of the layers and every queue: the screen is going
     void queueBringToFront(CGameScreen* screen);
     void queueSendToBack(CGameScreen* screen);

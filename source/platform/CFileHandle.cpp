@@ -44,6 +44,15 @@ FILE* openLocalFile(const std::string& path)
     return file;
 }
 
+// Reads up to total bytes into the zeroed buffer and returns how many came. A file may hold less
+// than its size said (it shrank since, or is one of the system's files that report a whole page):
+// the bytes that did not come stay zero and are not counted.
+size_t readUpTo(FILE* file, void* buffer, uint64_t total)
+{
+    ScopedWorkCost cost(WorkKind::files);
+    return std::fread(buffer, 1, static_cast<size_t>(total), file);
+}
+
 }  // namespace
 
 bool CFileHandle::acceptName(const std::string& path)
@@ -159,12 +168,10 @@ char* CFileHandle::readAll(CFileHandle* handle, size_t* count)
     char* buffer = static_cast<char*>(std::calloc(total + 1, 1));
     if (!buffer)
         return nullptr;
-    if (handle->entry) {
+    if (handle->entry)
         std::memcpy(buffer, handle->entry->data, total);
-    } else {
-        ScopedWorkCost cost(WorkKind::files);
-        std::fread(buffer, 1, total, handle->file);  // a short read leaves zeros
-    }
+    else
+        total = readUpTo(handle->file, buffer, total);
     if (count)
         *count = total + 1;
     return buffer;
@@ -182,12 +189,10 @@ uint8_t* CFileHandle::readAllRaw(CFileHandle* handle, size_t* count)
     if (!buffer)
         return nullptr;
     if (total > 0) {
-        if (handle->entry) {
+        if (handle->entry)
             std::memcpy(buffer, handle->entry->data, total);
-        } else {
-            ScopedWorkCost cost(WorkKind::files);
-            std::fread(buffer, 1, total, handle->file);
-        }
+        else
+            total = readUpTo(handle->file, buffer, total);
     }
     if (count)
         *count = total;

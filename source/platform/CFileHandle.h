@@ -31,9 +31,10 @@ public:
 
     static uint64_t size(CFileHandle* handle);  // does not move the read position
     // The whole content from the read position, followed by a NUL, in a zeroed malloc'ed buffer
-    // (release with freeFileBuffer); *count gets size + 1. Null and 0 for an empty file.
+    // (release with freeFileBuffer); *count gets the bytes read + 1. Null and 0 for an empty file.
     static char* readAll(CFileHandle* handle, size_t* count = nullptr);
-    // The same without the NUL; *count gets the size. Null when the handle has nothing open.
+    // The same without the NUL; *count gets the bytes read. Null when the handle has nothing open.
+    // A file that holds less than its size says counts only what it holds.
     static uint8_t* readAllRaw(CFileHandle* handle, size_t* count = nullptr);
     // Writes the bytes as one item to a local file: 1 when written, else 0.
     static size_t write(CFileHandle* handle, const void* bytes, size_t length);

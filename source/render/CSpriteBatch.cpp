@@ -263,8 +263,10 @@ bool CSpriteBatch::prepareTexture(CTexture* texture)
     if (!texture)
         return false;
     if (!texture->loaded) {
-        // A texture without a name never had a GL texture of its own to come back to.
-        if (!texture->canReload())
+        // A texture without a name never had a GL texture of its own to come back to. One whose
+        // last load found no picture is not looked for again each time it is queued; a reload
+        // of textures (ensureLoaded) tries it again.
+        if (!texture->canReload() || texture->loadFailed)
             return false;
         if (!texture->ensureLoaded())
             return false;

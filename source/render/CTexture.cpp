@@ -94,6 +94,7 @@ bool CTexture::load(const std::string& newName)
     bool found = name.find('.') != std::string::npos && loadFile(name);
     if (!found)
         found = loadFile(name + ".png") || loadFile(name + ".jpg");
+    loadFailed = !found;
     if (!found) {
         log(engineTag, name);
         return false;

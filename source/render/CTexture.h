@@ -20,6 +20,7 @@ public:
     int wrapKind = 1;                // 0 repeat, 1 clamp to edge
     PictureData* picture = nullptr;  // from decoding until the upload
     unsigned char loaded = 0;        // 1 while the GL texture exists
+    bool loadFailed = false;         // the last load by name found no picture
     int slot = 0;                    // the resource manager's slot
     int mipLevels = 1;
     CResourceManager* manager = nullptr;

@@ -202,21 +202,22 @@ TEST_F(GameScreenTest, LayerChangesTakeEffectBetweenFrameSteps)
     auto* a = new RecordingScreen(&activity, "layouts/menu", 0, 1080, &journal, "a");
     auto* b = new RecordingScreen(&activity, "layouts/menu", 0, 1080, &journal, "b");
     auto* c = new RecordingScreen(&activity, "layouts/menu", 0, 1080, &journal, "c");
-    EXPECT_EQ(activity.layers, (std::list<CGameScreen*>{a, b, c}));  // each new screen on top
+    EXPECT_EQ(activity.layers, (std::list<CGameScreen*>{c, b, a}));  // each new screen under the others
 
-    a->bringToFront();
-    c->sendToBack();
+    c->bringToFront();
+    a->sendToBack();
     b->destroyLater();
-    EXPECT_EQ(activity.layers, (std::list<CGameScreen*>{a, b, c}));  // not before the frame ends
+    EXPECT_EQ(activity.layers, (std::list<CGameScreen*>{c, b, a}));  // not before the frame ends
     activity.ready = 1;
     activity.step();
-    EXPECT_EQ(activity.layers, (std::list<CGameScreen*>{c, a}));
+    EXPECT_EQ(activity.layers, (std::list<CGameScreen*>{a, c}));
     EXPECT_EQ(journal, std::vector<std::string>{"deleted b"});
 
     // A screen that shows another while the layers are updated ends the walk for this step.
     journal.clear();
     auto* d = new RecordingScreen(&activity, "layouts/menu", 0, 1080, &journal, "d");
-    for (RecordingScreen* s : {c, a, d}) {
+    EXPECT_EQ(activity.layers, (std::list<CGameScreen*>{d, a, c}));
+    for (RecordingScreen* s : {d, a, c}) {
         s->show();
         s->update(1.0f);
     }
@@ -224,15 +225,15 @@ TEST_F(GameScreenTest, LayerChangesTakeEffectBetweenFrameSteps)
     screenTransition = false;
     a->close();
     screenTransition = false;
-    a->showWhenClosed = d;
-    activity.updateLayers(0.5f);  // c, then a, whose fade-out ends and shows d
-    EXPECT_EQ(journal, (std::vector<std::string>{"update c", "update a"}));
+    a->showWhenClosed = c;
+    activity.updateLayers(0.5f);  // d, then a, whose fade-out ends and shows c
+    EXPECT_EQ(journal, (std::vector<std::string>{"update d", "update a"}));
     EXPECT_FALSE(screenTransition);
     activity.updateLayers(0.1f);
-    EXPECT_EQ(journal.back(), "update d");  // a is inactive now
+    EXPECT_EQ(journal.back(), "update c");  // a is inactive now
 
     delete d;  // a screen deleted directly leaves the layers
-    EXPECT_EQ(activity.layers, (std::list<CGameScreen*>{c, a}));
+    EXPECT_EQ(activity.layers, (std::list<CGameScreen*>{a, c}));
     delete a;
     delete c;
     EXPECT_TRUE(activity.layers.empty());

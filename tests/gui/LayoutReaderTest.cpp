@@ -283,6 +283,25 @@ TEST_F(LayoutReaderTest, IncludesAreCappedPerLayoutAndPerLoad)
     }
 }
 
+TEST_F(LayoutReaderTest, IncludesEndThirtyTwoFilesDeepWithALineThatSaysSo)
+{
+    // c0 includes c1, which includes c2 ... up to c39; c31 asks for c32 twice.
+    for (int level = 0; level < 40; ++level) {
+        const std::string next = "<include source='layouts/c" + std::to_string(level + 1) + "'/>";
+        data.file("layouts/c" + std::to_string(level) + ".xml",
+                  "<c name='c'>" + next + (level == 31 ? next : "") + "</c>");
+    }
+    StderrCapture log;
+    ASSERT_NE(load("layouts/c0"), nullptr);
+    EXPECT_EQ(countNamed(root, "c"), 32);
+    EXPECT_EQ(occurrences(log.text(),
+                          "the layout layouts/c0 includes layouts more than 32 deep; the deeper ones "
+                          "(the first: layouts/c32) are left out"),
+              1)
+        << log.text();
+    EXPECT_EQ(log.text().find("includes itself"), std::string::npos) << log.text();
+}
+
 TEST_F(LayoutReaderTest, AQuitRequestStopsTheIncludes)
 {
     struct Case

@@ -127,7 +127,14 @@ TEST_F(FileHandle, SizeKeepsTheReadPosition)
     char first[3] = {};
     ASSERT_EQ(CFileHandle::read(handle, first, 1, 3), 3u);
     EXPECT_EQ(CFileHandle::size(handle), 10u);
-    EXPECT_EQ(readAllText(handle).substr(0, 7), "3456789");  // from the position on, the rest zero
+    // The whole file's size, but the seven bytes from the position on are what comes and counts.
+    EXPECT_EQ(readAllText(handle), "3456789");
+    ASSERT_TRUE(CFileHandle::seek(handle, 4));
+    size_t count = 0;
+    uint8_t* raw = CFileHandle::readAllRaw(handle, &count);
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(raw), count), "456789");
+    freeFileBuffer(raw);
     CFileHandle::close(handle);
 }
 

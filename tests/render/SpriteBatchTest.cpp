@@ -294,12 +294,24 @@ TEST_F(SpriteBatchTest, UnloadedTexturesLoadAgainWhenQueued)
     EXPECT_TRUE(texture->loaded);
     EXPECT_NE(texture->glId, CTexture::noGlTexture);
 
-    // A texture whose file went away is not queued.
+    // A texture whose file went away is not queued, and is looked for once, not every frame.
     texture->unload();
     std::remove((folder / "gfx/button.png").c_str());
-    StderrCapture capture;
+    {
+        StderrCapture capture;
+        for (int frame = 0; frame < 5; ++frame)
+            batch.addImage(texture, Vector2D(0.0f, 0.0f), white);
+        EXPECT_EQ(batch.queuedCount(), 1);
+        EXPECT_EQ(capture.text(), "TAG: TalvenordixGameEngine\tgfx/button\n");
+    }
+
+    // Its file back, it waits for a reload of textures; then it is queued again.
+    writeFileBytes(folder / "gfx/button.png", encodePlainPng(4, 4, 255, 0, 0, 255));
     batch.addImage(texture, Vector2D(0.0f, 0.0f), white);
     EXPECT_EQ(batch.queuedCount(), 1);
+    EXPECT_TRUE(texture->ensureLoaded());
+    batch.addImage(texture, Vector2D(0.0f, 0.0f), white);
+    EXPECT_EQ(batch.queuedCount(), 2);
     batch.setLayer(0);
     CTexture::destroy(texture);
 }

@@ -55,6 +55,32 @@ void clearGLErrors()
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
 }
 
+// The display at the requested size with a GL context on it; false (nothing left open) without.
+bool openWindowWithContext(bool fullscreen, int monitor, int& width, int& height)
+{
+    int depth = 24;
+    DisplayWindow* window = openDisplay(fullscreen, windowTitle, 0, 0, width, height, depth, monitor);
+    if (window && createGLContext(window))
+        return true;
+    // Without a window there is no context on this host either.
+    log(engineTag, "OGLInitAfterContext error");
+    if (window)
+        closeDisplay();
+    return false;
+}
+
+// Whether this GL makes a target with colour and a depth texture of that size, as the 3D frame
+// is drawn into when the window has no depth buffer of its own. Asked quietly: the answer is
+// handled here, not shown.
+bool makesDepthTargets(CEGL20Renderer& gl, int width, int height)
+{
+    CRenderTarget* target = gl.createRenderTargetImpl(width, height, 1, true, 0, true, false, false, false);
+    if (!target)
+        return false;
+    gl.deleteRenderTarget(target);
+    return true;
+}
+
 }  // namespace
 
 CEGL20Renderer::CEGL20Renderer(CSurfaceListener* listener) : CStateRenderer(listener)
@@ -111,15 +137,23 @@ CEGL20Renderer::CEGL20Renderer(CSurfaceListener* listener) : CStateRenderer(list
     if (windowedFlag)
         request.fullscreen = 0;  // only the "fullscreen" tooltype allows full screen
 
-    int width = config.requestedWidth, height = config.requestedHeight, depth = 24;
-    DisplayWindow* window =
-        openDisplay(request.fullscreen != 0, windowTitle, 0, 0, width, height, depth, request.monitorIndex);
-    if (!window || !createGLContext(window)) {
-        // Without a window there is no context on this host either.
-        log(engineTag, "OGLInitAfterContext error");
-        if (window)
-            closeDisplay();
+    int width = config.requestedWidth, height = config.requestedHeight;
+    if (!openWindowWithContext(request.fullscreen != 0, request.monitorIndex, width, height))
         return;
+    if (!windowDepthBuffer && !makesDepthTargets(*this, width, height)) {
+        // The window was asked for without depth because the 3D goes into a target with its own;
+        // without such targets the 3D goes into the window, which then needs one. Nothing has
+        // been made on this context yet, so it is replaced as a whole.
+        log(engineTag,
+            "no render target with a depth buffer of " + std::to_string(width) + "x" + std::to_string(height) +
+                ": the window is opened again with one");
+        destroyGLContext();
+        closeDisplay();
+        windowDepthBuffer = true;
+        width = config.requestedWidth;
+        height = config.requestedHeight;
+        if (!openWindowWithContext(request.fullscreen != 0, request.monitorIndex, width, height))
+            return;
     }
 
     if (listener)

@@ -213,9 +213,10 @@ public:
     int getMaxSamples() override;
     void deleteRenderTarget(CRenderTarget* target) override;
     CRenderTarget* renderTargetEntry(int index);  // entry of the target table, null outside 0-49
-    // The three creation slots in one (CEGL20RendererTargets.cpp): float colour, shadow-map depth.
+    // The three creation slots in one (CEGL20RendererTargets.cpp): float colour, shadow-map depth;
+    // an incomplete target is shown in two requesters unless tellFailure is false.
     CRenderTarget* createRenderTargetImpl(int width, int height, int colorCount, bool depth, int samples,
-                                          bool depthAsTexture, bool floatColor, bool shadow);
+                                          bool depthAsTexture, bool floatColor, bool shadow, bool tellFailure = true);
 
     // --- vertex arrays, binding and draws (CEGL20RendererDraw.cpp) ---
     void bindVertexBuffer(CVertexBuffer* buffer) override;

@@ -125,7 +125,8 @@ void CEGL20Renderer::releaseOwnedTexture(CTexture* texture, bool renderbuffer)
 }
 
 CRenderTarget* CEGL20Renderer::createRenderTargetImpl(int width, int height, int colorCount, bool depth, int samples,
-                                                      bool depthAsTexture, bool floatColor, bool shadow)
+                                                      bool depthAsTexture, bool floatColor, bool shadow,
+                                                      bool tellFailure)
 {
     if (shadow && getShadowSupport() == 0)
         return nullptr;
@@ -302,8 +303,10 @@ CRenderTarget* CEGL20Renderer::createRenderTargetImpl(int width, int height, int
             text += " width Colorbuffer";
         if (depth)
             text += " width Depthbuffer";
-        showMessage(engineTag, text);
-        showMessage(engineTag, statusText(status));
+        if (tellFailure) {
+            showMessage(engineTag, text);
+            showMessage(engineTag, statusText(status));
+        }
         deleteRenderTarget(target);
         restoreBindings();
         return nullptr;

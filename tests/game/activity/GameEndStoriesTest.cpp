@@ -31,10 +31,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -215,6 +217,16 @@ public:
 std::string recordFolderPath()
 {
     return std::string(getenv("XDG_DATA_HOME")) + "/quorvantix";
+}
+
+// The names of the files in the record folder.
+std::vector<std::string> recordFiles()
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(recordFolderPath(), error))
+        names.push_back(entry.path().filename().string());
+    return names;
 }
 
 std::string savedGamePath()
@@ -660,6 +672,35 @@ TEST(GameEndStories, RefusedRecordsAreSaidAndTheGameStarts)
           })}},
     };
     tellStories(stories);
+}
+
+// The records are the scores, the saved game and the settings; achievements reached in play are
+// not among them, so every start begins with none reached.
+TEST(GameEndStories, AchievementsStartAfreshAtEveryStart)
+{
+    const Story story = {
+        "achievements reached, then the program ends",
+        {program([](ProgramRun& run, const Notes&) {
+             run.startGame();
+             run.game->reachAchievement(3);  // five balls in play
+             run.game->reachAchievement(5);  // stage ten
+             EXPECT_EQ(run.game->achievements[3].progress, 100);
+             run.loseGame();
+             run.quit(Quit::altF4);
+         }),
+         program([](ProgramRun& run, const Notes&) {
+             EXPECT_TRUE(run.inMenu());
+             for (int i = 0; i < 60; ++i)  // past any check of achievements that a start schedules
+                 run.turn();
+             for (const AchievementRecord& achievement : run.game->achievements)
+                 EXPECT_EQ(achievement.progress, 0) << achievement.name;
+             const std::vector<std::string> files = recordFiles();
+             EXPECT_NE(std::find(files.begin(), files.end(), "gamestatekey"), files.end());  // the scores
+             for (const std::string& name : files)
+                 EXPECT_TRUE(name == "gamestatekey" || name == "gamestate" || name == "config.xml") << name;
+             run.quit(Quit::escape);
+         })}};
+    EXPECT_TRUE(tellStory(story));
 }
 
 // What the damaged archive lacks is said, on the requester and the terminal, and the program

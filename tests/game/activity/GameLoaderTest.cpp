@@ -68,6 +68,13 @@ TEST_F(GameLoader, WithoutContentTheGameSaysWhatIsMissingAndEnds)
     ASSERT_NE(game->player, nullptr);
     EXPECT_EQ(game->player->inputState, game->combinedInput);
     EXPECT_FLOAT_EQ(game->blackScreen->fadeSpeed, 2.0f);
+    // Drawing order: each screen made goes under those made before it, then (once the frame step
+    // ends) the menu goes on top.
+    GameActivity::screensOf(game)->applyPendingChanges();
+    const std::list<CGameScreen*> drawingOrder = {game->settingsScreen, game->blackScreen,    game->finishScreen,
+                                                  game->pauseScreen,    game->gameOverScreen, game->hud,
+                                                  game->menuScreen};
+    EXPECT_EQ(game->layers, drawingOrder);
     EXPECT_EQ(game->renderTargetWidth, 1280);
     // Missing particle files still give systems; missing bullet and muzzle pictures give none.
     EXPECT_EQ(game->bulletEffect, nullptr);

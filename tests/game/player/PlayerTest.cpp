@@ -508,6 +508,52 @@ TEST_F(PlayerPlay, LosingTheLastBallCostsAHudBallAndClearsThePowerUps)
     EXPECT_TRUE(player->lostBalls.empty());  // deleted at the end of the update
 }
 
+// The ball waiting on the paddle is drawn while there is a ball to serve; once the last one is lost
+// and none is left the game is over and the paddle stays empty.
+TEST_F(PlayerPlay, TheWaitingBallShowsOnlyWhileABallIsLeftToPlay)
+{
+    CScene* const sharedModel = CPlayer::ballModel;
+    CScene* ball = new CScene();
+    CPlayer::ballModel = ball;
+    const Vector3D untouched(99.0f, 99.0f, 99.0f);
+    struct Case
+    {
+        const char* what;
+        int ballsLeft;
+        bool ballInPlay;
+        bool gameOver;
+        bool waitingBallDrawn;
+    } const cases[] = {
+        {"before a serve", 3, false, false, true},
+        {"the last ball in play", 0, true, false, true},
+        {"the last ball just lost", 0, false, false, false},
+        {"on the game-over screen", 0, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hud->balls = c.ballsLeft;
+        game.gameOver = c.gameOver;
+        if (c.ballInPlay)
+            ballAt(5.0f, 20.0f, 1.0f, 0.0f);
+        ball->setPosition(untouched);
+        player->drawBalls();
+        const Vector3D rest(player->modelPosition.x + player->restOffset.x,
+                            player->modelPosition.y + player->restOffset.y,
+                            player->modelPosition.z + player->restOffset.z);
+        const Vector3D& at = ball->position;
+        const bool atRest = at.x == rest.x && at.y == rest.y && at.z == rest.z;
+        EXPECT_EQ(atRest, c.waitingBallDrawn);
+        if (!c.ballInPlay && !c.waitingBallDrawn)
+            EXPECT_TRUE(at.x == untouched.x && at.y == untouched.y && at.z == untouched.z) << "nothing drawn";
+        for (CBall* inPlay : player->balls)
+            delete inPlay;
+        player->balls.clear();
+    }
+    game.gameOver = false;
+    ball->release();
+    CPlayer::ballModel = sharedModel;
+}
+
 TEST_F(PlayerPlay, BallSpeedChangesAreClampedBetweenTwentyAndTheMaximum)
 {
     struct Case

@@ -5,6 +5,7 @@
 #include "CVertexBuffer.h"
 #include "Display.h"
 #include "FakeGLHosts.h"
+#include "FakeRequester.h"
 #include "GLContext.h"
 #include "ShaderPrelude.h"
 #include "StderrCapture.h"
@@ -28,6 +29,7 @@ protected:
         made.reset();
         skipMesaFlag = 0;
         windowedFlag = 1;
+        windowDepthBuffer = true;
     }
 
     // Starts a renderer in a folder of its own holding the given "config.ini" (none for null).
@@ -96,6 +98,46 @@ TEST_F(RendererStartup, TheSwapIntervalIsAppliedOnceTheRendererIsPublished)
     EXPECT_EQ(vsyncMode, 0);
     delete spriteBatch;  // init made it; it goes before the renderer, as at shut-down
     spriteBatch = nullptr;
+}
+
+// A window without a depth buffer is only kept where the 3D can have its depth in a target.
+TEST_F(RendererStartup, AWindowWithoutDepthIsOpenedAgainWithDepthWhereNoDepthTargetCanBeMade)
+{
+    struct Case
+    {
+        const char* what;
+        bool askedForDepth;
+        GLenum targetStatus;
+        std::vector<std::string> windows;  // the display's events
+        bool depthAtTheEnd;
+    } const cases[] = {
+        {"depth asked for", true, GL_FRAMEBUFFER_UNSUPPORTED, {"openWindow"}, true},
+        {"targets with depth work", false, GL_FRAMEBUFFER_COMPLETE, {"openWindow"}, false},
+        {"no target with depth", false, GL_FRAMEBUFFER_UNSUPPORTED, {"openWindow", "closeWindow", "openWindow"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        windowDepthBuffer = c.askedForDepth;
+        headless.gl.framebufferStatus = c.targetStatus;
+        headless.context.events.clear();
+        FakeRequester requester;
+        CEGL20Renderer* r = start();
+        ASSERT_NE(r->getSurface(), nullptr) << log;
+        EXPECT_EQ(r->getSurface()->width, 1280);
+        EXPECT_NE(program3D, nullptr);  // the programs are built on the context that stays
+        std::vector<std::string> windows;
+        for (const std::string& event : headless.context.events)
+            if (event == "openWindow" || event == "closeWindow")
+                windows.push_back(event);
+        EXPECT_EQ(windows, c.windows);
+        EXPECT_EQ(headless.display.window.depthBuffer, c.depthAtTheEnd);
+        EXPECT_EQ(windowDepthBuffer, c.depthAtTheEnd);
+        EXPECT_EQ(logged("no render target with a depth buffer of 1280x720: the window is opened again with one"),
+                  c.windows.size() > 1)
+            << log;
+        EXPECT_TRUE(requester.calls.empty()) << "the check is not the player's business";
+        made.reset();
+    }
 }
 
 TEST_F(RendererStartup, ForceOGL1EndsTheStartUpWithItsOneLine)
