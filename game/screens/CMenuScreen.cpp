@@ -48,6 +48,7 @@ CMenuScreen::CMenuScreen(MainActivity* activity)
     if (root->firstChild)
         root->firstChild->setListener(new DrawListener(activity));
     bottomNode = root->findChild("bottom");
+    hints.find(root);
     lastScoreLabel = root->findChild("lastScore");
     highScoreLabel = root->findChild("highScore");
     CResourceManager* resources = activity ? activity->resourceManager : nullptr;
@@ -166,6 +167,7 @@ void CMenuScreen::update(float dt)
     CGameScreen::update(dt);
     if (!activity)
         return;
+    hints.update(activity);
     if (activity->settingsScreen && activity->settingsScreen->active)
         return;
     gui.highlightOff = false;

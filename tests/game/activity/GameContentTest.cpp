@@ -190,7 +190,8 @@ TEST_F(BuiltContent, EveryLayoutLoadsWithTheNodesItsScreenLooksUp)
     ASSERT_NE(archive, nullptr);
     const std::vector<std::pair<std::string, std::vector<std::string>>> layouts = {
         {"hud.xml", {"score", "balls", "level", "stageName", "stageNameBand"}},
-        {"menuscreen.xml", {"buttonPlay", "buttonSettings", "buttonMode", "lastScore", "highScore", "bottom"}},
+        {"menuscreen.xml",
+         {"buttonPlay", "buttonSettings", "buttonMode", "lastScore", "highScore", "bottom", "hint", "padHint"}},
         {"pause",
          {"buttonContinue", "buttonMenu", "buttonSaveQuit", "buttonHover", "textGameMode", "textGameTime", "title"}},
         {"gameover.xml", {}},
@@ -229,7 +230,10 @@ TEST_F(BuiltContent, EveryLayoutLoadsWithTheNodesItsScreenLooksUp)
           "PanelVSync",
           "vsync",
           "PanelShowFPS",
-          "showfps"}},
+          "showfps",
+          "bottom",
+          "hint",
+          "padHint"}},
     };
     for (const auto& [file, nodes] : layouts) {
         SCOPED_TRACE(file);
@@ -237,6 +241,37 @@ TEST_F(BuiltContent, EveryLayoutLoadsWithTheNodesItsScreenLooksUp)
         ASSERT_NE(root, nullptr);
         for (const std::string& node : nodes)
             EXPECT_NE(root->findChild(node), nullptr) << node;
+        CLayoutObj::destroyTree(root);
+    }
+}
+
+// The bars at the foot of the menu and the settings say what the keys and a gamepad's buttons do
+// there: one text for each, side by side in the bar.
+TEST_F(BuiltContent, TheHintBarsNameTheKeysAndTheButtons)
+{
+    ASSERT_NE(archive, nullptr);
+    const struct
+    {
+        const char* layout;
+        const char* keys[3];
+        const char* buttons[3];
+    } bars[] = {{"menuscreen.xml", {"Arrows", "Enter: select", "Esc: quit"}, {"D-pad", "A: select", "Back: quit"}},
+                {"settings", {"Arrows", "Enter: select", "Esc: back"}, {"D-pad", "A: select", "B: back"}}};
+    for (const auto& bar : bars) {
+        SCOPED_TRACE(bar.layout);
+        CLayoutObj* root = CLayoutObj::load(bar.layout, 0, 0, false, 1.0f, 1.0f);
+        ASSERT_NE(root, nullptr);
+        const CLayoutObj* bottom = root->findChild("bottom");
+        const CLayoutObj* keys = root->findChild("hint");
+        const CLayoutObj* pad = root->findChild("padHint");
+        ASSERT_TRUE(bottom && keys && pad);
+        EXPECT_TRUE(keys->parent == bottom && pad->parent == bottom);
+        EXPECT_NE(keys->font, nullptr);
+        EXPECT_NE(pad->font, nullptr);
+        for (const char* words : bar.keys)
+            EXPECT_NE(keys->text.find(words), std::string::npos) << words;
+        for (const char* words : bar.buttons)
+            EXPECT_NE(pad->text.find(words), std::string::npos) << words;
         CLayoutObj::destroyTree(root);
     }
 }
