@@ -125,6 +125,7 @@ void CTiledMap::reset()
     insideExternalTileset = false;
     waypointEntry = -1;
     directory.clear();
+    title.clear();
 }
 
 CTiledMap::~CTiledMap()
@@ -190,6 +191,7 @@ void CTiledMap::parseElement(TiXmlElement* element)
         height = intAttribute(element, "height");
         tileWidth = intAttribute(element, "tilewidth");
         tileHeight = intAttribute(element, "tileheight");
+        readTitle(element);
     } else if (name == "tileset") {
         readTileset(element);
     } else if (name == "layer") {
@@ -363,6 +365,13 @@ void CTiledMap::readPolyline(TiXmlElement* element)
         const float y = static_cast<float>(toInt64(fields[1]));
         currentObject->points.push_back(new Vector2D(x + currentObject->position->x, y + currentObject->position->y));
     }
+}
+
+void CTiledMap::readTitle(TiXmlElement* mapElement)
+{
+    for (TiXmlElement* properties : CXmlElement::childrenNamed(mapElement, "properties"))
+        if (TiXmlElement* property = CXmlElement::findChildWithAttribute(properties, "property", "name", "title"))
+            title = CXmlElement::getAttribute(property, "value");
 }
 
 void CTiledMap::readProperty(TiXmlElement* element)

@@ -154,6 +154,7 @@ public:
     bool insideExternalTileset = false;
     int32_t waypointEntry = -1;  // index of the last object group named "Waypoints"
     std::string directory;       // of the map name, with its final "/"; empty without one
+    std::string title;           // the map's own property "title": the stage's name; may be empty
 
 private:
     void reset();
@@ -164,6 +165,7 @@ private:
     void readObject(TiXmlElement* element);
     void readPolyline(TiXmlElement* element);
     void readProperty(TiXmlElement* element);
+    void readTitle(TiXmlElement* mapElement);
     void finishTileLayer();  // reports a layer whose cells the file did not fill exactly
 
     std::string fileName;  // of the file being read, for the log

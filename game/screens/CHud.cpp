@@ -7,6 +7,9 @@
 #include "CScene.h"
 #include "CPause.h"
 #include "CGameOver.h"
+#include "CLevel.h"
+#include "CSceneNode.h"
+#include "CTiledMap.h"
 #include "MainActivity.h"
 #include "SoundBank.h"
 #include "TextUtils.h"
@@ -18,6 +21,10 @@ namespace {
 
 // Where every message rests, in game coordinates (y is negated when drawn).
 const Vector3D messageRest(-18.0f, -9.0f, 1.0f);
+
+// The stage's name fades in over its first quarter second and out over its last half.
+constexpr float nameFadeIn = 0.25f, nameFadeOut = 0.5f;
+constexpr float nameBandMargin = 60.0f;  // canvas units of band on either side of the name
 
 float moveToward(float value, float target, float step)
 {
@@ -42,11 +49,30 @@ CHud::CHud(MainActivity* activity)
         if (messages[m])
             messages[m]->position = messages[m]->startPosition = messageRest;
     }
+    static const char* const labelModels[numberCount] = {"labelBalls", "labelScore", "labelStage"};
+    for (int n = 0; n < numberCount; ++n) {
+        CScene* model = loadObjectModel(labelModels[n]);
+        numberLabels[n] = isRealModel(model) ? model : nullptr;
+    }
     scoreLabel = root->findChild("score");
     ballsLabel = root->findChild("balls");
     levelLabel = root->findChild("level");
     if (scoreLabel)
         scoreLabel->setText(std::to_string(score), 1.0f);
+    stageNameLabel = root->findChild("stageName");
+    stageNameBand = root->findChild("stageNameBand");
+    if (stageNameBand)
+        stageNameBandAlpha = stageNameBand->alpha;
+    for (CLayoutObj* node : {stageNameLabel, stageNameBand})
+        if (node)
+            node->visible = false;
+}
+
+CHud::~CHud()
+{
+    for (CScene* model : numberLabels)
+        if (model)
+            model->release();
 }
 
 void CHud::setLevel(int32_t n)
@@ -160,6 +186,40 @@ void CHud::showTitle()
         startMessage(titleMessage, titleTimer, 1000.0f);
 }
 
+void CHud::showStageName(const std::string& name)
+{
+    stageNameTimer = name.empty() ? 0.0f : stageNameTime;
+    if (!stageNameLabel)
+        return;
+    stageNameLabel->setText(name.substr(0, stageNameLength), 1.0f);
+    stageNameLabel->applyAlignment();
+    if (stageNameBand) {
+        stageNameBand->width = stageNameLabel->width + 2.0f * nameBandMargin;
+        stageNameBand->applyAlignment();
+    }
+    fadeStageName();
+}
+
+void CHud::announceStage()
+{
+    const CLevel* current = activity ? activity->currentLevel : nullptr;
+    if (current == announcedLevel)
+        return;
+    announcedLevel = current;
+    if (current && current->map)
+        showStageName(current->map->title);
+}
+
+void CHud::fadeStageName()
+{
+    const float t = stageNameTimer;
+    const float level = std::clamp(std::min((stageNameTime - t) / nameFadeIn, t / nameFadeOut), 0.0f, 1.0f);
+    if (stageNameLabel)
+        stageNameLabel->setAlpha(level);
+    if (stageNameBand)
+        stageNameBand->setAlpha(stageNameBandAlpha * level);
+}
+
 void CHud::clearMessages()
 {
     std::fill(std::begin(timers), std::end(timers), 0.0f);
@@ -215,6 +275,9 @@ void CHud::update(float dt)
     CGameScreen::update(dt);
     if (messagesBlocked())
         return;
+    announceStage();
+    stageNameTimer = moveToward(stageNameTimer, 0.0f, dt);
+    fadeStageName();
     const float others = timers[extraBallTimer] + timers[speedTimer] + timers[nextStageTimer] +
         timers[tenThousandTimer] + timers[twentyFiveThousandTimer] + timers[welcomeTimer] + timers[titleTimer];
     if (others < 0.5f && timers[bonusTimeTimer] <= 0.0f)
@@ -231,6 +294,10 @@ void CHud::update(float dt)
 
 void CHud::draw()
 {
+    const bool nameShows = stageNameTimer > 0.0f && !messagesBlocked();
+    for (CLayoutObj* node : {stageNameLabel, stageNameBand})
+        if (node)
+            node->visible = nameShows;
     CGameScreen::draw();
 }
 
@@ -244,11 +311,25 @@ void CHud::draw3D()
         {
             CLayoutObj* label;
             const Vector3D& position;
+            CScene* caption;
         };
-        const Number numbers[] = {{ballsLabel, ballsPos}, {scoreLabel, scorePos}, {levelLabel, levelPos}};
-        for (const Number& n : numbers)
-            if (n.label)
-                activity->digitFont->draw(n.position, n.label->text, 1.0f);
+        const Number numbers[] = {{ballsLabel, ballsPos, numberLabels[ballsNumber]},
+                                  {scoreLabel, scorePos, numberLabels[scoreNumber]},
+                                  {levelLabel, levelPos, numberLabels[stageNumber]}};
+        for (const Number& n : numbers) {
+            if (!n.label)
+                continue;
+            activity->digitFont->draw(n.position, n.label->text, 1.0f);
+            if (!n.caption)
+                continue;
+            // The label's model is built around the number's pen position.
+            labelPlacement.setTranslation(n.position.x, n.position.y, n.position.z);
+            if (!n.caption->nodes.empty() && n.caption->nodes[0] && n.caption->nodes[0]->local)
+                Matrix4::multiply(labelDrawing, labelPlacement, *n.caption->nodes[0]->local);
+            else
+                labelDrawing.copyFrom(labelPlacement);
+            n.caption->draw(&labelDrawing);
+        }
     }
     if (messagesBlocked())
         return;
@@ -277,6 +358,9 @@ void CHud::draw3D()
 void CHud::show()
 {
     CGameScreen::show();
+    // A game starts or resumes: its stage is announced once play runs.
+    announcedLevel = nullptr;
+    stageNameTimer = 0.0f;
     if (!isSoundPlaying(0))
         playSound(0);
 }

@@ -1,20 +1,26 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "CGameScreen.h"
+#include "Matrix4.h"
 #include "Vector3D.h"
 
 class CLayoutObj;
+class CLevel;
 class CObject;
 class CScene;
 class MainActivity;
 
 // The screen over a running game: the score, the balls left and the stage number drawn with the
-// 3D digit font at the places of the layout nodes "score", "balls" and "level", and one 3D text
-// message at a time that drops in, swings once and fades. It also keeps the three numbers that
-// the rest of the game reads and writes. The message objects and models live for the whole run
-// and are not deleted here.
+// 3D digit font at the places of the layout nodes "score", "balls" and "level", each after its
+// 3D label, and one 3D text message at a time that drops in, swings once and fades. When a stage
+// starts (or a game resumes) the stage's name shows for a moment in the layout's text
+// "stageName" on its band "stageNameBand". It also keeps the three numbers that the rest of the
+// game reads and writes. The message objects and models live for the whole run and are not
+// deleted here; the labels are the HUD's own.
 class CHud : public CGameScreen
 {
 public:
@@ -46,8 +52,19 @@ public:
         messageCount
     };
 
+    // The labels of the numbers, in the order balls, score, stage.
+    enum NumberLabel
+    {
+        ballsNumber,
+        scoreNumber,
+        stageNumber,
+        numberCount
+    };
+    static constexpr float stageNameTime = 3.0f;   // seconds the stage's name shows
+    static constexpr size_t stageNameLength = 40;  // characters of a name shown at most
+
     explicit CHud(MainActivity* activity);
-    ~CHud() override = default;
+    ~CHud() override;
 
     void setLevel(int32_t n);
     void addScore(int32_t points);  // negative points lower the score
@@ -62,6 +79,7 @@ public:
     void showSpeedDown();
     void showWelcome();
     void showTitle();
+    void showStageName(const std::string& name);
     void clearMessages();    // every timer to 0: messages vanish at once
     void fadeOutMessages();  // every timer above 0.5 to 0.5, the bonus time's too
 
@@ -86,10 +104,20 @@ public:
     CScene* shadowModels[messageCount] = {};
     Vector3D ballsPos, scorePos, levelPos;
     int32_t score = 0;
+    CScene* numberLabels[numberCount] = {};  // owned: "labelBalls", "labelScore", "labelStage"
+    CLayoutObj* stageNameLabel = nullptr;
+    CLayoutObj* stageNameBand = nullptr;
+    float stageNameTimer = 0.0f;             // above 0: the stage's name shows
+    float stageNameBandAlpha = 1.0f;         // the band's own alpha, from the layout
+    const CLevel* announcedLevel = nullptr;  // the stage whose name was shown last
 
 private:
     bool messagesBlocked() const;  // the screens over the HUD stop its messages
+    void announceStage();          // the name of a stage that has just become the current one
+    void fadeStageName();
     void startMessage(Message message, MessageTimer timer, float length);
     void animateMessage(float& timer, CObject* object, float length, float dt);
     void updateLabel(CLayoutObj* label, int32_t number, Vector3D& position);
+
+    Matrix4 labelPlacement, labelDrawing;
 };

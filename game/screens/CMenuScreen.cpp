@@ -49,6 +49,7 @@ CMenuScreen::CMenuScreen(MainActivity* activity)
     if (root->firstChild)
         root->firstChild->setListener(new DrawListener(activity));
     bottomNode = root->findChild("bottom");
+    hints.find(root);
     lastScoreLabel = root->findChild("lastScore");
     highScoreLabel = root->findChild("highScore");
     CResourceManager* resources = activity ? activity->resourceManager : nullptr;
@@ -172,6 +173,7 @@ void CMenuScreen::update(float dt)
     CGameScreen::update(dt);
     if (!activity)
         return;
+    hints.update(activity);
     if (activity->settingsScreen && activity->settingsScreen->active)
         return;
     gui.highlightOff = false;

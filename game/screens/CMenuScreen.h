@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "CGameScreen.h"
+#include "CHintBar.h"
 #include "CLayOutObjListener.h"
 
 class CLayoutObj;
@@ -59,6 +60,7 @@ public:
     CTexture* modeImages[3] = {nullptr, nullptr, nullptr};
     int32_t mode = 1;
     float navigation[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // key repeat of the menu input
+    CHintBar hints;                                  // in the bottom bar
 
 private:
     void act(CScreenButton* button);  // what the focused button does on confirm or click

@@ -63,6 +63,12 @@ void setImage(CLayoutObj* node, CTexture* texture)
 
 }  // namespace
 
+bool CSettingsScreen::isFixed(Row row)
+{
+    return row == anisotropicRow || row == bloomRow || row == bumpMappingRow || row == specularRow ||
+        row == textureQualityRow || row == objectDetailsRow;
+}
+
 int32_t CSettingsScreen::OptionRow::indexOf(const CLayoutObj* node) const
 {
     if (!node)
@@ -134,7 +140,15 @@ CSettingsScreen::CSettingsScreen(MainActivity* activity)
             if (row.options[i])
                 row.options[i]->setListener(&listener);
         }
+        if (!isFixed(static_cast<Row>(r)))
+            continue;
+        // The panel with its label, and the options wherever the layout puts them.
+        for (CLayoutObj* node : {row.panel, row.options[0], row.options[1], row.options[2], row.options[3]})
+            if (node)
+                node->setAlpha(fixedRowAlpha);
     }
+    bottomNode = root->findChild("bottom");
+    hints.find(root);
     sliderSound = root->findChild("sliderSound");
     sliderMusic = root->findChild("sliderMusic");
     soundBack = root->findChild("soundBack");
@@ -445,6 +459,13 @@ void CSettingsScreen::activate()
     closeToMenu();
 }
 
+void CSettingsScreen::layout()
+{
+    CGameScreen::layout();
+    if (bottomNode)
+        bottomNode->setScroll(visibleDesignRegion.x, -visibleDesignRegion.y);
+}
+
 void CSettingsScreen::show()
 {
     CGameScreen::show();
@@ -465,6 +486,8 @@ void CSettingsScreen::show()
 void CSettingsScreen::update(float dt)
 {
     CGameScreen::update(dt);
+    if (activity)
+        hints.update(activity);
     if (!shown || !activity)
         return;
     const Vector2D* p = activity->getPointerPosition();

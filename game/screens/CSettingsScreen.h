@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "CGameScreen.h"
+#include "CHintBar.h"
 #include "CLayOutObjListener.h"
 
 class CLayoutObj;
@@ -12,7 +13,9 @@ class MainActivity;
 // The settings: music and sound sliders that act at once, twelve option rows edited in a
 // working copy, and the buttons Reset, Accept and Cancel. Accept applies the copy to the game
 // and the renderer, writes the settings file and returns to the menu; Reset and Cancel discard
-// it. Everything works with the pointer and with the menu navigation input.
+// it. Everything works with the pointer and with the menu navigation input, but for the fixed
+// rows, which show their values dimmed and never take the focus. A bar of key hints (the node
+// "bottom") stays at the foot of the visible canvas.
 class CSettingsScreen : public CGameScreen
 {
 public:
@@ -73,9 +76,13 @@ public:
         MainActivity* activity;
     };
 
+    static constexpr float fixedRowAlpha = 0.35f;  // the dimmed look of a fixed row
+    static bool isFixed(Row row);                  // neither the pointer nor the keys reach it
+
     explicit CSettingsScreen(MainActivity* activity);
     ~CSettingsScreen() override;
 
+    void layout() override;
     void show() override;
     void update(float dt) override;
 
@@ -115,6 +122,8 @@ public:
     OptionListener listener{this};
     StarListener* starListener = nullptr;            // owned
     float navigation[4] = {0.0f, 0.0f, 0.0f, 0.0f};  // key repeat of the menu input
+    CLayoutObj* bottomNode = nullptr;
+    CHintBar hints;  // in the bottom bar
 
 private:
     int rowOfPanel(const CLayoutObj* node) const;  // rowCount when none

@@ -11,6 +11,7 @@
 //   the fourteen bonus templates (itemSpeedPlus ... bonusBall) and their _0 models
 //   num0 ... num9       the 3D digits of the HUD
 //   text*               the HUD's 3D messages (their own shadow models); textPause and textGameOver of the screens
+//   labelBalls, labelScore, labelStage   the labels before the HUD's numbers (TextLooks.h)
 //   playfield, playfield_0, playfieldGlow; exitAura1, exitAura2; enemy_0, enemy_1
 //
 // Field frame: a block at map column c and row r has its box at (c, 2r); models are drawn with
@@ -20,6 +21,7 @@
 #include "ModelParts.h"
 #include "ModelScenes.h"
 #include "PixelFont.h"
+#include "TextLooks.h"
 #include "WorldModels.h"
 
 #include <assimp/material.h>
@@ -161,14 +163,37 @@ aiScene* bonus(const std::string& name, const BonusLook& look, bool shadow)
     return sceneOf(name, {Part{shell, look.colour, "textures/item.png"}, Part{label, {1, 1, 1}, nullptr}});
 }
 
-// Seven-segment digits whose ink spans x 0.6 to 1.4. The font advances a glyph by the centre of
-// its first node's box (0.8 of it for a "1", and less before a "1" or after a "7"), so each glyph
-// puts first the part that gives it its advance: every pair of neighbours keeps the gap of 0.2.
+// Stands a mesh built flat (across x, up the text y, its front towards +z) up about the x axis by
+// `lean` degrees: 0 leaves it lying on the floor, 90 stands it upright facing -y (the camera's
+// side); normals too.
+void leanBack(Mesh& m, float lean)
+{
+    const float a = lean * 3.14159265f / 180.0f, c = std::cos(a), sn = std::sin(a);
+    auto turned = [c, sn](const aiVector3D& v) { return aiVector3D(v.x, v.y * c - v.z * sn, v.y * sn + v.z * c); };
+    for (aiVector3D& v : m.positions)
+        v = turned(v);
+    for (aiVector3D& n : m.normals)
+        n = turned(n);
+}
+
+// Seven-segment digits whose ink spans x 0.6 to 1.4 (times the digits' scale). The font advances
+// a glyph by the centre of its first node's box (0.8 of it for a "1", and less before a "1" or
+// after a "7"), so each glyph puts first the part that gives it its advance: every pair of
+// neighbours keeps the same gap (0.2 before the scale). Built flat and stood up as the HUD's
+// numbers stand.
 aiScene* digit(const std::string& name, int d)
 {
     static const unsigned char segments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-    const float l = 0.6f, r = 1.4f, t = 0.16f, h = 1.4f, z0 = 0.0f, z1 = 0.3f;
-    const Colour ink{1.0f, 0.9f, 0.4f};
+    const float l = 0.6f, r = 1.4f, t = 0.16f, h = 1.4f, z0 = -TextLooks::digitDepth / TextLooks::digitScale, z1 = 0.0f;
+    const Colour ink = TextLooks::digitInk;
+    auto placed = [](std::vector<Part> parts, const std::string& sceneName) {
+        for (Part& part : parts) {
+            for (aiVector3D& v : part.mesh.positions)
+                v *= TextLooks::digitScale;
+            leanBack(part.mesh, TextLooks::numberLean);
+        }
+        return sceneOf(sceneName, parts);
+    };
     if (d == 1) {
         // Ink from 0.8: a digit before it advances by 0.8 only. The base's right half comes
         // first, centred on 1.25, so that the "1" itself advances by 1.0.
@@ -177,7 +202,7 @@ aiScene* digit(const std::string& name, int d)
         rest.box(0.8f, 0, z0, 1.1f, t, z1);                    // the base's left half
         rest.box(1.02f, t, z0, 1.18f, h, z1);                  // the stem
         rest.box(0.84f, h - 0.32f, z0, 1.02f, h - 0.16f, z1);  // the flag
-        return sceneOf(name, {Part{advance, ink, nullptr}, Part{rest, ink, nullptr}});
+        return placed({Part{advance, ink, nullptr}, Part{rest, ink, nullptr}}, name);
     }
     if (d == 7) {
         // It advances by 0.85 before most digits: its ink ends at 1.25, and its slanted stem,
@@ -185,7 +210,7 @@ aiScene* digit(const std::string& name, int d)
         Mesh stem, bar;
         stem.prism({0.75f, 0}, {0.91f, 0}, {1.25f, h - t}, {1.09f, h - t}, z0, z1);
         bar.box(l, h - t, z0, 1.25f, h, z1);
-        return sceneOf(name, {Part{stem, ink, nullptr}, Part{bar, ink, nullptr}});
+        return placed({Part{stem, ink, nullptr}, Part{bar, ink, nullptr}}, name);
     }
     Mesh m;
     unsigned s = segments[d];
@@ -203,67 +228,47 @@ aiScene* digit(const std::string& name, int d)
         m.box(l, h / 2, z0, l + t, h, z1);  // f: upper left
     if (s & 0x40)
         m.box(l, h / 2 - t / 2, z0, r, h / 2 + t / 2, z1);  // g: middle
-    return single(name, m, ink, nullptr);
+    return placed({Part{m, ink, nullptr}}, name);
 }
 
-// Where a 3D text stands, in world coordinates: the middle of its bottom edge, the size of a font
-// pixel, its lean back from the floor (0 lies flat on it, 90 stands upright) and its depth.
-struct TextPlace
+// A text in the pixel font built flat, one box per block of pixels, its bottom edge centred on
+// the origin and its front at z = 0 (the depth lies behind it).
+Mesh flatText(const std::string& s, float pixel, float depth)
 {
-    float x, y, z, pixel, lean, depth;
-};
-struct TextLook
-{
-    const char* name;
-    const char* text;
-    Colour colour;
-    TextPlace place;
-};
-// The messages stand on a board beyond the far rail, behind the HUD's numbers, leant back towards
-// the camera: there they never cover the field. Each has its own place, since a message fades
-// out (drifting 3 units further back) while the next fades in. The speed messages share one
-// place: they share one timer and only one of them shows. Pause and game over take the middle of
-// the board, where no message shows then, above the pause panel. The title, shown whenever the
-// field is quiet, floats low over the floor under the blocks, which hide it and are never hidden
-// by it (high enough that its swing does not dip it into the floor).
-const float boardLean = 50.0f;
-const TextLook texts[] = {
-    {"textBall+", "EXTRA BALL", {1.0f, 1.0f, 1.0f}, {-1.9f, 3.6f, 0.8f, 0.26f, boardLean, 0.26f}},
-    {"text10k", "10000", {1.0f, 0.85f, 0.2f}, {11.5f, 3.6f, 0.8f, 0.26f, boardLean, 0.26f}},
-    {"text25k", "25000", {1.0f, 0.7f, 0.1f}, {21.1f, 3.6f, 0.8f, 0.26f, boardLean, 0.26f}},
-    {"textNextStage", "NEXT STAGE", {0.4f, 1.0f, 0.6f}, {34.5f, 3.6f, 0.8f, 0.26f, boardLean, 0.26f}},
-    {"textSpeedUp", "SPEED UP", {1.0f, 0.4f, 0.3f}, {-3.5f, 9.0f, 2.5f, 0.3f, boardLean, 0.3f}},
-    {"textSpeedDown", "SPEED DOWN", {0.4f, 0.6f, 1.0f}, {-3.5f, 9.0f, 2.5f, 0.3f, boardLean, 0.3f}},
-    {"textWelcome", "GET READY", {0.9f, 0.9f, 0.3f}, {16.3f, 9.0f, 2.5f, 0.3f, boardLean, 0.3f}},
-    {"textBonusTime", "BONUS TIME", {0.6f, 0.8f, 1.0f}, {36.1f, 9.0f, 2.5f, 0.3f, boardLean, 0.3f}},
-    {"textPause", "PAUSE", {0.9f, 0.9f, 0.9f}, {16.3f, 6.0f, 3.0f, 0.45f, boardLean, 0.45f}},
-    {"textGameOver", "GAME OVER", {1.0f, 0.3f, 0.3f}, {16.3f, 6.0f, 3.0f, 0.45f, boardLean, 0.45f}},
-    {"textQuorvantix", "QUORVANTIX", {0.16f, 0.36f, 0.56f}, {16.3f, -15.0f, -0.9f, 0.55f, 0.0f, 0.08f}},
-};
-
-// A text of pixel-font cubes, built upright in (across, up, depth) and leant back about its
-// bottom edge, in the frame placed at (-18, 9, 1).
-aiScene* text(const std::string& name, const TextLook& look)
-{
-    const TextPlace& at = look.place;
-    const std::string s = look.text;
-    const float p = at.pixel, width = (static_cast<float>(s.size()) * PixelFont::advance - 1) * p;
+    const float width = (static_cast<float>(s.size()) * PixelFont::advance - 1) * pixel;
     Mesh m;
-    for (size_t i = 0; i < s.size(); ++i)
-        for (int y = 0; y < PixelFont::glyphHeight; ++y)
-            for (int x = 0; x < PixelFont::glyphWidth; ++x)
-                if (PixelFont::pixel(s[i], x, y)) {
-                    const float left = (static_cast<float>(i) * PixelFont::advance + x) * p - width / 2;
-                    const float bottom = (PixelFont::glyphHeight - 1 - y) * p;
-                    m.box(left, bottom, 0.0f, left + p * 0.92f, bottom + p * 0.92f, at.depth);
-                }
-    const float lean = at.lean * 3.14159265f / 180.0f, c = std::cos(lean), sn = std::sin(lean);
-    auto leant = [c, sn](const aiVector3D& v) { return aiVector3D(v.x, v.y * c - v.z * sn, v.y * sn + v.z * c); };
+    for (const PixelFont::Block& b : PixelFont::blocks(s)) {
+        const float left = static_cast<float>(b.x) * pixel - width / 2;
+        const float bottom = static_cast<float>(PixelFont::glyphHeight - b.y - b.height) * pixel;
+        m.box(left, bottom, -depth, left + static_cast<float>(b.width) * pixel,
+              bottom + static_cast<float>(b.height) * pixel, 0.0f);
+    }
+    return m;
+}
+
+// A 3D text of the list, stood up about its bottom edge, in the frame placed at (-18, 9, 1).
+aiScene* text(const std::string& name, const TextLooks::TextLook& look)
+{
+    const TextLooks::TextPlace& at = look.place;
+    Mesh m = flatText(look.text, at.pixel, at.depth);
+    leanBack(m, at.lean);
     for (aiVector3D& v : m.positions)
-        v = leant(v) + aiVector3D(at.x + 18.0f, at.y - 9.0f, at.z - 1.0f);
-    for (aiVector3D& n : m.normals)
-        n = leant(n);
+        v += aiVector3D(at.x + 18.0f, at.y - 9.0f, at.z - 1.0f);
     return single(name, m, look.colour, nullptr);
+}
+
+// The label of a HUD number, in the frame of the number's pen position: it ends the label gap
+// before the first digit's ink and stands on the digits' bottom edge, as leant as they are.
+aiScene* numberLabel(const std::string& name, const char* label)
+{
+    const float p = TextLooks::labelPixel;
+    const float width = (static_cast<float>(std::strlen(label)) * PixelFont::advance - 1) * p;
+    const float end = 0.6f * TextLooks::digitScale - TextLooks::labelGap;
+    Mesh m = flatText(label, p, p);
+    for (aiVector3D& v : m.positions)
+        v.x += end - width / 2;
+    leanBack(m, TextLooks::numberLean);
+    return single(name, m, TextLooks::labelInk, nullptr);
 }
 
 // The field in the frame placed at (-18, 9): floor behind the blocks, side rails at the two
@@ -399,9 +404,12 @@ aiScene* modelOf(const std::string& name)
     for (const BonusLook& look : bonusLooks)
         if (base == look.name)
             return bonus(name, look, shadow);
-    for (const TextLook& look : texts)
+    for (const TextLooks::TextLook& look : TextLooks::texts)
         if (base == look.name)
             return text(name, look);
+    for (const TextLooks::NumberLabel& label : TextLooks::numberLabels)
+        if (name == label.name)
+            return numberLabel(name, label.text);
     if (!shadow && base.size() == 4 && base.compare(0, 3, "num") == 0 && base[3] >= '0' && base[3] <= '9')
         return digit(name, base[3] - '0');
     if (base.compare(0, 7, "paddle_") == 0) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 // A 5 x 7 pixel alphabet of our own for the game's generated texts (3D message models, button
 // labels, the title picture). Capitals, digits and a few signs; other characters are blank.
 namespace PixelFont {
@@ -52,6 +55,46 @@ inline unsigned char row(char c, int r)
 inline bool pixel(char c, int x, int y)
 {
     return x >= 0 && x < glyphWidth && (row(c, y) >> (glyphWidth - 1 - x)) & 1;
+}
+
+// A rectangle of pixels of a text, in pixels from the text's top-left corner (y down).
+struct Block
+{
+    int x, y, width, height;
+};
+
+// The pixels of a text set with `advance` per character, as few rectangles as a simple sweep
+// finds: each unclaimed pixel starts a block that runs right along its row and then down over
+// every row that has the same run free. A stroke of the font becomes one block, not a pixel each.
+inline std::vector<Block> blocks(const std::string& text)
+{
+    const int width = static_cast<int>(text.size()) * advance;
+    std::vector<char> claimed(static_cast<size_t>(width) * glyphHeight, 0);
+    auto ink = [&](int x, int y) {
+        return !claimed[static_cast<size_t>(y) * width + x] && pixel(text[x / advance], x % advance, y);
+    };
+    std::vector<Block> found;
+    for (int y = 0; y < glyphHeight; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (!ink(x, y))
+                continue;
+            int w = 1, h = 1;
+            while (x + w < width && ink(x + w, y))
+                ++w;
+            auto rowFree = [&](int r) {
+                for (int i = x; i < x + w; ++i)
+                    if (!ink(i, r))
+                        return false;
+                return true;
+            };
+            while (y + h < glyphHeight && rowFree(y + h))
+                ++h;
+            for (int r = y; r < y + h; ++r)
+                for (int i = x; i < x + w; ++i)
+                    claimed[static_cast<size_t>(r) * width + i] = 1;
+            found.push_back({x, y, w, h});
+        }
+    return found;
 }
 
 }  // namespace PixelFont

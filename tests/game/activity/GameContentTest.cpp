@@ -134,6 +134,7 @@ TEST_F(BuiltContent, EveryStageIsAFieldOfBlocksWithItsTilesetsAndLights)
         SCOPED_TRACE(n);
         std::unique_ptr<CTiledMap> map(CTiledMap::create(nullptr, stageName(n)));
         ASSERT_TRUE(map);
+        EXPECT_FALSE(map->title.empty());  // the name the HUD shows when the stage starts
         EXPECT_EQ(map->width, 40);
         EXPECT_EQ(map->height, 13);
         EXPECT_EQ(map->tileWidth * 2, map->tileHeight);  // a cell is 1 x 2 units of the field
@@ -188,8 +189,9 @@ TEST_F(BuiltContent, EveryLayoutLoadsWithTheNodesItsScreenLooksUp)
 {
     ASSERT_NE(archive, nullptr);
     const std::vector<std::pair<std::string, std::vector<std::string>>> layouts = {
-        {"hud.xml", {"score", "balls", "level"}},
-        {"menuscreen.xml", {"buttonPlay", "buttonSettings", "buttonMode", "lastScore", "highScore", "bottom"}},
+        {"hud.xml", {"score", "balls", "level", "stageName", "stageNameBand"}},
+        {"menuscreen.xml",
+         {"buttonPlay", "buttonSettings", "buttonMode", "lastScore", "highScore", "bottom", "hint", "padHint"}},
         {"pause",
          {"buttonContinue", "buttonMenu", "buttonSaveQuit", "buttonHover", "textGameMode", "textGameTime", "title"}},
         {"gameover.xml", {}},
@@ -228,7 +230,10 @@ TEST_F(BuiltContent, EveryLayoutLoadsWithTheNodesItsScreenLooksUp)
           "PanelVSync",
           "vsync",
           "PanelShowFPS",
-          "showfps"}},
+          "showfps",
+          "bottom",
+          "hint",
+          "padHint"}},
     };
     for (const auto& [file, nodes] : layouts) {
         SCOPED_TRACE(file);
@@ -236,6 +241,37 @@ TEST_F(BuiltContent, EveryLayoutLoadsWithTheNodesItsScreenLooksUp)
         ASSERT_NE(root, nullptr);
         for (const std::string& node : nodes)
             EXPECT_NE(root->findChild(node), nullptr) << node;
+        CLayoutObj::destroyTree(root);
+    }
+}
+
+// The bars at the foot of the menu and the settings say what the keys and a gamepad's buttons do
+// there: one text for each, side by side in the bar.
+TEST_F(BuiltContent, TheHintBarsNameTheKeysAndTheButtons)
+{
+    ASSERT_NE(archive, nullptr);
+    const struct
+    {
+        const char* layout;
+        const char* keys[3];
+        const char* buttons[3];
+    } bars[] = {{"menuscreen.xml", {"Arrows", "Enter: select", "Esc: quit"}, {"D-pad", "A: select", "Back: quit"}},
+                {"settings", {"Arrows", "Enter: select", "Esc: back"}, {"D-pad", "A: select", "B: back"}}};
+    for (const auto& bar : bars) {
+        SCOPED_TRACE(bar.layout);
+        CLayoutObj* root = CLayoutObj::load(bar.layout, 0, 0, false, 1.0f, 1.0f);
+        ASSERT_NE(root, nullptr);
+        const CLayoutObj* bottom = root->findChild("bottom");
+        const CLayoutObj* keys = root->findChild("hint");
+        const CLayoutObj* pad = root->findChild("padHint");
+        ASSERT_TRUE(bottom && keys && pad);
+        EXPECT_TRUE(keys->parent == bottom && pad->parent == bottom);
+        EXPECT_NE(keys->font, nullptr);
+        EXPECT_NE(pad->font, nullptr);
+        for (const char* words : bar.keys)
+            EXPECT_NE(keys->text.find(words), std::string::npos) << words;
+        for (const char* words : bar.buttons)
+            EXPECT_NE(pad->text.find(words), std::string::npos) << words;
         CLayoutObj::destroyTree(root);
     }
 }
@@ -283,8 +319,9 @@ std::vector<std::string> modelNames()
     for (int d = 0; d <= 9; ++d)
         names.push_back("num" + std::to_string(d));
     // The messages have no _0 models: their shadows are drawn with the messages themselves.
-    for (const char* name : {"textNextStage", "text10k", "text25k", "textBonusTime", "textBall+", "textSpeedUp",
-                             "textSpeedDown", "textWelcome", "textQuorvantix"})
+    for (const char* name :
+         {"textNextStage", "text10k", "text25k", "textBonusTime", "textBall+", "textSpeedUp", "textSpeedDown",
+          "textWelcome", "textQuorvantix", "labelBalls", "labelScore", "labelStage"})
         names.push_back(name);
     for (const char* name :
          {"blockWall", "blockWall_0", "ball", "ball_0", "ballDanger", "ballDanger_0", "textPause", "textGameOver",
@@ -430,7 +467,7 @@ TEST_F(BuiltModels, ModelsFitTheField)
 }
 
 // The HUD's numbers as the digit font lays them out: between every two neighbours the same gap
-// of empty space, a "1" on either side included. The "7" is kerned before every digit but another
+// of empty space (a fifth of a zero's advance), a "1" on either side included. The "7" is kerned before every digit but another
 // 7; the pairs the rule leaves wide ("77", "71") may show a little more space, never less.
 TEST_F(BuiltModels, EveryPairOfDigitsKeepsTheSameGap)
 {
@@ -448,8 +485,9 @@ TEST_F(BuiltModels, EveryPairOfDigitsKeepsTheSameGap)
         const float pair = font.measure(std::string{a, b})->x;
         return pair - font.measure(std::string{b})->x;
     };
-    const float common = advance('0', '0') + inkLeft[0] - inkRight[0];
-    EXPECT_NEAR(common, 0.2f, 1e-3f);
+    const float zero = advance('0', '0');
+    const float common = zero + inkLeft[0] - inkRight[0];
+    EXPECT_NEAR(common, 0.2f * zero, 1e-3f);
     for (int a = 0; a <= 9; ++a) {
         for (int b = 0; b <= 9; ++b) {
             const char first = char('0' + a), second = char('0' + b);
@@ -457,7 +495,7 @@ TEST_F(BuiltModels, EveryPairOfDigitsKeepsTheSameGap)
             const std::string pair{first, second};
             if (first == '7' && (second == '7' || second == '1')) {
                 EXPECT_GE(gap, common - 1e-3f) << pair;
-                EXPECT_LE(gap, common + 0.16f) << pair;
+                EXPECT_LE(gap, common + 0.16f * zero) << pair;
             } else {
                 EXPECT_NEAR(gap, common, 1e-3f) << pair;
             }

@@ -12,6 +12,7 @@
 #include "CObject.h"
 #include "CPause.h"
 #include "CScene.h"
+#include "CSceneNode.h"
 #include "MainActivity.h"
 #include "ScreenTestGame.h"
 
@@ -49,6 +50,25 @@ struct Area
     bool inside(float margin) const
     {
         return left >= margin && top >= margin && right <= 1.0f - margin && bottom <= 1.0f - margin;
+    }
+};
+
+const char* const messageNames[CHud::messageCount] = {
+    "speed up", "speed down", "bonus time", "extra ball", "next stage", "10,000", "25,000", "welcome", "title"};
+
+// What the HUD keeps for the whole run goes with the test.
+struct MessageObjects
+{
+    CHud& hud;
+    ~MessageObjects()
+    {
+        for (int m = 0; m < CHud::messageCount; ++m) {
+            if (hud.messages[m] && isRealModel(hud.messages[m]->model))
+                hud.messages[m]->model->release();
+            delete hud.messages[m];
+            if (isRealModel(hud.shadowModels[m]))
+                hud.shadowModels[m]->release();
+        }
     }
 };
 
@@ -106,6 +126,54 @@ protected:
         }
         return a;
     }
+    Area boxArea(Vector3D min, Vector3D max, const Vector3D& at)
+    {
+        min += at;
+        max += at;
+        return project(corners(min, max));
+    }
+    // A message wherever its animation takes it: from one unit further back (where it drops in
+    // from) to three (where it fades out to), tipped by up to 10 degrees about its pivot, the top
+    // front edge of its box.
+    Area messageArea(const CObject& object)
+    {
+        const BoundingBox* box = object.model->bounds;
+        const Vector3D at(object.startPosition.x, -object.startPosition.y, object.startPosition.z);
+        const Vector3D &low = box->localMin, &high = box->localMax;
+        Area area;
+        for (float back : {0.0f, 1.0f, 2.0f, 3.0f})
+            for (float tip : {-10.0f, 0.0f, 10.0f}) {
+                const float a = tip * 3.14159265f / 180.0f;
+                std::vector<Vector3D> points;
+                for (const Vector3D& c : corners(low, high)) {
+                    const float dy = c.y - high.y, dz = c.z - low.z;
+                    points.emplace_back(at.x + c.x, at.y + back + high.y + dy * std::cos(a) - dz * std::sin(a),
+                                        at.z + low.z + dy * std::sin(a) + dz * std::cos(a));
+                }
+                area.add(project(points));
+            }
+        return area;
+    }
+    // A number of the HUD as the digit font draws it from its pen position: the boxes of its
+    // glyphs, from the first one's left to past the last one's right.
+    Area numberArea(const Vector3D& pen, float width, const BoundingBox& glyph)
+    {
+        Vector3D max = glyph.localMax;
+        max.x += width;
+        return boxArea(glyph.localMin, max, pen);
+    }
+
+    // A model as drawn at a place: the outline of all its vertices.
+    Area drawnArea(const CScene& model, const Vector3D& at)
+    {
+        std::vector<Vector3D> points;
+        for (const CSceneNode* node : model.nodes)
+            for (int32_t i = 0; node->positions && i + 2 < node->positionCount; i += 3)
+                points.emplace_back(at.x + node->positions[i], at.y + node->positions[i + 1],
+                                    at.z + node->positions[i + 2]);
+        return project(points);
+    }
+
     // A rectangle of the design canvas on the surface, letterboxed as the screens are drawn.
     Area onSurface(float x, float y, float width, float height)
     {
@@ -185,21 +253,7 @@ TEST_F(StageView, TextsKeepClearOfEachOtherTheBlocksAndThePausePanel)
     CHud hud(game);
     CPause pause(game);
     CGameOver gameOver(game);
-    // What the HUD keeps for the whole run goes with the test.
-    struct MessageObjects
-    {
-        CHud& hud;
-        ~MessageObjects()
-        {
-            for (int m = 0; m < CHud::messageCount; ++m) {
-                if (hud.messages[m] && isRealModel(hud.messages[m]->model))
-                    hud.messages[m]->model->release();
-                delete hud.messages[m];
-                if (isRealModel(hud.shadowModels[m]))
-                    hud.shadowModels[m]->release();
-            }
-        }
-    } messageObjects{hud};
+    MessageObjects messageObjects{hud};
     ASSERT_NE(pause.root, nullptr);
     CLayoutObj* panel = pause.root->findChild("panel");
     ASSERT_NE(panel, nullptr);
@@ -215,9 +269,7 @@ TEST_F(StageView, TextsKeepClearOfEachOtherTheBlocksAndThePausePanel)
         viewAt(s.width, s.height);
         const Area blocks = project(corners(blocksMin, blocksMax));
 
-        // Each message wherever its animation takes it: from one unit further back (where it
-        // drops in from) to three (where it fades out to), tipped by up to 10 degrees about its
-        // pivot, the top front edge of its box.
+        // Each message wherever its animation takes it.
         struct Shown
         {
             const char* name;
@@ -225,32 +277,15 @@ TEST_F(StageView, TextsKeepClearOfEachOtherTheBlocksAndThePausePanel)
             bool belowBlocks;
         };
         std::vector<Shown> messages;
-        const char* const names[CHud::messageCount] = {
-            "speed up", "speed down", "bonus time", "extra ball", "next stage", "10,000", "25,000", "welcome", "title"};
+        const char* const* names = messageNames;
         for (int m = 0; m < CHud::messageCount; ++m) {
             CObject* object = hud.messages[m];
             ASSERT_NE(object, nullptr) << names[m];
             ASSERT_TRUE(isRealModel(object->model) && object->model->bounds) << names[m];
             const BoundingBox* box = object->model->bounds;
             const Vector3D at(object->startPosition.x, -object->startPosition.y, object->startPosition.z);
-            const Vector3D &low = box->localMin, &high = box->localMax;
-            Area area;
-            for (float back : {0.0f, 1.0f, 2.0f, 3.0f})
-                for (float tip : {-10.0f, 0.0f, 10.0f}) {
-                    const float a = tip * 3.14159265f / 180.0f;
-                    std::vector<Vector3D> points;
-                    for (const Vector3D& c : corners(low, high)) {
-                        const float dy = c.y - high.y, dz = c.z - low.z;
-                        points.emplace_back(at.x + c.x, at.y + back + high.y + dy * std::cos(a) - dz * std::sin(a),
-                                            at.z + low.z + dy * std::sin(a) + dz * std::cos(a));
-                    }
-                    area.add(project(points));
-                }
-            Vector3D restMin = low, restMax = high;
-            restMin += at;
-            restMax += at;
-            EXPECT_TRUE(project(corners(restMin, restMax)).inside(0.0f)) << names[m] << " is cut off";
-            messages.push_back({names[m], area, at.z + box->max.z < blocksMin.z});
+            EXPECT_TRUE(boxArea(box->localMin, box->localMax, at).inside(0.0f)) << names[m] << " is cut off";
+            messages.push_back({names[m], messageArea(*object), at.z + box->max.z < blocksMin.z});
         }
         for (size_t i = 0; i < messages.size(); ++i) {
             const Shown& a = messages[i];
@@ -267,7 +302,6 @@ TEST_F(StageView, TextsKeepClearOfEachOtherTheBlocksAndThePausePanel)
 
         // The numbers stand beside the messages.
         ASSERT_TRUE(digits.glyphs['0'] && digits.glyphs['0']->bounds);
-        const Vector3D digit = digits.glyphs['0']->bounds->localMax;
         const struct
         {
             const Vector3D& at;
@@ -275,8 +309,7 @@ TEST_F(StageView, TextsKeepClearOfEachOtherTheBlocksAndThePausePanel)
         } numbers[] = {{hud.ballsPos, hud.ballsLabel}, {hud.scorePos, hud.scoreLabel}, {hud.levelPos, hud.levelLabel}};
         for (const auto& n : numbers) {
             ASSERT_NE(n.label, nullptr);
-            const Vector3D min = n.at, max(n.at.x + n.label->width + digit.x, n.at.y + digit.y, n.at.z + digit.z);
-            const Area number = project(corners(min, max));
+            const Area number = numberArea(n.at, n.label->width, *digits.glyphs['0']->bounds);
             EXPECT_TRUE(number.inside(0.0f));
             for (const Shown& m : messages) {
                 if (!m.belowBlocks) {
@@ -300,6 +333,122 @@ TEST_F(StageView, TextsKeepClearOfEachOtherTheBlocksAndThePausePanel)
         pauseMax += pause.pauseText->position;
         EXPECT_FALSE(
             project(corners(pauseMin, pauseMax)).meets(onSurface(panel->x, panel->y, panel->width, panel->height)));
+    }
+}
+
+// The title shows whenever the field is quiet, most of a stage: it, and every other message,
+// stands beyond the far rail, where it hides no block, no ball and none of the balls' paths.
+TEST_F(StageView, TheTitleAndTheMessagesStandClearOfTheField)
+{
+    ASSERT_NE(archive, nullptr);
+    game->readTuningFile("customConfig.ini");
+    CHud hud(game);
+    MessageObjects messageObjects{hud};
+    for (int m = 0; m < CHud::messageCount; ++m)
+        ASSERT_TRUE(hud.messages[m] && isRealModel(hud.messages[m]->model) && hud.messages[m]->model->bounds)
+            << messageNames[m];
+    // The field's rectangle: inside the rails' outer edges, from the floor up to the rails' covers
+    // (above every block and ball).
+    const Vector3D fieldMin(-9.05f, -26.83f, -1.6f), fieldMax(41.65f, 0.83f, 0.63f);
+    for (const Surface& s : surfaces) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        viewAt(s.width, s.height);
+        const Area field = boxArea(fieldMin, fieldMax, Vector3D());
+        for (int m = 0; m < CHud::messageCount; ++m)
+            EXPECT_FALSE(messageArea(*hud.messages[m]).meets(field)) << messageNames[m];
+    }
+    // In the world, too, the title stands wholly beyond the far rail and above the floor.
+    const CObject& title = *hud.messages[CHud::titleMessage];
+    EXPECT_GT(-title.startPosition.y + title.model->bounds->localMin.y, fieldMax.y);
+    EXPECT_GT(title.startPosition.z + title.model->bounds->localMin.z, fieldMax.z);
+}
+
+// The numbers read at a glance: on the screens most players see (1280 x 720 and 1920 x 1080)
+// each is at least 3% of the height tall; on every screen each has its label before it on its
+// row, and no line around the field (the frames of the world sets with their stripes, the rails
+// and their covers, the glow strips) crosses a number or a label.
+TEST_F(StageView, NumbersReadAtAGlanceWithTheirLabelsClearOfTheFrame)
+{
+    ASSERT_NE(archive, nullptr);
+    game->readTuningFile("customConfig.ini");
+    CDigitFont digits(game);
+    game->digitFont = &digits;
+    CHud hud(game);
+    MessageObjects messageObjects{hud};
+    hud.setBalls(99);
+    hud.addScore(9999999);
+    hud.setLevel(40);
+    ASSERT_TRUE(digits.glyphs['0'] && digits.glyphs['0']->bounds);
+    const BoundingBox& glyph = *digits.glyphs['0']->bounds;
+
+    // What stands up from the floor around the field: every part of the world sets (tiles 42 to
+    // 47, placed at the field's origin) and of the playfield models that rises above the floor;
+    // the floors and the ground beyond lie below it.
+    struct Part
+    {
+        std::string name;
+        Vector3D min, max;
+    };
+    std::vector<Part> frame;
+    const Vector3D fieldOrigin, playfieldPlace(-18.0f, 9.0f, 0.0f);
+    const std::pair<std::string, const Vector3D&> models[] = {
+        {"objects/42", fieldOrigin},           {"objects/43", fieldOrigin},
+        {"objects/44", fieldOrigin},           {"objects/45", fieldOrigin},
+        {"objects/46", fieldOrigin},           {"objects/47", fieldOrigin},
+        {"objects/playfield", playfieldPlace}, {"objects/playfieldGlow", playfieldPlace}};
+    for (const auto& [name, placed] : models) {
+        CScene* scene = CScene::load(name, false);
+        ASSERT_NE(scene, nullptr) << name;
+        for (const CSceneNode* node : scene->nodes)
+            if (node->bounds && node->bounds->localMax.z > -1.0f) {
+                Vector3D min = node->bounds->localMin, max = node->bounds->localMax;
+                min += placed;
+                max += placed;
+                frame.push_back({name + " " + node->name, min, max});
+            }
+        scene->release();
+    }
+    ASSERT_GE(frame.size(), 6u * 3u);  // of each world set at least its frame, stripe and rails
+
+    const struct
+    {
+        const char* name;
+        const Vector3D& pen;
+        const CLayoutObj* number;
+        const CScene* label;
+    } numbers[] = {{"balls", hud.ballsPos, hud.ballsLabel, hud.numberLabels[CHud::ballsNumber]},
+                   {"score", hud.scorePos, hud.scoreLabel, hud.numberLabels[CHud::scoreNumber]},
+                   {"stage", hud.levelPos, hud.levelLabel, hud.numberLabels[CHud::stageNumber]}};
+    for (const Surface& s : surfaces) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        viewAt(s.width, s.height);
+        const bool mostSeen = (s.width == 1280 && s.height == 720) || (s.width == 1920 && s.height == 1080);
+        std::vector<Area> row;
+        for (const auto& n : numbers) {
+            ASSERT_NE(n.number, nullptr) << n.name;
+            ASSERT_NE(n.label, nullptr) << n.name << " has no label";
+            ASSERT_NE(n.label->bounds, nullptr) << n.name;
+            const Area number = numberArea(n.pen, n.number->width, glyph);
+            const Area label = boxArea(n.label->bounds->localMin, n.label->bounds->localMax, n.pen);
+            if (mostSeen) {
+                const Area zero = drawnArea(*digits.glyphs['0'], n.pen);
+                EXPECT_GE(zero.bottom - zero.top, 0.03f) << n.name;
+            }
+            EXPECT_TRUE(number.inside(0.0f) && label.inside(0.0f)) << n.name;
+            // The label reads first, on the number's row, and not much smaller than it.
+            EXPECT_LE(label.right, number.left) << n.name;
+            EXPECT_TRUE(label.top < number.bottom && number.top < label.bottom) << n.name;
+            EXPECT_GE(label.bottom - label.top, 0.4f * (number.bottom - number.top)) << n.name;
+            for (const Part& p : frame) {
+                const Area line = boxArea(p.min, p.max, Vector3D());
+                EXPECT_FALSE(number.meets(line)) << p.name << " crosses the " << n.name;
+                EXPECT_FALSE(label.meets(line)) << p.name << " crosses the label of the " << n.name;
+            }
+            for (const Area& other : row)
+                EXPECT_FALSE(other.meets(label) || other.meets(number)) << n.name << " meets the number before it";
+            row.push_back(label);
+            row.back().add(number);
+        }
     }
 }
 

@@ -291,6 +291,34 @@ TEST_F(TiledMapTest, OnlyAFilePropertyWithAValueMakesTheEnvironment)
     EXPECT_EQ(twice->environment->path, "second.xml");
 }
 
+// The stage's name is the map's own "title": one of a layer, an object or a tileset names no stage.
+TEST_F(TiledMapTest, TheTitleIsTheMapsOwnProperty)
+{
+    writeFileBytes(folder / "named.tsx",
+                   "<tileset><properties><property name=\"title\" value=\"Tiles\"/></properties>"
+                   "</tileset>");
+    const struct
+    {
+        const char* map;
+        const char* title;
+    } cases[] = {
+        {"<map><properties><property name=\"environment\" type=\"file\" value=\"\"/>"
+         "<property name=\"title\" value=\"The Vault\"/></properties></map>",
+         "The Vault"},
+        {"<map><properties><property name=\"name\" value=\"x\"/></properties></map>", ""},
+        {"<map><layer name=\"a\"><properties><property name=\"title\" value=\"Layer\"/></properties></layer>"
+         "<objectgroup><object><properties><property name=\"title\" value=\"Object\"/></properties></object>"
+         "</objectgroup><tileset firstgid=\"1\" source=\"named.tsx\"/></map>",
+         ""},
+        {"<map><properties><property name=\"title\">Multi\nline</property></properties></map>", ""},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CTiledMap> map = mapOf(c.map);
+        ASSERT_TRUE(map) << c.map;
+        EXPECT_EQ(map->title, c.title) << c.map;
+    }
+}
+
 TEST_F(TiledMapTest, TheTilesOfATilesetAreNoCells)
 {
     writeFileBytes(folder / "late.tsx", "<tileset tilecount=\"2\"><tile id=\"0\"/><tile id=\"1\"/></tileset>");

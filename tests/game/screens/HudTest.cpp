@@ -6,9 +6,11 @@
 #include "CGameOver.h"
 #include "CHud.h"
 #include "CLayoutObj.h"
+#include "CLevel.h"
 #include "CObject.h"
 #include "CPause.h"
 #include "CScene.h"
+#include "CTiledMap.h"
 #include "ScreenTestGame.h"
 
 namespace {
@@ -25,7 +27,9 @@ protected:
         data.layout("hud.xml",
                     "<box name=\"score\" left=\"100\" top=\"40\" depth=\"3\"/>"
                     "<box name=\"balls\" left=\"900\" top=\"40\"/>"
-                    "<box name=\"level\" left=\"1700\" top=\"40\"/>");
+                    "<box name=\"level\" left=\"1700\" top=\"40\"/>"
+                    "<box name=\"stageNameBand\" width=\"100\" height=\"40\" alpha=\"50\"/>"
+                    "<box name=\"stageName\"/>");
         hud = std::make_unique<CHud>(game);
     }
     void runUpdates(int n, float dt)
@@ -179,6 +183,75 @@ TEST_F(HudTest, AMessageDropsInFadesInAndSwingsOnce)
     hud->messages[CHud::nextStageMessage] = nullptr;
     delete object;
     model->release();
+}
+
+// A stage that starts (the current stage changes, or a game starts or resumes) shows its map's
+// title for a moment on its band, fading in and out; the pause screen hides it and holds its time.
+TEST_F(HudTest, TheStageNameShowsForAMomentWhenAStageStarts)
+{
+    MainActivity* const previousLevelActivity = CLevel::activity;
+    auto stage = [&](const char* title) {
+        auto level = std::make_unique<CLevel>(game);
+        level->map = new CTiledMap(game);
+        level->map->title = title;
+        return level;
+    };
+    std::unique_ptr<CLevel> vault = stage("The Vault"), zigzag = stage("Zigzag"), untitled = stage("");
+    CLayoutObj* name = hud->stageNameLabel;
+    CLayoutObj* band = hud->stageNameBand;
+    ASSERT_TRUE(name && band);
+    auto shows = [&] {
+        hud->draw();
+        EXPECT_EQ(name->visible, band->visible);
+        return name->visible;
+    };
+
+    game->currentLevel = vault.get();
+    hud->show();
+    EXPECT_FALSE(shows());
+    hud->update(0.1f);
+    EXPECT_TRUE(shows());
+    EXPECT_EQ(name->text, "The Vault");
+    EXPECT_NEAR(name->alpha, 0.4f, 1e-4f);  // fading in over a quarter second
+    EXPECT_NEAR(band->alpha, 0.2f, 1e-4f);  // its band as dark as the layout makes it
+    runUpdates(20, 0.1f);
+    EXPECT_TRUE(shows());
+    EXPECT_FLOAT_EQ(name->alpha, 1.0f);
+
+    CPause pause(game);  // the pause screen holds the name's time and hides it
+    game->pauseScreen = &pause;
+    pause.active = 1;
+    runUpdates(20, 0.1f);
+    EXPECT_FALSE(shows());
+    pause.active = 0;
+    game->pauseScreen = nullptr;
+    EXPECT_TRUE(shows());
+
+    runUpdates(5, 0.1f);  // fading out over the last half second
+    EXPECT_TRUE(shows());
+    EXPECT_LT(name->alpha, 1.0f);
+    runUpdates(5, 0.1f);
+    EXPECT_FALSE(shows());
+    runUpdates(30, 0.1f);  // the same stage goes on: it is not named again
+    EXPECT_FALSE(shows());
+
+    game->currentLevel = zigzag.get();  // the next stage
+    hud->update(0.1f);
+    EXPECT_TRUE(shows());
+    EXPECT_EQ(name->text, "Zigzag");
+    game->currentLevel = untitled.get();  // a stage without a name shows none
+    hud->update(0.1f);
+    EXPECT_FALSE(shows());
+
+    game->currentLevel = zigzag.get();
+    hud->update(0.1f);
+    runUpdates(40, 0.1f);
+    hud->show();  // a new game on the stage last played names it again
+    hud->update(0.1f);
+    EXPECT_TRUE(shows());
+
+    game->currentLevel = nullptr;
+    CLevel::activity = previousLevelActivity;
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 
 #include "CLayoutObj.h"
 #include "CMenuScreen.h"
+#include "CQuadRect.h"
 #include "CSettingsScreen.h"
 #include "CStateRenderer.h"
 #include "InputCodes.h"
+#include "RenderView.h"
 #include "ScreenTestGame.h"
 #include "ShaderPrelude.h"
 
@@ -62,6 +64,8 @@ protected:
         xml += optionRow("PanelObjectDetails", "objectDetails", 3, 750);
         xml += optionRow("PanelVSync", "vsync", 1, 800);
         xml += optionRow("PanelShowFPS", "showfps", 1, 850);
+        xml += "<image name=\"bottom\" source=\"gfx/option\" left=\"0\" top=\"1040\">"
+               "<box name=\"hint\"/><box name=\"padHint\"/></image>";
         data.layout("settings", xml);
         data.layout("menuscreen.xml", "");
         menu = std::make_unique<CMenuScreen>(game);
@@ -357,6 +361,75 @@ TEST_F(SettingsScreenTest, NavigationWalksTheRowsAndTheButtons)
     EXPECT_EQ(settings->focusedRow, settings->sliderMusic);
     step(keyUp);
     EXPECT_EQ(settings->focusedRow, settings->sliderMusic);
+}
+
+// The rows that cannot change here (anisotropic filter, bloom, bump mapping, specular textures,
+// texture quality, object details) show their values dimmed: neither the pointer over any of
+// their nodes nor any walk of the keys gives them the focus (or its frame), and they draw in the
+// dimmed colour while every other row draws in full.
+TEST_F(SettingsScreenTest, FixedRowsAreDimmedAndNeverTakeTheFocus)
+{
+    using S = CSettingsScreen;
+    const S::Row fixedRows[] = {S::anisotropicRow, S::bloomRow,          S::bumpMappingRow,
+                                S::specularRow,    S::textureQualityRow, S::objectDetailsRow};
+    for (int r = 0; r < S::rowCount; ++r)
+        EXPECT_EQ(S::isFixed(S::Row(r)), std::count(std::begin(fixedRows), std::end(fixedRows), r) == 1) << r;
+    showFully();
+    auto focusOnAFixedRow = [&] {
+        for (S::Row r : fixedRows)
+            if (settings->focusedRow == row(r).panel || row(r).indexOf(settings->focusedOption) != 0)
+                return true;
+        return false;
+    };
+    for (int r = 0; r < S::rowCount; ++r) {
+        const S::OptionRow& each = row(S::Row(r));
+        for (const CLayoutObj* node : {each.panel, each.options[0], each.options[1], each.options[2], each.options[3]})
+            if (node) {
+                data.pointer(node->x + 5.0f, node->y + 5.0f, false, false);
+                settings->update(0.01f);
+                EXPECT_FALSE(focusOnAFixedRow()) << "the pointer over " << node->name;
+            }
+    }
+    data.pointer(1900.0f, 20.0f, false, false);  // over nothing
+    auto step = [&](int code) {
+        data.tap(code);
+        settings->update(0.01f);
+        data.letGo(code);
+        settings->update(0.01f);
+    };
+    for (int vertical : {keyDown, keyUp})
+        for (int i = 0; i < 12; ++i) {
+            step(vertical);
+            for (int sideways : {keyRight, keyRight, keyRight, keyLeft, keyLeft, keyLeft, keyLeft}) {
+                step(sideways);
+                EXPECT_FALSE(focusOnAFixedRow()) << "a walk of the keys, step " << i;
+            }
+        }
+
+    settings->draw();
+    for (int r = 0; r < S::rowCount; ++r) {
+        const S::OptionRow& each = row(S::Row(r));
+        const float expected = S::isFixed(S::Row(r)) ? S::fixedRowAlpha : 1.0f;
+        for (int i = 0; i < each.count; ++i) {
+            ASSERT_NE(each.options[i], nullptr);
+            EXPECT_FLOAT_EQ(each.options[i]->drawColour.a, expected) << each.options[i]->name;
+        }
+    }
+}
+
+// The bar of key hints stays at the foot of the visible canvas, as the menu's does.
+TEST_F(SettingsScreenTest, TheHintBarStaysAtTheFootOfTheVisibleCanvas)
+{
+    ASSERT_NE(settings->bottomNode, nullptr);
+    EXPECT_NE(settings->hints.keys, nullptr);
+    EXPECT_NE(settings->hints.pad, nullptr);
+    const CQuadRect shown = visibleDesignRegion;
+    visibleDesignRegion = CQuadRect(0.0f, -120.0f, 1920.0f, 1320.0f);  // a taller screen: the canvas fits its width
+    settings->layout();
+    EXPECT_FLOAT_EQ(settings->bottomNode->getY(), settings->bottomNode->y + 120.0f);
+    visibleDesignRegion = shown;
+    settings->layout();
+    EXPECT_FLOAT_EQ(settings->bottomNode->getY(), settings->bottomNode->y);
 }
 
 TEST(SettingsScreenWithoutLayout, KeepsItsDefaultsAndStillLoadsValues)
