@@ -227,8 +227,9 @@ TEST(XmlDocument, DocumentsTooLargeOrWithTooManyAttributesAreRefusedBeforeTheyAr
         StderrCapture log;
         TiXmlDocument* document = CXmlDocument::parse(c.text.c_str(), "config.xml");
         EXPECT_EQ(document != nullptr, c.logged == nullptr);
-        if (c.logged)
+        if (c.logged) {
             EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
+        }
         CXmlDocument::free(document);
     }
 }

@@ -543,8 +543,9 @@ TEST_F(PlayerPlay, TheWaitingBallShowsOnlyWhileABallIsLeftToPlay)
         const Vector3D& at = ball->position;
         const bool atRest = at.x == rest.x && at.y == rest.y && at.z == rest.z;
         EXPECT_EQ(atRest, c.waitingBallDrawn);
-        if (!c.ballInPlay && !c.waitingBallDrawn)
+        if (!c.ballInPlay && !c.waitingBallDrawn) {
             EXPECT_TRUE(at.x == untouched.x && at.y == untouched.y && at.z == untouched.z) << "nothing drawn";
+        }
         for (CBall* inPlay : player->balls)
             delete inPlay;
         player->balls.clear();
