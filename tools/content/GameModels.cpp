@@ -246,15 +246,27 @@ Mesh flatText(const std::string& s, float pixel, float depth)
     return m;
 }
 
-// A 3D text of the list, stood up about its bottom edge, in the frame placed at (-18, 9, 1).
+// A 3D text of the list, stood up about its bottom edge, in the frame placed at (-18, 9, 1). The
+// title, which shows most of a stage, stands on a dark plaque half a pixel wider than its letters
+// beside and above them, so that it reads over the scenery of every world.
 aiScene* text(const std::string& name, const TextLooks::TextLook& look)
 {
     const TextLooks::TextPlace& at = look.place;
-    Mesh m = flatText(look.text, at.pixel, at.depth);
-    leanBack(m, at.lean);
-    for (aiVector3D& v : m.positions)
-        v += aiVector3D(at.x + 18.0f, at.y - 9.0f, at.z - 1.0f);
-    return single(name, m, look.colour, nullptr);
+    Mesh letters = flatText(look.text, at.pixel, at.depth);
+    const float width = (static_cast<float>(std::strlen(look.text)) * PixelFont::advance - 1) * at.pixel;
+    const float margin = 0.5f * at.pixel;
+    Mesh plaque;
+    plaque.box(-width / 2 - margin, 0.0f, -at.depth - margin, width / 2 + margin,
+               static_cast<float>(PixelFont::glyphHeight) * at.pixel + margin, -at.depth);
+    for (Mesh* m : {&letters, &plaque}) {
+        leanBack(*m, at.lean);
+        for (aiVector3D& v : m->positions)
+            v += aiVector3D(at.x + 18.0f, at.y - 9.0f, at.z - 1.0f);
+    }
+    if (!look.plaque)
+        return single(name, letters, look.colour, nullptr);
+    return ModelParts::sceneOf(name,
+                               {Part{letters, look.colour, nullptr}, Part{plaque, TextLooks::plaqueInk, nullptr}});
 }
 
 // The label of a HUD number, in the frame of the number's pen position: it ends the label gap

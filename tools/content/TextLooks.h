@@ -29,6 +29,7 @@ struct TextLook
     const char* text;
     Colour colour;
     TextPlace place;
+    bool plaque = false;  // stands on a dark plaque (plaqueInk)
 };
 
 const float boardLean = 50.0f;
@@ -45,12 +46,15 @@ inline const TextLook texts[] = {
     {"textSpeedUp", "SPEED UP", {1.0f, 0.4f, 0.3f}, {-3.5f, row2Y, row2Z, row2Pixel, boardLean, row2Pixel}},
     {"textSpeedDown", "SPEED DOWN", {0.4f, 0.6f, 1.0f}, {-3.5f, row2Y, row2Z, row2Pixel, boardLean, row2Pixel}},
     // The title shows whenever the field is quiet, most of a stage: a calm colour, in the middle.
-    {"textQuorvantix", "QUORVANTIX", {0.3f, 0.55f, 0.85f}, {16.3f, row2Y, row2Z, row2Pixel, boardLean, row2Pixel}},
+    {"textQuorvantix", "QUORVANTIX", {0.55f, 0.78f, 1.0f}, {16.3f, row2Y, row2Z, row2Pixel, boardLean, row2Pixel}, true},
     {"textBonusTime", "BONUS TIME", {0.6f, 0.8f, 1.0f}, {36.1f, row2Y, row2Z, row2Pixel, boardLean, row2Pixel}},
     {"textPause", "PAUSE", {0.9f, 0.9f, 0.9f}, {16.3f, 6.0f, 3.0f, 0.45f, boardLean, 0.45f}},
     {"textGameOver", "GAME OVER", {1.0f, 0.3f, 0.3f}, {16.3f, 6.0f, 3.0f, 0.45f, boardLean, 0.45f}},
 };
 // clang-format on
+
+// The plaque behind the texts above that stand on one.
+const Colour plaqueInk{0.06f, 0.07f, 0.1f};
 
 // The digits of the HUD's numbers (drawn by the digit font from the pen position of each
 // number): seven-segment glyphs whose ink spans x 0.6 to 1.4 and y 0 to 1.4 before they are

@@ -94,9 +94,11 @@ aiScene* sceneOfScenery(const std::string& name, int world, const Scenery& s)
 }
 
 // The ground beyond the frame is seen in a band above the far rail (y 3.6 to about 30), in
-// narrow strips left and right of the frame and a sliver below it. In front of the HUD's board
-// (x -10 to 45, y 3.6 to 13) the scenery keeps below its messages.
-const float frameTop = 3.6f, frameBottom = -29.6f, frameLeft = -12.0f, frameRight = 44.6f;
+// narrow strips left and right of the frame and a sliver below it. Beyond the far side of the
+// frame lies the HUD's board (to y 7.6), on which the numbers and their labels stand, so that
+// they read against one calm surface in every world; further out (to y 13) the scenery keeps
+// below the messages.
+const float frameTop = 3.6f, frameBottom = -29.6f, frameLeft = -12.0f, frameRight = 44.6f, boardTop = 7.6f;
 
 // Paving out to the edges of the view left, right and below the frame, level with its top.
 void surround(Scenery& s)
@@ -118,10 +120,10 @@ void harbour(Scenery& s)
     s.bar(propPaintA, V(50, 31.8f, 4.0f), V(50, 31.8f, 5.6f), 1.66f, 14);
     s.lamp(48.9f, 30.7f, 10.0f, 51.1f, 32.9f, 11.4f);
     s.bar(propMetal, V(50, 31.8f, 11.4f), V(50, 31.8f, 12.2f), 1.8f, 14);
-    // A jetty on its posts out into the harbour, low in front of the board.
-    s.prop(propWood, 14.0f, frameTop, -0.7f, 19.0f, 16.0f, -0.35f);
-    for (float y = 6.0f; y < 16.5f; y += 3.2f)
-        for (float x : {14.3f, 18.7f})
+    // A jetty on its posts out into the harbour from the board, clear of the title in the middle.
+    s.prop(propWood, 29.0f, boardTop, -0.7f, 34.0f, 16.0f, -0.35f);
+    for (float y = 7.2f; y < 16.5f; y += 3.2f)
+        for (float x : {29.3f, 33.7f})
             s.bar(propWood, V(x, y, -2.4f), V(x, y, -0.35f), 0.22f, 6);
     // Bollards, crates and a shed on the quays.
     for (float x : {47.0f, 53.0f, 59.0f, -15.5f, -22.0f, -28.5f})
@@ -137,9 +139,9 @@ void harbour(Scenery& s)
     s.prop(propPaintA, -34.0f, -22.0f, 0.1f, -22.0f, -4.0f, 5.0f);
     s.prop(propMetal, -34.4f, -22.4f, 5.0f, -21.6f, -3.6f, 5.6f);
     // A boat at its mooring beside the jetty.
-    s.prop(propPaintA, 4.0f, 7.3f, -2.6f, 10.0f, 9.7f, -1.6f);
-    s.prop(propWood, 4.4f, 7.6f, -1.6f, 9.2f, 9.4f, -1.4f);
-    s.prop(propPaintB, 5.2f, 7.8f, -1.4f, 7.2f, 9.2f, -0.6f);
+    s.prop(propPaintA, 4.0f, 8.8f, -2.6f, 10.0f, 11.2f, -1.6f);
+    s.prop(propWood, 4.4f, 9.1f, -1.6f, 9.2f, 10.9f, -1.4f);
+    s.prop(propPaintB, 5.2f, 9.3f, -1.4f, 7.2f, 10.7f, -0.6f);
     // Lamp posts along the quay edge.
     for (float x : {50.0f, 62.0f, -19.0f}) {
         s.bar(propMetal, V(x, 1.2f, 0.1f), V(x, 1.2f, 4.5f), 0.12f, 6);
@@ -314,7 +316,7 @@ aiScene* worldSet(const std::string& name, int world)
     const ContentLooks::World& look = ContentLooks::world(world);
     const std::string floorPicture = picture(world, ""), framePicture = picture(world, "Frame"),
                       groundPicture = picture(world, "Ground");
-    Mesh floor, rails, frame, accent, ground;
+    Mesh floor, rails, frame, board, accent, ground;
     floor.tiledBox(-9.0f, -26.8f, -1.64f, 41.6f, 0.8f, -1.55f, 4.0f);
     rails.box(-9.05f, -0.03f, -0.63f, 41.65f, 0.83f, 0.63f);
     rails.box(-9.05f, -26.83f, -0.63f, 41.65f, -25.97f, 0.63f);
@@ -324,6 +326,7 @@ aiScene* worldSet(const std::string& name, int world)
     frame.tiledBox(low, -26.0f - outer, -2.4f, high, -26.0f - inner, top, 4.0f);
     frame.tiledBox(low, -26.0f - inner, -2.4f, -9.05f, inner, top, 4.0f);
     frame.tiledBox(41.65f, -26.0f - inner, -2.4f, high, inner, top, 4.0f);
+    board.tiledBox(low, outer, -2.4f, high, boardTop, top, 4.0f);
     const float mid = (inner + outer) * 0.5f, band = 0.12f;
     accent.box(low + 0.6f, mid - band, top, high - 0.6f, mid + band, top + 0.03f);
     accent.box(low + 0.6f, -26.0f - mid - band, top, high - 0.6f, -26.0f - mid + band, top + 0.03f);
@@ -332,7 +335,9 @@ aiScene* worldSet(const std::string& name, int world)
     return ModelParts::sceneOf(
         name,
         {Part{floor, {0.72f, 0.72f, 0.72f}, floorPicture.c_str()}, Part{rails, look.rails, "textures/paddle.png"},
-         Part{frame, {0.85f, 0.85f, 0.85f}, framePicture.c_str()}, Part{accent, look.accent, nullptr},
+         Part{frame, {0.85f, 0.85f, 0.85f}, framePicture.c_str()},
+         // The board in the frame's material, dark, so that the numbers stand out on it.
+         Part{board, {0.4f, 0.4f, 0.42f}, framePicture.c_str()}, Part{accent, look.accent, nullptr},
          Part{ground, {0.8f, 0.8f, 0.8f}, groundPicture.c_str()}});
 }
 

@@ -47,6 +47,10 @@ struct Area
         add(a.right, a.bottom);
     }
     bool meets(const Area& a) const { return left < a.right && a.left < right && top < a.bottom && a.top < bottom; }
+    bool contains(const Area& a) const
+    {
+        return left <= a.left && a.right <= right && top <= a.top && a.bottom <= bottom;
+    }
     bool inside(float margin) const
     {
         return left >= margin && top >= margin && right <= 1.0f - margin && bottom <= 1.0f - margin;
@@ -439,10 +443,13 @@ TEST_F(StageView, NumbersReadAtAGlanceWithTheirLabelsClearOfTheFrame)
             EXPECT_LE(label.right, number.left) << n.name;
             EXPECT_TRUE(label.top < number.bottom && number.top < label.bottom) << n.name;
             EXPECT_GE(label.bottom - label.top, 0.4f * (number.bottom - number.top)) << n.name;
+            // A part that lies wholly behind a number is the board it stands on; one that meets it
+            // otherwise runs through it.
             for (const Part& p : frame) {
                 const Area line = boxArea(p.min, p.max, Vector3D());
-                EXPECT_FALSE(number.meets(line)) << p.name << " crosses the " << n.name;
-                EXPECT_FALSE(label.meets(line)) << p.name << " crosses the label of the " << n.name;
+                EXPECT_FALSE(number.meets(line) && !line.contains(number)) << p.name << " crosses the " << n.name;
+                EXPECT_FALSE(label.meets(line) && !line.contains(label))
+                    << p.name << " crosses the label of the " << n.name;
             }
             for (const Area& other : row)
                 EXPECT_FALSE(other.meets(label) || other.meets(number)) << n.name << " meets the number before it";
