@@ -22,6 +22,7 @@ public:
     unsigned char loaded = 0;        // 1 while the GL texture exists
     int slot = 0;                    // the resource manager's slot
     int mipLevels = 1;
+    bool opaque = false;  // every pixel of the uploaded picture has alpha 255 (or none)
     CResourceManager* manager = nullptr;
     float squareMode = 0.0f;  // 1.0 for textures under "textures/"
     int glId = noGlTexture;

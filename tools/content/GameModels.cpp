@@ -24,6 +24,7 @@
 #include <assimp/vector2.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -103,10 +104,34 @@ struct Mesh
     }
 
     // A box whose texture repeats every `tile` units on each face instead of stretching over it.
+    // Each face is made of cells of at most `cellSize` units a side: the game lights static models
+    // at their vertices, which must lie close enough for the light to vary linearly between them.
+    static constexpr float cellSize = 8.0f;
     void tiledBox(float x0, float y0, float z0, float x1, float y1, float z1, float tile)
     {
         const size_t first = positions.size();
+        const size_t faces = first;
         box(x0, y0, z0, x1, y1, z1);
+        // The six faces of the box as made, each split into its cells.
+        std::vector<aiVector3D> corners(positions.begin() + static_cast<long>(faces), positions.end());
+        std::vector<aiVector3D> faceNormals(normals.begin() + static_cast<long>(faces), normals.end());
+        positions.resize(faces);
+        normals.resize(faces);
+        uv.resize(faces);
+        indices.resize(indices.size() - 36);
+        for (size_t f = 0; f < corners.size(); f += 4) {
+            const aiVector3D a = corners[f], u = corners[f + 1] - a, v = corners[f + 3] - a;
+            const int nu = std::max(1, static_cast<int>(std::ceil(u.Length() / cellSize - 0.001f)));
+            const int nv = std::max(1, static_cast<int>(std::ceil(v.Length() / cellSize - 0.001f)));
+            for (int j = 0; j < nv; ++j)
+                for (int i = 0; i < nu; ++i) {
+                    auto at = [&](int di, int dj) {
+                        return a + u * (static_cast<float>(i + di) / static_cast<float>(nu)) +
+                            v * (static_cast<float>(j + dj) / static_cast<float>(nv));
+                    };
+                    quad(at(0, 0), at(1, 0), at(1, 1), at(0, 1), faceNormals[f]);
+                }
+        }
         for (size_t i = first; i < positions.size(); ++i) {
             const aiVector3D& p = positions[i];
             const aiVector3D& n = normals[i];
