@@ -11,6 +11,9 @@
 // draws a material without a diffuse texture in its own colour: unit 0 then holds whatever was
 // bound last.
 //
+// A build with VERTEXLIGHTING takes the light from the vertex stage, which lit the vertices:
+// here only the first three directional lights (CASTSk) are weighed by their shadow maps.
+//
 // Per light, ARRAYSIZE vec4 in lightProp: colour; (intensity, attenuation scale, w, 0);
 // shadow colour; (shadow intensity, depth bias, 0, 0); (direction, half cone angle in degrees).
 // lightPosFrag holds the position (w 1) or, for a directional light (w 0), the point it shines from.
@@ -66,6 +69,22 @@ in float viewDistance;
 in vec4 shadowCoord1;
 in vec4 shadowCoord2;
 in vec4 shadowCoord3;
+#endif
+#ifdef VERTEXLIGHTING
+in vec3 litDiffuse;
+in vec3 litSpecular;
+#ifdef CASTS0
+in vec3 castDiffuse0;
+in vec3 castSpecular0;
+#endif
+#ifdef CASTS1
+in vec3 castDiffuse1;
+in vec3 castSpecular1;
+#endif
+#ifdef CASTS2
+in vec3 castDiffuse2;
+in vec3 castSpecular2;
+#endif
 #endif
 
 out vec4 fragColor;
@@ -159,6 +178,20 @@ vec3 mappedNormal(vec3 normal)
 }
 #endif
 
+#ifdef VERTEXLIGHTING
+// The light of shadow-casting light i that the vertex stage worked out, weighed by its shadow map.
+void addCastLight(int i, vec3 lightDiffuse, vec3 lightSpecular, inout vec3 diffuse, inout vec3 specular)
+{
+    float visibility = 1.0;
+#ifdef SHADOW
+    vec4 shadowParams = lightProp[i * ARRAYSIZE + 3];
+    visibility = mix(1.0, shadowVisibility(i, shadowParams.y), clamp(shadowParams.x, 0.0, 1.0));
+#endif
+    diffuse += lightDiffuse * visibility + lightProp[i * ARRAYSIZE + 2].rgb * (1.0 - visibility);
+    specular += lightSpecular * visibility;
+}
+#endif
+
 // Light i's share of the diffuse and specular light; `directional` is its kind (w = 0), `aimed`
 // tells that it has a direction.
 void addLight(int i, bool directional, bool aimed, vec3 normal, vec3 toEye, float exponent, inout vec3 diffuse,
@@ -218,6 +251,27 @@ void main()
 #endif
     vec3 colour = base.rgb;
 
+#ifdef VERTEXLIGHTING
+    if (enableLight == 1) {
+        float specularStrength = 0.3;
+#if defined(SPECULARTEXTURE) && !defined(NOTEXCOORDS)
+        if (enableSpecularMap == 1)
+            specularStrength = texture(textureSpecular, texCoord).r;
+#endif
+        vec3 diffuse = litDiffuse;
+        vec3 specular = litSpecular;
+#ifdef CASTS0
+        addCastLight(0, castDiffuse0, castSpecular0, diffuse, specular);
+#endif
+#ifdef CASTS1
+        addCastLight(1, castDiffuse1, castSpecular1, diffuse, specular);
+#endif
+#ifdef CASTS2
+        addCastLight(2, castDiffuse2, castSpecular2, diffuse, specular);
+#endif
+        colour = base.rgb * diffuse + specular * specularStrength;
+    }
+#else
     if (enableLight == 1) {
         vec3 normal = normalize(worldNormal);
         if (!gl_FrontFacing)
@@ -271,6 +325,7 @@ void main()
 #endif
         colour = base.rgb * (ambienteColor + diffuse) + specular * specularStrength;
     }
+#endif
 
 #if !defined(NOTEXCOORDS) && !defined(NOEMISSION)
     if (enableEmissionMap == 1)

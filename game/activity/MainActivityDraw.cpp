@@ -25,6 +25,12 @@
 
 namespace {
 
+// A stage framed by its world set hides the playfield and the star field behind it.
+bool worldSetShown(const MainActivity& game)
+{
+    return game.currentLevel && game.currentLevel->hasWorldSet();
+}
+
 // The 3D parts drawn into every shadow map that is due this frame.
 void drawShadowCasters(MainActivity& game)
 {
@@ -32,7 +38,9 @@ void drawShadowCasters(MainActivity& game)
         game.currentLevel->drawObjects(false, 1);
         game.currentLevel->drawObjects(true, 1);
     }
-    if (game.playfieldShadowModel)
+    if (worldSetShown(game))
+        ;  // the playfield lies under the world set's floor: it shadows nothing that shows
+    else if (game.playfieldShadowModel)
         game.playfieldShadowModel->draw();
     else if (game.playfieldModel)
         game.playfieldModel->draw();
@@ -59,7 +67,7 @@ void setSceneViewport(CStateRenderer* r)
 // pixels the world covers would have been painted over anyway.
 void drawBackground(MainActivity& game, CStateRenderer* r)
 {
-    if (!spriteBatch)
+    if (!spriteBatch || worldSetShown(game))
         return;
     static Matrix4 farCanvas;
     farCanvas.copyFrom(game.canvasProjection);
@@ -172,7 +180,7 @@ void MainActivity::draw(bool updated)
         // it while the rest is queued, and the commands queued at once stay fewer.
         r->flush();
         beginTimedPass("scene: field");
-        if (playfieldModel)
+        if (playfieldModel && !worldSetShown(*this))
             playfieldModel->draw();
         beginTimedPass("scene: paddle");
         if (player)

@@ -617,6 +617,17 @@ void CLevel::drawObjects(bool debrisOnly, int pass)
         object->draw(pass, pass);
 }
 
+bool CLevel::hasWorldSet() const
+{
+    // The world sets are the models of the action tiles from 42 on.
+    constexpr int32_t firstWorldSet = 42, worldSetCount = 6;
+    for (const CAction* action : actionList)
+        if (action->type >= firstWorldSet && action->type < firstWorldSet + worldSetCount && action->active &&
+            isRealModel(action->model))
+            return true;
+    return false;
+}
+
 void CLevel::restart()
 {
     started = false;

@@ -54,6 +54,9 @@ public:
     void update(float dt);
     void drawObjects(bool debrisOnly, int pass);
     void drawOverlay() {}
+    // A world set frames the field: its floor and rails lie over the playfield's, and its ground
+    // reaches past every edge of the view, so neither the playfield nor the star field shows.
+    bool hasWorldSet() const;
     void restart();        // back to the built state with new random bonuses
     void assignBonuses();  // the random bonus pass
     void activate();       // hands the map's lights, fog and ambient colour to the renderer

@@ -91,6 +91,15 @@ public:
     virtual int getUniformLocation(CShaderProgram* program, const char* name) = 0;  // -1 for null or free
 
     virtual void setBlendMode(int mode) = 0;  // 1 additive, 2 alpha, 3 multiply, 4 double multiply, 5 overlay
+    // Blending stays on for every drawing but the opaque draws between `setOpaqueDrawing(true, t)`
+    // and `setOpaqueDrawing(false, ...)`: with it off their pixels are written without reading
+    // the target, which a blend of alpha 1 over it would give anyway. Their diffuse texture t
+    // (or none) must be opaque too, else blending stays on.
+    virtual void setOpaqueDrawing(bool on, const CTexture* texture)
+    {
+        (void)on;
+        (void)texture;
+    }
     virtual bool useProgram(CShaderProgram* program) = 0;  // binds unless current; true when switched
     virtual void clearLights();                            // destroys every light in the list
     virtual void invalidateBindings() {}                   // forgets cached buffer bindings of the current program
@@ -183,6 +192,18 @@ public:
         (void)layers;
         (void)emission;
     }
+    // Whether the next lighting draws must be lit at each pixel: their material has a normal map
+    // (which bends the normal within a face; it counts with bump mapping on), or their faces are
+    // too large for the light to vary linearly across them. The others may be lit at each vertex
+    // (see setVertexLighting). Each pixel until told otherwise.
+    virtual void setPixelLighting(bool normalMap, bool largeFaces)
+    {
+        (void)normalMap;
+        (void)largeFaces;
+    }
+    // Lets the lighting builds light each vertex of faces whose normal a map does not bend (on at
+    // first); off, every build lights each pixel.
+    virtual void setVertexLighting(bool on) { (void)on; }
     // The full-screen quad of a program that copies `texture` (bound on unit 0): a back end may
     // copy the texture's render target instead, with the same picture.
     virtual void drawFullscreenCopy(CTexture* texture)

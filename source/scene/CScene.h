@@ -147,8 +147,11 @@ private:
 
 // Module state of the scene code.
 extern CResourceManager* sceneResourceManager;  // the running manager at the last import: material textures
-extern int32_t drawCallCount;                   // parts drawn since the game last reset it
-extern int32_t drawnIndexCount;                 // their indices
-extern CMaterial defaultMaterial;               // draws parts without a material
-extern std::vector<Light*> importedLights;      // lights the OpenGEX importer made
-void deleteImportedLights();                    // destroys them and empties the list
+// Parts whose triangles have no edge longer than this (in model units) may be lit at their
+// vertices: static content that is to be drawn cheaply splits its larger faces into cells.
+constexpr float largestVertexLitEdge = 12.0f;
+extern int32_t drawCallCount;               // parts drawn since the game last reset it
+extern int32_t drawnIndexCount;             // their indices
+extern CMaterial defaultMaterial;           // draws parts without a material
+extern std::vector<Light*> importedLights;  // lights the OpenGEX importer made
+void deleteImportedLights();                // destroys them and empties the list

@@ -35,6 +35,14 @@ bool readsNoTexture(const CMaterial& material)
         !material.emissionMap;
 }
 
+// A part that covers what lies behind it where its diffuse texture does: drawn with the alpha
+// blend, every pixel of it would come out with the texture's alpha.
+bool drawsOpaque(const CMaterial& material, float alpha)
+{
+    return material.blendMode != CMaterial::blendAdditive && material.blendMode != CMaterial::blendOverlay &&
+        material.emissive.a * alpha >= 1.0f && !readsLayers(material);
+}
+
 float floatFromBits(uint32_t bits)
 {
     float f;
@@ -103,6 +111,7 @@ int32_t CScene::drawNode(CSceneNode* node, Matrix4* matrix)
             // The lighting program reads only the textures this material has.
             renderer->setMaterialTextures(material->texture0 != nullptr, readsLayers(*material),
                                           material->emissionMap != nullptr);
+            renderer->setPixelLighting(material->normalMap != nullptr, part->longestEdge > largestVertexLitEdge);
             selectProgram(node, material);
             if (renderer->isLightingEnabled())
                 renderer->setMaterialParameter(material->colours ? 1u : 0u);
@@ -122,6 +131,7 @@ int32_t CScene::drawNode(CSceneNode* node, Matrix4* matrix)
                 renderer->setBlendMode(2);
                 break;
             }
+            renderer->setOpaqueDrawing(drawsOpaque(*material, alpha), material->texture0);
             renderer->bindTextureUnit(material->texture0, 0, 3);
             CTexture* const textures[3] = {material->texture1, material->texture2, material->texture3};
             const int32_t combines[3] = {material->combine1, material->combine2, material->combine3};
@@ -144,8 +154,11 @@ int32_t CScene::drawNode(CSceneNode* node, Matrix4* matrix)
         renderer->drawElements(part->indexCount);
     }
     // Other drawing may bind any texture with the program it chooses.
-    if (!shadowPassFlag)
+    if (!shadowPassFlag) {
+        renderer->setOpaqueDrawing(false, nullptr);
         renderer->setMaterialTextures(true, true, true);
+        renderer->setPixelLighting(true, true);
+    }
     return drawn;
 }
 

@@ -10,6 +10,7 @@
 #include <assimp/scene.h>
 #include <assimp/vector2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -202,8 +203,66 @@ struct Part
     const char* emission = nullptr;  // a picture the part gives off, added after the lighting
 };
 
-inline aiMesh* toAiMesh(const Mesh& m, const std::string& name, unsigned material)
+// The mesh with every quad longer than `cell` on a side split into a grid of cells of at most that
+// size, positions, normals and texture coordinates spread over it as over the quad, so that the
+// picture stays as it was. The engine lights static models at their vertices, which must lie
+// close enough for the light to vary linearly between them. Quads of equal edges split alike, so
+// the faces of a box still meet vertex to vertex.
+inline Mesh splitIntoCells(const Mesh& m, float cell)
 {
+    Mesh out;
+    auto lerp = [](const aiVector3D& a, const aiVector3D& b, float t) { return a + (b - a) * t; };
+    auto bilinear = [&](const std::vector<aiVector3D>& v, unsigned q, float s, float t) {
+        return lerp(lerp(v[q], v[q + 1], s), lerp(v[q + 3], v[q + 2], s), t);
+    };
+    size_t k = 0;
+    while (k < m.indices.size()) {
+        const unsigned* i = &m.indices[k];
+        const bool isQuad = k + 6 <= m.indices.size() && i[1] == i[0] + 1 && i[2] == i[0] + 2 && i[3] == i[0] &&
+            i[4] == i[0] + 2 && i[5] == i[0] + 3;
+        if (!isQuad) {
+            for (int j = 0; j < 3; ++j) {
+                out.indices.push_back(static_cast<unsigned>(out.positions.size()));
+                out.positions.push_back(m.positions[i[j]]);
+                out.normals.push_back(m.normals[i[j]]);
+                out.uv.push_back(m.uv[i[j]]);
+            }
+            k += 3;
+            continue;
+        }
+        const unsigned q = i[0];
+        const float along = (m.positions[q + 1] - m.positions[q]).Length();
+        const float across = (m.positions[q + 3] - m.positions[q]).Length();
+        const int nu = std::max(1, static_cast<int>(std::ceil(along / cell - 0.001f)));
+        const int nv = std::max(1, static_cast<int>(std::ceil(across / cell - 0.001f)));
+        const unsigned base = static_cast<unsigned>(out.positions.size());
+        for (int b = 0; b <= nv; ++b)
+            for (int a = 0; a <= nu; ++a) {
+                const float s = static_cast<float>(a) / static_cast<float>(nu);
+                const float t = static_cast<float>(b) / static_cast<float>(nv);
+                out.positions.push_back(bilinear(m.positions, q, s, t));
+                aiVector3D n = bilinear(m.normals, q, s, t);
+                n.Normalize();
+                out.normals.push_back(n);
+                out.uv.push_back(bilinear(m.uv, q, s, t));
+            }
+        for (int b = 0; b < nv; ++b)
+            for (int a = 0; a < nu; ++a) {
+                const unsigned c = base + static_cast<unsigned>(b * (nu + 1) + a), row = static_cast<unsigned>(nu + 1);
+                for (unsigned corner : {c, c + 1, c + row + 1, c, c + row + 1, c + row})
+                    out.indices.push_back(corner);
+            }
+        k += 6;
+    }
+    return out;
+}
+
+// Cells of at most this many units on a side in every model the tool writes (see splitIntoCells).
+constexpr float lightingCell = 8.0f;
+
+inline aiMesh* toAiMesh(const Mesh& source, const std::string& name, unsigned material)
+{
+    const Mesh m = splitIntoCells(source, lightingCell);
     aiMesh* mesh = ModelScenes::newMesh(name.c_str(), material, m.positions, m.indices, 3);
     mesh->mNormals = new aiVector3D[m.normals.size()];
     std::memcpy(static_cast<void*>(mesh->mNormals), m.normals.data(), m.normals.size() * sizeof(aiVector3D));

@@ -102,7 +102,10 @@ CEGL20Renderer::CEGL20Renderer(CSurfaceListener* listener) : CStateRenderer(list
     textureFilters[0] = GL_NEAREST;
     textureFilters[1] = GL_LINEAR;
     textureFilters[2] = GL_LINEAR_MIPMAP_NEAREST;
-    textureFilters[3] = GL_LINEAR_MIPMAP_LINEAR;
+    // The mipmapped textures are read from their nearest level: blending two levels doubles the
+    // texture reads of every pixel on a software rasteriser, and the game's camera, looking at
+    // the field nearly head-on, sees each surface at about one level anyway.
+    textureFilters[3] = GL_LINEAR_MIPMAP_NEAREST;
     textureWraps[0] = GL_REPEAT;
     textureWraps[1] = GL_CLAMP_TO_EDGE;
     textureWraps[2] = -1;
@@ -313,6 +316,7 @@ void CEGL20Renderer::resetState()
     glDepthFunc(GL_LEQUAL);
     depthFunction = GL_LEQUAL;
     glEnable(GL_BLEND);
+    blendingOff = false;
     glFrontFace(GL_CCW);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     blendMode = 2;  // the caches follow what GL holds now, so none of them lies afterwards

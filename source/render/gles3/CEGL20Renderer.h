@@ -65,7 +65,13 @@ public:
     bool specialiseLighting = false;
     void setMaterialTextures(bool diffuse, bool layers, bool emission) override;
     uint32_t materialTextureBits = 0;  // the textures the lighting builds leave out, as buildKey places them
-    uint32_t buildKey() const;         // the light layout and the textures left out
+    void setPixelLighting(bool normalMap, bool largeFaces) override;
+    void setOpaqueDrawing(bool on, const CTexture* texture) override;
+    bool blendingOff = false;  // GL_BLEND disabled for opaque drawing
+    void setVertexLighting(bool on) override { vertexLighting = on; }
+    bool materialNormalMap = true, largeFaces = true;
+    bool vertexLighting = true;  // the lighting builds light each vertex where the material lets them
+    uint32_t buildKey() const;   // the light layout and the textures left out
     // The prelude side of the bloom and depth-of-field passes: true when a switch changed, the
     // preludes were rebuilt and the brightness or depth-of-field program was reloaded.
     bool applyBloomParameters(bool linearBrightness, float brightFactor);

@@ -110,8 +110,11 @@ bool isLightingProgram(BuiltinProgram program)
         program == BuiltinProgram::program3DNoTexCoordsBones || program == BuiltinProgram::program3DBones;
 }
 
-// Above the light layout's 24 bits in a build's key: the material textures it leaves out.
-constexpr uint32_t withoutLayers = 1u << 24, withoutEmission = 1u << 25, withoutDiffuse = 1u << 26;
+// Above the light layout's 24 bits in a build's key: the material textures it leaves out, and
+// whether it lights each pixel (a normal map bends the normal within a face) rather than each
+// vertex.
+constexpr uint32_t withoutLayers = 1u << 24, withoutEmission = 1u << 25, withoutDiffuse = 1u << 26,
+                   lightingPerPixel = 1u << 27;
 
 // The defines that fix a light layout, and the textures left out, in a lighting program.
 std::string layoutDefines(uint32_t key)
@@ -122,7 +125,11 @@ std::string layoutDefines(uint32_t key)
         const std::string k = std::to_string(i);
         text += "#define DIRECTIONAL" + k + ((key >> (8 + i)) & 1u ? " true\n" : " false\n");
         text += "#define AIMED" + k + ((key >> (16 + i)) & 1u ? " true\n" : " false\n");
+        if (i < 3 && ((key >> (8 + i)) & 1u) != 0)
+            text += "#define CASTS" + k + "\n";  // the lights that the shadow maps darken
     }
+    if (!(key & lightingPerPixel))
+        text += "#define VERTEXLIGHTING\n";
     if (key & withoutLayers)
         text += "#define NOLAYERS\n";
     if (key & withoutEmission)
@@ -307,9 +314,16 @@ void CEGL20Renderer::setMaterialTextures(bool diffuse, bool layers, bool emissio
         (diffuse ? 0u : withoutDiffuse) | (layers ? 0u : withoutLayers) | (emission ? 0u : withoutEmission);
 }
 
+void CEGL20Renderer::setPixelLighting(bool normalMap, bool large)
+{
+    materialNormalMap = normalMap;
+    largeFaces = large;
+}
+
 uint32_t CEGL20Renderer::buildKey() const
 {
-    return lightLayout() | materialTextureBits;
+    const bool perPixel = !vertexLighting || largeFaces || (materialNormalMap && bumpMappingEnabled);
+    return lightLayout() | materialTextureBits | (perPixel ? lightingPerPixel : 0u);
 }
 
 CShaderProgram* CEGL20Renderer::lightingBuild(CShaderProgram* program)

@@ -4,6 +4,7 @@
 #include "CFog.h"
 #include "CRenderTarget.h"
 #include "CShaderProgram.h"
+#include "CTexture.h"
 #include "GLContext.h"
 #include "GLFunctionTable.h"
 #include "RenderView.h"
@@ -37,6 +38,18 @@ void CEGL20Renderer::setBlendMode(int mode)
     case 5: glBlendFunc(GL_DST_COLOR, GL_SRC_ALPHA); break;
     default: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
     }
+}
+
+void CEGL20Renderer::setOpaqueDrawing(bool on, const CTexture* texture)
+{
+    on = on && (!texture || texture->opaque);
+    if (on == blendingOff)
+        return;
+    blendingOff = on;
+    if (on)
+        glDisable(GL_BLEND);
+    else
+        glEnable(GL_BLEND);
 }
 
 void CEGL20Renderer::setCullMode(int mode)

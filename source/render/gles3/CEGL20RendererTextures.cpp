@@ -71,6 +71,20 @@ void uploadMipmapLevels(const uint8_t* pixels, int width, int height, int channe
     }
 }
 
+// No pixel of the picture lets what lies behind it show.
+bool pictureIsOpaque(const PictureData& picture)
+{
+    if (picture.bytesPerPixel == 3)
+        return true;
+    if (picture.bytesPerPixel != 4 || !picture.pixels)
+        return false;
+    const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+    for (size_t i = 0; i < count; ++i)
+        if (picture.pixels[i * 4 + 3] != 255)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 uint32_t CEGL20Renderer::genTexture()
@@ -99,6 +113,7 @@ void CEGL20Renderer::uploadTexture(CTexture* texture, const void* pixels)
     const PictureData* picture = texture->picture;
     int width = picture ? picture->width : texture->width;
     int height = picture ? picture->height : texture->height;
+    texture->opaque = picture && pixels == picture->pixels && pictureIsOpaque(*picture);
     if (picture && picture->bytesPerPixel == 3) {
         // OpenGL ES takes RGB data only into an RGB texture.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);

@@ -24,6 +24,7 @@
 
 namespace {
 
+
 const std::string tag = "source/CAssimp";
 
 // A diffuse-texture slot that no material gave a UV channel.
@@ -377,6 +378,9 @@ CSceneNode* readMesh(CScene& scene, const aiMesh& mesh, const int32_t uvSource[]
         std::memcpy(part->indices + 3 * f, mesh.mFaces[f].mIndices, 12);
     part->byteSize = 12 * faces;
     part->indexCount = 3 * faces;
+    if (mesh.mVertices)  // aiVector3D is three floats
+        part->longestEdge = CMeshPart::longestEdgeOf(&mesh.mVertices[0].x, static_cast<int32_t>(mesh.mNumVertices),
+                                                     part->indices, part->indexCount);
     record->indexBytes.push_back(part->byteSize);
     record->indexArrays.push_back(part->indices);
     if (mesh.mMaterialIndex < scene.materials.size())

@@ -439,6 +439,7 @@ void COpenGex::buildNodes()
             part->indices = indices;
             part->byteSize = node->indexBytes[i];
             part->indexCount = node->indexCounts[i];
+            part->longestEdge = CMeshPart::longestEdgeOf(node->positions, node->vertexCount, indices, part->indexCount);
             part->material = *material;
             if (renderer)
                 part->indexBuffer = renderer->createIndexBuffer32(part->byteSize, part->indices);

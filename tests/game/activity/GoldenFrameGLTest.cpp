@@ -320,18 +320,25 @@ protected:
         expectSamePicture(frame, want, name);
     }
 
+    // The pixels of which some channel differs by more than `near`, and by more than `far`.
+    static void countDiffering(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want, int near, int far,
+                               int& off, int& farOff)
+    {
+        for (size_t i = 0; i + 3 < got.size() && i + 3 < want.size(); i += 4) {
+            int worst = 0;
+            for (size_t c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(got[i + c]) - int(want[i + c])));
+            off += worst > near;
+            farOff += worst > far;
+        }
+    }
+
     static void expectSamePicture(const std::vector<uint8_t>& got, const std::vector<uint8_t>& want,
                                   const std::string& what)
     {
         ASSERT_EQ(got.size(), want.size());
         int off = 0, farOff = 0;
-        for (size_t i = 0; i < got.size(); i += 4) {
-            int worst = 0;
-            for (size_t c = 0; c < 3; ++c)
-                worst = std::max(worst, std::abs(int(got[i + c]) - int(want[i + c])));
-            off += worst > 3;
-            farOff += worst > 24;
-        }
+        countDiffering(got, want, 3, 24, off, farOff);
         EXPECT_LE(off, frameWidth * frameHeight / 500) << what << ": pixels off by more than 3";
         EXPECT_EQ(farOff, 0) << what << ": pixels off by more than 24";
     }
@@ -372,10 +379,27 @@ TEST_F(GoldenFrame, AtHalfTheResolutionTheStageLooksAsItsReference)
 TEST_F(GoldenFrame, TheLightingProgramsBuiltForTheLightSetDrawWhatTheGeneralOnesDraw)
 {
     buildStage(4);
+    gl->setVertexLighting(false);  // lit per pixel, as the general programs light
     const std::vector<uint8_t> built = drawFrame();
     gl->specialiseLighting = false;
     lightsChangedFlag = 1;  // bound again, now the general program
     expectSamePicture(drawFrame(), built, "general lighting programs");
+}
+
+// Lit at their vertices, the stage's boxes (flat faces of a few units) look as lit at every pixel,
+// but for small differences where a highlight falls; its floor, one face larger than the light
+// may be taken across linearly, is lit at every pixel either way.
+TEST_F(GoldenFrame, LightingTheVerticesLooksAsLightingEveryPixel)
+{
+    buildStage(4);
+    const std::vector<uint8_t> perVertex = drawFrame();
+    gl->setVertexLighting(false);
+    lightsChangedFlag = 1;
+    const std::vector<uint8_t> perPixel = drawFrame();
+    int off = 0, farOff = 0;
+    countDiffering(perVertex, perPixel, 6, 24, off, farOff);
+    EXPECT_LE(off, frameWidth * frameHeight / 50);
+    EXPECT_LE(farOff, frameWidth * frameHeight / 500);
 }
 
 }  // namespace

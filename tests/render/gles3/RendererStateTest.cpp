@@ -267,7 +267,7 @@ TEST_F(RendererState, UploadsUseFormatsThatOpenGLESTakes)
         {4,
          3,
          0,
-         {"glTexImage2D 3553 0 6408 2 2 0 6408 5121 0", "glTexParameteri 3553 10241 9987",
+         {"glTexImage2D 3553 0 6408 2 2 0 6408 5121 0", "glTexParameteri 3553 10241 9985",
           "glTexParameteri 3553 10242 10497", "glGenerateMipmap 3553"}},
         {3,
          5,
