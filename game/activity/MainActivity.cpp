@@ -51,7 +51,9 @@ void MainActivity::initMembers()
     setHandler(this);
     fixedStep = 0;
     gamepadInUse = false;
+    // The scene target and the post-processing chain belong to a renderer: none is made yet.
     sceneRenderTarget = nullptr;
+    postProcessor = nullptr;
     bumpMappingEnabled = false;
     specularTextureEnabled = false;
     // No bone variants of the 3D programs and no bone depth program.
@@ -115,6 +117,12 @@ MainActivity::~MainActivity()
     }
     delete controllerState;
     controllerState = nullptr;
+    // The chain goes while its renderer is still there; the scene target goes with the renderer's
+    // table of targets, after this activity.
+    if (postProcessor && renderer)
+        renderer->deletePostProcessor(postProcessor);
+    postProcessor = nullptr;
+    sceneRenderTarget = nullptr;
 }
 
 void MainActivity::onCreate()
