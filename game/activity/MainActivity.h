@@ -3,6 +3,7 @@
 #include "CControllerState.h"
 #include "CMutex.h"
 #include "CQuadRect.h"
+#include "CStageBackdrop.h"
 #include "GameActivity.h"
 #include "Matrix4.h"
 #include "Vector2D.h"
@@ -223,6 +224,7 @@ public:
     std::vector<CParticle3DSystem*> burstEffects;   // explosionBlock, blockBurst (not owning)
     std::vector<CParticle3DSystem*> playerEffects;  // itemAnim, bullet, muzzle, trailGlow, paddleTransform
     CCameraShake* cameraShake = nullptr;
+    CStageBackdrop stageBackdrop;     // the still part of the running stage's picture
     std::vector<CLevel*> levels;      // every built level, in map order
     std::vector<CLevel*> levelOrder;  // the play order of the current game (not owning)
     Matrix4 canvasProjection;

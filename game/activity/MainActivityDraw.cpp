@@ -154,13 +154,17 @@ void MainActivity::draw(bool updated)
         shadowPass = false;
 
         beginTimedPass("scene: targets");
+        // The stage's still picture, copied in place of the clear where it is kept.
+        const bool stillKept = stageBackdrop.restore(*this, sceneTarget);
         r->bindRenderTarget(sceneTarget);
         setSceneViewport(r);
         r->setColorMask(1, 1, 1, 1);
-        r->clearScreen();
         r->setColor(1.0f, 1.0f, 1.0f, 1.0f);
         r->setCullMode(0);
-        r->clearDepthBuffer();
+        if (!stillKept) {
+            r->clearScreen();
+            r->clearDepthBuffer();
+        }
         r->setCamera(camera);
         setSceneViewport(r);
         r->setDepthTest(true);
@@ -171,8 +175,10 @@ void MainActivity::draw(bool updated)
             Light* light = currentLevel->shadowLight;
             if (light)
                 light->setPositional(true);
+            currentLevel->staticDrawnElsewhere = stillKept;
             currentLevel->drawObjects(true, 0);
             currentLevel->drawObjects(false, 0);
+            currentLevel->staticDrawnElsewhere = false;
             if (light)
                 light->setPositional(false);
         }
@@ -257,6 +263,7 @@ void MainActivity::createRenderTarget()
     }
     renderTargetWidth = width;
     renderTargetHeight = height;
+    stageBackdrop.release();
     sceneRenderTarget = renderer->createRenderTarget(width, height, 1, true, multisampling, true);
     renderer->setPostProcessSize(sceneRenderTarget);
     rebuildPostProcessor();

@@ -587,12 +587,24 @@ void CLevel::drawObjects(bool debrisOnly, int pass)
         }
         return;
     }
+    // The blocks whose models can be batched go into the pass's batch, the others draw alone.
+    CSceneBatch& batch = blockBatches[pass == 0 ? 0 : 1];
+    batch.clear();
     for (std::vector<CObject*>* list : blockLists) {
         for (CObject* object : *list) {
-            if (!isDebris(object))
+            if (isDebris(object))
+                continue;
+            CStuff* stuff = asStuff(object);
+            CScene* drawn = stuff ? stuff->modelToDraw() : nullptr;
+            if (drawn && CSceneBatch::accepts(drawn)) {
+                batch.add(drawn, stuff->meshMatrices);
+                stuff->visible = true;
+            } else {
                 object->draw(pass, pass);
+            }
         }
     }
+    batch.draw();
     if (CStuff::bonusWall != nullptr)
         CStuff::bonusWall->draw(pass, pass);
     for (CEnemy* object : enemyList)
@@ -603,18 +615,44 @@ void CLevel::drawObjects(bool debrisOnly, int pass)
         Frustum* frustum =
             activity && activity->camera ? const_cast<Frustum*>(&activity->camera->getFrustum()) : nullptr;
         for (CScene* model : {sceneryMotion, scenery}) {
-            if (model != nullptr)
+            if (model != nullptr && !(staticDrawnElsewhere && model == scenery))
                 model->drawCulled(frustum);
         }
     }
+    // The world set is left out of the shadow maps: what reads them (the paddle, the balls, the
+    // HUD's models) stands above its floor and frame, so it shadows none of it.
     for (CAction* object : actionList)
-        object->draw(pass, pass);
+        if (!isStatic(object) || (pass == 0 && !staticDrawnElsewhere))
+            object->draw(pass, pass);
     for (CObject* object : spareList2)
         object->draw(pass, pass);
     for (CObject* object : extraList)
         object->draw(pass, pass);
     for (CItem* object : itemList)
         object->draw(pass, pass);
+}
+
+void CLevel::drawStatic()
+{
+    Frustum* frustum = activity && activity->camera ? const_cast<Frustum*>(&activity->camera->getFrustum()) : nullptr;
+    if (scenery != nullptr)
+        scenery->drawCulled(frustum);
+    for (CAction* object : actionList)
+        if (isStatic(object))
+            object->draw(0, 0);
+}
+
+bool CLevel::isStatic(const CAction* action) const
+{
+    // The world sets (the action tiles from 42 on) stand still; any other action may move.
+    constexpr int32_t firstWorldSet = 42, worldSetCount = 6;
+    if (!action || action->type < firstWorldSet || action->type >= firstWorldSet + worldSetCount || !action->active ||
+        !isRealModel(action->model) || action->child || action->model->clipCount > 0)
+        return false;
+    for (const CSceneNode* node : action->model->nodes)
+        if (node->frameCount > 1)
+            return false;  // vertex frames play
+    return true;
 }
 
 bool CLevel::hasWorldSet() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CSceneBatch.h"
 #include "Vector3D.h"
 
 #include <cstdint>
@@ -57,6 +58,15 @@ public:
     // A world set frames the field: its floor and rails lie over the playfield's, and its ground
     // reaches past every edge of the view, so neither the playfield nor the star field shows.
     bool hasWorldSet() const;
+    // The parts of the stage that never move while it runs, its world set and the still scenery
+    // around it, drawn alone (the scene pass's lighting as it is set); while
+    // staticDrawnElsewhere is set, the scene pass of drawObjects leaves them out, as a picture of
+    // them was put in place first.
+    void drawStatic();
+    bool isStatic(const CAction* action) const;
+    bool staticDrawnElsewhere = false;
+    // The still blocks of the scene pass and of the shadow passes, drawn as one batch each.
+    CSceneBatch blockBatches[2];
     void restart();        // back to the built state with new random bonuses
     void assignBonuses();  // the random bonus pass
     void activate();       // hands the map's lights, fog and ambient colour to the renderer

@@ -274,8 +274,14 @@ void CStuff::reset()
 
 void CStuff::draw(int32_t pass, int32_t skipTransparent)
 {
+    if (modelToDraw())
+        CObject::draw(pass, skipTransparent);
+}
+
+CScene* CStuff::modelToDraw()
+{
     if (health <= 0)
-        return;
+        return nullptr;
     altModel = nullptr;
     MainActivity* g = game();
     if ((g && g->shadowPass) || objectClass == classDebris) {
@@ -288,7 +294,8 @@ void CStuff::draw(int32_t pass, int32_t skipTransparent)
         else if (type >= 0 && type < shadowModelCount)
             altModel = blockShadowModels[type];
     }
-    CObject::draw(pass, skipTransparent);
+    CScene* drawn = isRealModel(altModel) ? altModel : model;
+    return isRealModel(drawn) ? drawn : nullptr;
 }
 
 // ---- shared tables ----------------------------------------------------------------------

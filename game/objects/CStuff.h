@@ -37,6 +37,9 @@ public:
 
     void onTrigger() override {}
     void draw(int32_t pass, int32_t skipTransparent) override;
+    // The model draw would draw now (the shadow model in a shadow pass), chosen as draw chooses
+    // it; null while there is none to draw (a smashed block).
+    CScene* modelToDraw();
     bool update(float dt) override;  // false only for a debris piece whose lifetime ran out
     void reset() override;           // back to the built state (level restart)
 

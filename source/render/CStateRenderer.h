@@ -212,6 +212,15 @@ public:
         drawFullscreenQuad();
     }
     virtual bool begin2D();  // false when already in 2D
+    // Copies the colour, and with `depth` the depth, of `source` into `target`: two plain targets
+    // of one size made alike. False, and nothing copied, where the renderer cannot (a
+    // multisampled or missing target, sizes that differ, no framebuffer blit). Drawing goes on
+    // into the target that was bound.
+    virtual bool copyRenderTarget(CRenderTarget* source, CRenderTarget* target, bool depth)
+    {
+        (void)source, (void)target, (void)depth;
+        return false;
+    }
 
     // Bone buffers: uniform buffers of 4x4 matrices for skinned draws.
     virtual void setBoneBuffer(CBoneBuffer* buffer) { (void)buffer; }

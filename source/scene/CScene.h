@@ -155,3 +155,10 @@ extern int32_t drawnIndexCount;             // their indices
 extern CMaterial defaultMaterial;           // draws parts without a material
 extern std::vector<Light*> importedLights;  // lights the OpenGEX importer made
 void deleteImportedLights();                // destroys them and empties the list
+
+// How the scene pass sets the renderer up for a part in `material`, shared by every drawing of
+// parts: the lighting program's switches (before the program is chosen), then the material's
+// textures, colour and blending, its colour's alpha times `alpha`.
+void prepareMaterialProgram(const CMaterial& material, float longestEdge);
+void bindPartMaterial(const CMaterial& material, float alpha);
+bool materialReadsNoTexture(const CMaterial& material);  // its parts draw without texture coordinates

@@ -52,6 +52,58 @@ float floatFromBits(uint32_t bits)
 
 }  // namespace
 
+void prepareMaterialProgram(const CMaterial& material, float longestEdge)
+{
+    // The lighting program reads only the textures this material has.
+    renderer->setMaterialTextures(material.texture0 != nullptr, readsLayers(material), material.emissionMap != nullptr);
+    renderer->setPixelLighting(material.normalMap != nullptr, longestEdge > largestVertexLitEdge);
+}
+
+void bindPartMaterial(const CMaterial& material, float alpha)
+{
+    const CMaterial* const m = &material;
+    if (renderer->isLightingEnabled())
+        renderer->setMaterialParameter(m->colours ? 1u : 0u);
+    switch (m->blendMode) {
+    case CMaterial::blendAdditive:
+        renderer->setLightingEnabled(false);
+        renderer->setReservedUniformFlag(0);
+        renderer->setBlendMode(1);
+        break;
+    case CMaterial::blendOverlay:
+        renderer->setLightingEnabled(false);
+        renderer->setBlendMode(5);
+        break;
+    default:
+        renderer->setReservedUniformFlag(0);
+        renderer->setLightingEnabled(true);
+        renderer->setBlendMode(2);
+        break;
+    }
+    renderer->setOpaqueDrawing(drawsOpaque(*m, alpha), m->texture0);
+    renderer->bindTextureUnit(m->texture0, 0, 3);
+    CTexture* const textures[3] = {m->texture1, m->texture2, m->texture3};
+    const int32_t combines[3] = {m->combine1, m->combine2, m->combine3};
+    for (int unit = 1; unit <= 3; ++unit) {
+        if (textures[unit - 1])
+            renderer->bindTextureUnit(textures[unit - 1], unit, combines[unit - 1]);
+        else
+            renderer->bindTextureUnit(nullptr, unit, 0);
+    }
+    renderer->bindSpecularMap(m->specularMap);
+    if (!m->specularMap)
+        renderer->setShininess(m->shininess);
+    renderer->bindNormalMap(m->normalMap);
+    renderer->bindEmissionMap(m->emissionMap);
+    const Color& c = m->emissive;
+    renderer->setColor(c.r, c.g, c.b, c.a * alpha);
+}
+
+bool materialReadsNoTexture(const CMaterial& material)
+{
+    return readsNoTexture(material);
+}
+
 void CScene::handOverBoneBuffer()
 {
     // A bone buffer exists only when the renderer offers them.
@@ -108,46 +160,9 @@ int32_t CScene::drawNode(CSceneNode* node, Matrix4* matrix)
         if (shadowPassFlag) {
             renderer->bindTextureUnit(material->texture0, 0, 3);
         } else {
-            // The lighting program reads only the textures this material has.
-            renderer->setMaterialTextures(material->texture0 != nullptr, readsLayers(*material),
-                                          material->emissionMap != nullptr);
-            renderer->setPixelLighting(material->normalMap != nullptr, part->longestEdge > largestVertexLitEdge);
+            prepareMaterialProgram(*material, part->longestEdge);
             selectProgram(node, material);
-            if (renderer->isLightingEnabled())
-                renderer->setMaterialParameter(material->colours ? 1u : 0u);
-            switch (material->blendMode) {
-            case CMaterial::blendAdditive:
-                renderer->setLightingEnabled(false);
-                renderer->setReservedUniformFlag(0);
-                renderer->setBlendMode(1);
-                break;
-            case CMaterial::blendOverlay:
-                renderer->setLightingEnabled(false);
-                renderer->setBlendMode(5);
-                break;
-            default:
-                renderer->setReservedUniformFlag(0);
-                renderer->setLightingEnabled(true);
-                renderer->setBlendMode(2);
-                break;
-            }
-            renderer->setOpaqueDrawing(drawsOpaque(*material, alpha), material->texture0);
-            renderer->bindTextureUnit(material->texture0, 0, 3);
-            CTexture* const textures[3] = {material->texture1, material->texture2, material->texture3};
-            const int32_t combines[3] = {material->combine1, material->combine2, material->combine3};
-            for (int unit = 1; unit <= 3; ++unit) {
-                if (textures[unit - 1])
-                    renderer->bindTextureUnit(textures[unit - 1], unit, combines[unit - 1]);
-                else
-                    renderer->bindTextureUnit(nullptr, unit, 0);
-            }
-            renderer->bindSpecularMap(material->specularMap);
-            if (!material->specularMap)
-                renderer->setShininess(material->shininess);
-            renderer->bindNormalMap(material->normalMap);
-            renderer->bindEmissionMap(material->emissionMap);
-            const Color& c = material->emissive;
-            renderer->setColor(c.r, c.g, c.b, c.a * alpha);
+            bindPartMaterial(*material, alpha);
         }
         renderer->bindIndexBuffer(part->indexBuffer);
         renderer->uploadMatrices(*matrix, currentView());

@@ -152,6 +152,7 @@ public:
     void drawFullscreenQuad() override;
     void drawFullscreenQuadVariant(bool first) override;
     void drawFullscreenCopy(CTexture* texture) override;  // a framebuffer blit where the texture is a target's
+    bool copyRenderTarget(CRenderTarget* source, CRenderTarget* target, bool depth) override;
     void swapBuffers() override;
     void setSwapInterval(int mode) override;
     void flush() override;

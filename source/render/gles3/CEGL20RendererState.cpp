@@ -430,6 +430,25 @@ void CEGL20Renderer::drawFullscreenCopy(CTexture* texture)
     glBindFramebuffer(GL_READ_FRAMEBUFFER, currentRenderTarget ? currentRenderTarget->framebuffer : 0);
 }
 
+bool CEGL20Renderer::copyRenderTarget(CRenderTarget* source, CRenderTarget* target, bool depth)
+{
+    if (!glBlitFramebuffer || !source || !target || source == target || source->isMultisampled() ||
+        target->isMultisampled() || source->width != target->width || source->height != target->height)
+        return false;
+    if (depth &&
+        (!source->depthTexture || !target->depthTexture || source->depthIsRenderbuffer != target->depthIsRenderbuffer))
+        return false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source->framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->framebuffer);
+    // One size, one format: an exact copy, which the depth part needs.
+    glBlitFramebuffer(0, 0, source->width, source->height, 0, 0, target->width, target->height,
+                      GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0u), GL_NEAREST);
+    const GLuint bound = currentRenderTarget ? currentRenderTarget->framebuffer : 0;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, bound);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, bound);
+    return true;
+}
+
 // --- presentation --------------------------------------------------------------------------------
 
 void CEGL20Renderer::swapBuffers()

@@ -204,4 +204,30 @@ TEST_F(WorldSheet, EachWorldInPlay)
     writeSheet(sheet, sheetWidth, sheetHeight, "test-worlds.png");
 }
 
+// The still picture a stage keeps of its world set and scenery, copied in at the start of each
+// frame, shows what drawing the whole frame shows: in each world, in play, through a camera shake.
+TEST_F(WorldSheet, TheKeptStillPictureShowsWhatTheWholeFrameShows)
+{
+    ASSERT_NE(renderer->getSurface(), nullptr) << "no GL surface";
+    ASSERT_TRUE(built.loaded());
+    for (int stage : {1, 4, 5, 14, 23, 32}) {
+        SCOPED_TRACE(stage);
+        std::vector<uint8_t> whole, kept;
+        const int before = game->stageBackdrop.redraws;
+        game->stageBackdrop.enabled = true;
+        kept = drawInPlay(stage, 1.0f);
+        drawnFrame(game, playWidth, playHeight);
+        kept = drawnFrame(game, playWidth, playHeight);  // a frame from the kept picture
+        EXPECT_EQ(game->stageBackdrop.redraws, before + 1) << "the picture is drawn once for the stage";
+        game->stageBackdrop.enabled = false;
+        whole = drawnFrame(game, playWidth, playHeight);
+        game->stageBackdrop.enabled = true;
+        ASSERT_EQ(kept.size(), whole.size());
+        int differing = 0;
+        for (size_t i = 0; i < kept.size(); ++i)
+            differing += std::abs(int(kept[i]) - int(whole[i])) > 2;
+        EXPECT_LE(differing, int(kept.size() / 2000)) << "of " << kept.size() << " channels";
+    }
+}
+
 }  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Matrix4.h"
+
+class CLevel;
+class CRenderTarget;
+class CScene;
+class CStateRenderer;
+class MainActivity;
+
+// The still part of a stage's picture, kept. A stage's world set and the scenery around it do
+// not move while it runs, and they are most of the pixels of every frame: they are drawn once
+// into a target of their own, colour and depth, and each frame begins with a copy of it in place
+// of the clear. What moves (blocks, enemies, items, the flowing sheet, the paddle, the balls,
+// the HUD) is drawn over it as before, with the depth test against the copied depth.
+//
+// The picture is drawn again when the stage, the scene target or the camera's view of it changes
+// (a camera shake turns the view by less than a pixel and keeps it), and after invalidate.
+// Where the renderer cannot copy targets (a multisampled scene target, a renderer without
+// framebuffer blits) restore says no and the frame is drawn whole.
+class CStageBackdrop
+{
+public:
+    CStageBackdrop() = default;
+    ~CStageBackdrop();  // gives the target back to the renderer, if it is still there
+    CStageBackdrop(const CStageBackdrop&) = delete;
+    CStageBackdrop& operator=(const CStageBackdrop&) = delete;
+
+    // Puts the still picture of the stage into the scene target (bound afterwards), drawing it
+    // first when it is due; false, with the scene target bound and nothing drawn into it, when
+    // the frame must be drawn whole.
+    bool restore(MainActivity& game, CRenderTarget* sceneTarget);
+    void invalidate() { valid = false; }
+    void release();  // the target goes; the next restore makes a new one
+
+    bool enabled = true;  // off: every frame is drawn whole (for comparisons)
+    int redraws = 0;      // how often the picture was drawn anew
+
+private:
+    bool sameView(const Matrix4& viewProjection, int width, int height) const;
+    void draw(MainActivity& game, CStateRenderer* r);
+
+    CRenderTarget* target = nullptr;
+    bool valid = false;
+    bool copyRefused = false;  // the renderer could not copy into this scene target
+    const CLevel* level = nullptr;
+    const CRenderTarget* sceneTarget = nullptr;
+    int width = 0, height = 0;
+    Matrix4 drawnViewProjection;
+};
