@@ -32,6 +32,9 @@
 
 #include <cstdlib>
 #include <ctime>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -59,6 +62,15 @@ bool firstMapReadable(MainActivity* game)
 }
 
 alignas(int32_t) char levelRandomState[256];
+
+// The importers leave the heap full of freed scraps between what stays: their pages go back to
+// the system, so that they do not count in the program's resident memory.
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 CScene* loadPlayfieldModel(const char* name)
 {
@@ -94,7 +106,7 @@ void MainActivity::readTuningFile(const std::string& name)
     CXmlDocument::free(document);
 }
 
-void MainActivity::buildLevels()
+void MainActivity::loadPlayContent()
 {
     if (levelsBuilt || !levels.empty())
         return;
@@ -102,6 +114,14 @@ void MainActivity::buildLevels()
     // The levels draw their random values from a stream of their own, seeded by the clock as the
     // program's is at its start: the game's sequence goes on where it was, whenever they are built.
     char* gameStream = initstate(static_cast<unsigned>(std::time(nullptr)), levelRandomState, sizeof levelRandomState);
+    // What only a stage shows: the playfield and the star field behind a stage without a world set.
+    playfieldModel = loadPlayfieldModel("objects/playfield");
+    playfieldShadowModel = loadPlayfieldModel("objects/playfield_0");
+    playfieldGlowModel = loadPlayfieldModel("objects/playfieldGlow");
+    if (playfieldGlowModel && !playfieldGlowModel->materials.empty() && playfieldGlowModel->materials[0])
+        playfieldGlowModel->materials[0]->blendMode = 1;
+    if (resourceManager)
+        starfieldTexture = resourceManager->acquireTexture("textures/starfield");
     currentLevelIndex = 0;
     for (;;) {
         CLevel* level = loadLevel(currentLevelIndex);
@@ -112,6 +132,7 @@ void MainActivity::buildLevels()
     }
     levelOrder = levels;
     setstate(gameStream);
+    returnFreedMemory();
 }
 
 CLevel* MainActivity::loadLevel(int32_t index)
@@ -196,14 +217,7 @@ void MainActivity::loadContent()
     settingsScreen = new CSettingsScreen(this);
     menuScreen->bringToFront();
 
-    playfieldModel = loadPlayfieldModel("objects/playfield");
-    playfieldShadowModel = loadPlayfieldModel("objects/playfield_0");
-    playfieldGlowModel = loadPlayfieldModel("objects/playfieldGlow");
-    if (playfieldGlowModel && !playfieldGlowModel->materials.empty() && playfieldGlowModel->materials[0])
-        playfieldGlowModel->materials[0]->blendMode = 1;
-
     if (resourceManager) {
-        starfieldTexture = resourceManager->acquireTexture("textures/starfield");
         starLayerTextures[0] = resourceManager->acquireTexture("textures/stars01");
         starLayerTextures[1] = resourceManager->acquireTexture("textures/stars02");
     }
@@ -226,6 +240,7 @@ void MainActivity::loadContent()
         return;
     }
 
+    returnFreedMemory();
     if (!loadGameState())
         menuScreen->show();
     contentLoaded = true;
