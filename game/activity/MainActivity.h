@@ -169,6 +169,11 @@ public:
     std::string missingContent() const;            // what loadContent could not have, "" when nothing
     void readTuningFile(const std::string& name);  // the "cam" element of the tuning file
     CLevel* loadLevel(int32_t index);              // the map "level/level" + (index + 1), or null
+    // What only a stage shows, once, when the first game starts or a saved game resumes (the
+    // menu needs none of it): the playfield models, the star-field texture and every level, in
+    // map order, up to the first missing map. currentLevelIndex is left at the number of levels.
+    void loadPlayContent();
+    bool levelsBuilt = false;
 
     // Stage flow.
     void scheduleNextLevel();  // the next stage one second from now

@@ -20,6 +20,7 @@
 #include "CStateRenderer.h"
 #include "CStuff.h"
 #include "CTexture.h"
+#include "CTiledMap.h"
 #include "CXmlDocument.h"
 #include "CXmlElement.h"
 #include "HostSystem.h"
@@ -28,6 +29,12 @@
 #include "SoundBank.h"
 
 #include <tinyxml.h>
+
+#include <cstdlib>
+#include <ctime>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -44,6 +51,25 @@ CParticle3DSystem* textureEffect(MainActivity* game, const char* name)
         return nullptr;
     const Vector2D size(static_cast<float>(texture->width) / 100.0f, static_cast<float>(texture->height) / 100.0f);
     return new CParticle3DSystem(game, texture, nullptr, size);
+}
+
+// The first map opens: the game has a stage to play once the levels are built.
+bool firstMapReadable(MainActivity* game)
+{
+    CTiledMap* map = CTiledMap::create(game, "level/level1");
+    delete map;
+    return map != nullptr;
+}
+
+alignas(int32_t) char levelRandomState[256];
+
+// The importers leave the heap full of freed scraps between what stays: their pages go back to
+// the system, so that they do not count in the program's resident memory.
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 CScene* loadPlayfieldModel(const char* name)
@@ -80,6 +106,35 @@ void MainActivity::readTuningFile(const std::string& name)
     CXmlDocument::free(document);
 }
 
+void MainActivity::loadPlayContent()
+{
+    if (levelsBuilt || !levels.empty())
+        return;
+    levelsBuilt = true;
+    // The levels draw their random values from a stream of their own, seeded by the clock as the
+    // program's is at its start: the game's sequence goes on where it was, whenever they are built.
+    char* gameStream = initstate(static_cast<unsigned>(std::time(nullptr)), levelRandomState, sizeof levelRandomState);
+    // What only a stage shows: the playfield and the star field behind a stage without a world set.
+    playfieldModel = loadPlayfieldModel("objects/playfield");
+    playfieldShadowModel = loadPlayfieldModel("objects/playfield_0");
+    playfieldGlowModel = loadPlayfieldModel("objects/playfieldGlow");
+    if (playfieldGlowModel && !playfieldGlowModel->materials.empty() && playfieldGlowModel->materials[0])
+        playfieldGlowModel->materials[0]->blendMode = 1;
+    if (resourceManager)
+        starfieldTexture = resourceManager->acquireTexture("textures/starfield");
+    currentLevelIndex = 0;
+    for (;;) {
+        CLevel* level = loadLevel(currentLevelIndex);
+        if (!level)
+            break;
+        levels.push_back(level);
+        ++currentLevelIndex;
+    }
+    levelOrder = levels;
+    setstate(gameStream);
+    returnFreedMemory();
+}
+
 CLevel* MainActivity::loadLevel(int32_t index)
 {
     CLevel* level = CLevel::build(this, "level/level" + std::to_string(index + 1), index);
@@ -91,7 +146,7 @@ std::string MainActivity::missingContent() const
 {
     std::string missing;
     auto add = [&missing](const std::string& what) { missing += (missing.empty() ? "" : ", ") + what; };
-    if (levels.empty())
+    if (levels.empty() && !firstMapReadable(const_cast<MainActivity*>(this)))
         add("the level maps from level/level1.tmx");
     const std::pair<const CGameScreen*, const char*> screens[] = {
         {menuScreen, "menuscreen.xml"}, {hud, "hud.xml"},
@@ -162,14 +217,7 @@ void MainActivity::loadContent()
     settingsScreen = new CSettingsScreen(this);
     menuScreen->bringToFront();
 
-    playfieldModel = loadPlayfieldModel("objects/playfield");
-    playfieldShadowModel = loadPlayfieldModel("objects/playfield_0");
-    playfieldGlowModel = loadPlayfieldModel("objects/playfieldGlow");
-    if (playfieldGlowModel && !playfieldGlowModel->materials.empty() && playfieldGlowModel->materials[0])
-        playfieldGlowModel->materials[0]->blendMode = 1;
-
     if (resourceManager) {
-        starfieldTexture = resourceManager->acquireTexture("textures/starfield");
         starLayerTextures[0] = resourceManager->acquireTexture("textures/stars01");
         starLayerTextures[1] = resourceManager->acquireTexture("textures/stars02");
     }
@@ -183,15 +231,6 @@ void MainActivity::loadContent()
     player = new CPlayer(this);
     player->inputState = combinedInput;
 
-    currentLevelIndex = 0;
-    for (;;) {
-        CLevel* level = loadLevel(currentLevelIndex);
-        if (!level)
-            break;
-        levels.push_back(level);
-        ++currentLevelIndex;
-    }
-    levelOrder = levels;
     const std::string missing = missingContent();
     if (!missing.empty()) {
         // A black window that runs until it is killed tells the player nothing.
@@ -201,6 +240,7 @@ void MainActivity::loadContent()
         return;
     }
 
+    returnFreedMemory();
     if (!loadGameState())
         menuScreen->show();
     contentLoaded = true;

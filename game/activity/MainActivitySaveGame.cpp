@@ -55,6 +55,7 @@ void MainActivity::shuffleLevels()
 
 void MainActivity::startNewGame()
 {
+    loadPlayContent();
     if (levels.empty()) {
         log("Game", "no levels to play");
         return;
@@ -160,6 +161,7 @@ int MainActivity::loadGameState()
     if (menuScreen)
         menuScreen->setMode(low32(CXmlElement::getInt64(root, "difficulty", menuScreen->mode)));
     gameTimer = restoredFloat(CXmlElement::getFloat(root, "gameTimer", 0.0f), 0.0f, longestGameTime, 0.0f);
+    loadPlayContent();
     int64_t restoring = CXmlElement::getInt64(root, "currentInternalLevelIndex", 0);
     currentLevelIndex = low32(CXmlElement::getInt64(root, "currentLevelIndex", 0));
 

@@ -99,6 +99,7 @@ BuiltGame::BuiltGame(MainActivity* game)
     if (renderer)
         game->loadSettings();  // as the program starts: the defaults, with no settings file
     game->loadContent();
+    game->loadPlayContent();  // as the first game starts
 }
 
 BuiltGame::~BuiltGame()

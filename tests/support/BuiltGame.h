@@ -27,7 +27,7 @@ void releaseModels(std::set<CScene*>& models);
 void deleteLoadedContent(MainActivity* game);
 
 // The whole game as the program loads it from the built data.bin: every model, screen and stage,
-// through MainActivity::loadContent. Give it an activity with a renderer, a resource manager and
+// through MainActivity::loadContent and the levels' build of the first game. Give it an activity with a renderer, a resource manager and
 // a sprite batch whose current directory holds nothing (everything then comes from the archive).
 // What the loader makes lives for the whole run in the program; here the run ends with this
 // object, which deletes it and puts back every shared table and global that loading and play set.

@@ -3,6 +3,7 @@
 // story's record folder, keys and window messages through the event loop, and at the end what
 // the main program does (or nothing at all, for a program that is killed). Only the records
 // reach the next start.
+#include "BuiltGame.h"
 #include "CBall.h"
 #include "CGameOver.h"
 #include "CHud.h"
@@ -454,7 +455,7 @@ TEST(GameEndStories, WhateverThePlayerDoesAtTheEndTheRecordsHold)
               EXPECT_TRUE(run.inMenu());
               EXPECT_EQ(run.game->lastScore, std::stoi(before.at("score")));
               EXPECT_EQ(run.game->lastLevel, std::stoi(before.at("stage")));
-              EXPECT_EQ(run.game->lastLevel, static_cast<int>(run.game->levels.size()));
+              EXPECT_EQ(run.game->lastLevel, builtStageCount);  // the menu has built no level
               run.quit(Quit::altF4);
           })}},
         {"a game left in the second after its last stage was cleared",
@@ -466,7 +467,7 @@ TEST(GameEndStories, WhateverThePlayerDoesAtTheEndTheRecordsHold)
           program([](ProgramRun& run, const Notes& before) {
               EXPECT_TRUE(run.inMenu());
               EXPECT_EQ(run.game->lastScore, std::stoi(before.at("score")));
-              EXPECT_EQ(run.game->lastLevel, static_cast<int>(run.game->levels.size()));
+              EXPECT_EQ(run.game->lastLevel, builtStageCount);  // the menu has built no level
               run.quit(Quit::escape);
           })}},
         {"a game left in the second after a clear",

@@ -124,6 +124,8 @@ TEST_F(GameLoader, LevelMapsAreLoadedUpToTheFirstMissingNumber)
     fixture.file("level/level5.tmx", "<map/>");
     fixture.picture("gfx/bullet", 50, 20);
     game->loadContent();
+    EXPECT_TRUE(game->levels.empty());  // the menu needs none: they are built for the first game
+    game->loadPlayContent();
     ASSERT_EQ(game->levels.size(), 3u);
     EXPECT_EQ(game->levels[2]->name, "level/level3");
     EXPECT_EQ(game->levels[2]->index, 2);
