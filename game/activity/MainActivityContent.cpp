@@ -31,7 +31,6 @@
 #include <tinyxml.h>
 
 #include <cstdlib>
-#include <ctime>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -111,9 +110,11 @@ void MainActivity::loadPlayContent()
     if (levelsBuilt || !levels.empty())
         return;
     levelsBuilt = true;
-    // The levels draw their random values from a stream of their own, seeded by the clock as the
-    // program's is at its start: the game's sequence goes on where it was, whenever they are built.
-    char* gameStream = initstate(static_cast<unsigned>(std::time(nullptr)), levelRandomState, sizeof levelRandomState);
+    // The levels draw their random values from a stream of their own, seeded by one value of the
+    // game's: the game's sequence goes on one step further whenever they are built, and a fixed
+    // seed (the frame benchmark's) still builds the same levels every run.
+    const unsigned levelSeed = static_cast<unsigned>(std::rand());
+    char* gameStream = initstate(levelSeed, levelRandomState, sizeof levelRandomState);
     // What only a stage shows: the playfield and the star field behind a stage without a world set.
     playfieldModel = loadPlayfieldModel("objects/playfield");
     playfieldShadowModel = loadPlayfieldModel("objects/playfield_0");
