@@ -1,19 +1,30 @@
 // Bright-pass of the bloom: keeps what is bright, by a steep curve or, with LINEARBRIGHTNESS,
-// in proportion to the brightest channel.
+// in proportion to the brightest channel. A target smaller than the picture takes four taps, a
+// quarter of its pixel apart from the centre each way: with linear filtering they read the whole
+// area that the pixel covers (up to four by four texels), so a small bright spot is neither
+// missed nor does it flicker as it moves.
 uniform sampler2D textureUnit0;
 
 in vec2 texCoord;
 
 out vec4 fragColor;
 
-void main()
+vec3 bright(vec2 at)
 {
-    vec4 texel = texture(textureUnit0, texCoord);
+    vec3 texel = texture(textureUnit0, at).rgb;
     float b = max(texel.r, max(texel.g, texel.b));
 #ifdef LINEARBRIGHTNESS
     b = clamp(b * BRIGHTFACTOR, 0.0, 1.0);
 #else
     b = clamp(pow(b, 80.0) * BRIGHTFACTOR, 0.0, 1.0);
 #endif
-    fragColor = vec4(texel.rgb * b, 1.0);
+    return texel * b;
+}
+
+void main()
+{
+    vec2 quarter = 0.25 * vec2(dFdx(texCoord).x, dFdy(texCoord).y);
+    vec3 sum = bright(texCoord + vec2(-quarter.x, -quarter.y)) + bright(texCoord + vec2(quarter.x, -quarter.y)) +
+               bright(texCoord + vec2(-quarter.x, quarter.y)) + bright(texCoord + vec2(quarter.x, quarter.y));
+    fragColor = vec4(sum * 0.25, 1.0);
 }
