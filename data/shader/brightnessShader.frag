@@ -1,8 +1,8 @@
 // Bright-pass of the bloom: keeps what is bright, by a steep curve or, with LINEARBRIGHTNESS,
-// in proportion to the brightest channel. A target smaller than the picture takes four taps, a
-// quarter of its pixel apart from the centre each way: with linear filtering they read the whole
-// area that the pixel covers (up to four by four texels), so a small bright spot is neither
-// missed nor does it flicker as it moves.
+// in proportion to the brightest channel. A target at half the picture's size or smaller takes
+// four taps, a quarter of its pixel from the centre each way: filtered, each reads two by two
+// texels, and together they read the whole area that the pixel covers (up to four by four), so a
+// small bright spot is neither missed nor does it flicker as it moves.
 uniform sampler2D textureUnit0;
 
 in vec2 texCoord;
@@ -23,7 +23,9 @@ vec3 bright(vec2 at)
 
 void main()
 {
-    vec2 quarter = 0.25 * vec2(dFdx(texCoord).x, dFdy(texCoord).y);
+    vec2 pixel = vec2(dFdx(texCoord).x, dFdy(texCoord).y);
+    vec2 texel = 1.0 / vec2(textureSize(textureUnit0, 0));
+    vec2 quarter = 0.25 * pixel * step(2.0 * texel, pixel);  // none at a larger size
     vec3 sum = bright(texCoord + vec2(-quarter.x, -quarter.y)) + bright(texCoord + vec2(quarter.x, -quarter.y)) +
                bright(texCoord + vec2(-quarter.x, quarter.y)) + bright(texCoord + vec2(quarter.x, quarter.y));
     fragColor = vec4(sum * 0.25, 1.0);
