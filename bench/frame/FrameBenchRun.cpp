@@ -76,6 +76,16 @@ const std::vector<BenchConfig> configs = {
     {"highest",
      "renderResolution=\"4\" multisampling=\"4\" shadowQuality=\"3\" enableBloom=\"true\" "
      "vsyncMode=\"0\""},
+    // The settings screen's other rows that change the frame, alone and with everything above.
+    {"particles-high",
+     "renderResolution=\"4\" multisampling=\"0\" shadowQuality=\"2\" enableBloom=\"false\" "
+     "pariclesQuality=\"3\" vsyncMode=\"0\""},
+    {"fps-shown",
+     "renderResolution=\"4\" multisampling=\"0\" shadowQuality=\"2\" enableBloom=\"false\" "
+     "showFPS=\"true\" vsyncMode=\"0\""},
+    {"every-row-highest",
+     "renderResolution=\"4\" multisampling=\"4\" shadowQuality=\"3\" enableBloom=\"true\" "
+     "pariclesQuality=\"3\" showFPS=\"true\" vsyncMode=\"0\""},
 };
 
 constexpr unsigned randomSeed = 1405;

@@ -89,17 +89,22 @@ bool CStageBackdrop::restore(MainActivity& game, CRenderTarget* scene)
         release();
         return false;
     }
-    if (scene != sceneTarget || scene->width != width || scene->height != height) {
+    // Multisampling asked of a plain scene target (where multisampled drawing costs too much to
+    // do every frame): the still picture, drawn once, is drawn multisampled, and its resolve is
+    // what each frame starts from.
+    const int wantedSamples = ::multisampling > 1 && !scene->isMultisampled() ? ::multisampling : 0;
+    if (scene != sceneTarget || scene->width != width || scene->height != height || wantedSamples != samples) {
         release();
         sceneTarget = scene;
         width = scene->width;
         height = scene->height;
+        samples = wantedSamples;
     }
     if (copyRefused)
         return false;
     if (!target) {
         // Made as the scene target is, so that its colour and depth copy across unchanged.
-        target = r->createRenderTarget(width, height, 1, true, 0, true);
+        target = r->createRenderTarget(width, height, 1, true, samples, true);
         if (!target) {
             copyRefused = true;
             return false;

@@ -17,7 +17,8 @@ class MainActivity;
 // The picture is drawn again when the stage, the scene target or the camera's view of it changes
 // (a camera shake turns the view by less than a pixel and keeps it), and after invalidate.
 // Where the renderer cannot copy targets (a multisampled scene target, a renderer without
-// framebuffer blits) restore says no and the frame is drawn whole.
+// framebuffer blits) restore says no and the frame is drawn whole. With multisampling asked of a
+// plain scene target, the kept picture alone is drawn multisampled.
 class CStageBackdrop
 {
 public:
@@ -46,5 +47,6 @@ private:
     const CLevel* level = nullptr;
     const CRenderTarget* sceneTarget = nullptr;
     int width = 0, height = 0;
+    int samples = 0;  // of the kept picture's target
     Matrix4 drawnViewProjection;
 };

@@ -264,7 +264,10 @@ void MainActivity::createRenderTarget()
     renderTargetWidth = width;
     renderTargetHeight = height;
     stageBackdrop.release();
-    sceneRenderTarget = renderer->createRenderTarget(width, height, 1, true, multisampling, true);
+    // Where multisampled drawing is costly, the frame is drawn plain and only the stage's kept
+    // still picture is multisampled (CStageBackdrop).
+    const int samples = renderer->multisamplingCostly() ? 0 : multisampling;
+    sceneRenderTarget = renderer->createRenderTarget(width, height, 1, true, samples, true);
     renderer->setPostProcessSize(sceneRenderTarget);
     rebuildPostProcessor();
 }
@@ -279,8 +282,10 @@ void MainActivity::rebuildPostProcessor()
     onRenderTargetsChanged();
     if (!postProcessor)
         return;
+    // The bright parts at a quarter of the size, blurred through one level: about the halo of
+    // the half-size pass blurred through two, for a sixth of its pixels.
     if (enableBloom)
-        postProcessor->enableBloom(false, 200.0f, 2.0f);
+        postProcessor->enableBloom(false, 200.0f, 4.0f);
     if (renderer->getMaxSamples() <= 1)
         postProcessor->enableFxaa();
 }

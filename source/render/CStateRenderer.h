@@ -212,10 +212,11 @@ public:
         drawFullscreenQuad();
     }
     virtual bool begin2D();  // false when already in 2D
-    // Copies the colour, and with `depth` the depth, of `source` into `target`: two plain targets
-    // of one size made alike. False, and nothing copied, where the renderer cannot (a
-    // multisampled or missing target, sizes that differ, no framebuffer blit). Drawing goes on
-    // into the target that was bound.
+    // Copies the colour, and with `depth` the depth, of `source` into `target`: two targets of one
+    // size made alike, the source perhaps multisampled (it is resolved first, a resolve that is
+    // kept until the source is drawn into again). False, and nothing copied, where the renderer
+    // cannot (a multisampled or missing target, sizes that differ, no framebuffer blit). Drawing
+    // goes on into the target that was bound.
     virtual bool copyRenderTarget(CRenderTarget* source, CRenderTarget* target, bool depth)
     {
         (void)source, (void)target, (void)depth;
@@ -271,6 +272,10 @@ public:
     virtual CTexture* getRenderTargetTexture(CRenderTarget* target, int index) = 0;
     virtual CTexture* getRenderTargetDepthTexture(CRenderTarget* target) = 0;
     virtual int getMaxSamples() { return 0; }
+    // True where a multisampled draw costs several plain ones (a rasteriser on the CPU, which
+    // tests, writes and blends every sample): what is drawn every frame is then better drawn
+    // plain, and multisampling kept for what is drawn once and kept.
+    virtual bool multisamplingCostly() { return false; }
     virtual void bindRenderTarget(CRenderTarget* target) = 0;  // null: the screen
     virtual void deleteRenderTarget(CRenderTarget* target) = 0;
 
@@ -359,4 +364,4 @@ private:
 extern CStateRenderer* renderer;   // the one renderer, made by the activity's start
 extern uint8_t lightsChangedFlag;  // set by every change of a light or the light list; useProgram consumes it
 extern int anisotropyLevel;        // at least 1
-extern int multisampling;          // sample count of the scene render target (0 at start)
+extern int multisampling;          // sample count asked for the scene render target (0 at start)

@@ -47,8 +47,35 @@ protected:
         writePngFile(std::string(QV_BIN_DIR) + "/../" + name, texture->width, texture->height, picture.data());
     }
 
+    // A renderer on Mesa, a plain scene target of width x height made its post-processing
+    // target, and a chain over it (null when one of them cannot be made).
+    CPostProcessor* startChain(int width, int height)
+    {
+        CEGL20Renderer& r = start();
+        if (!r.getSurface())
+            return nullptr;
+        chainScene = r.createRenderTarget(width, height, 1, false, 0, true);
+        if (!chainScene)
+            return nullptr;
+        r.setPostProcessSize(chainScene);
+        return r.createPostProcessor();
+    }
+    // The scene cleared to a grey, with a white square of side x side at (x, y).
+    void drawSpot(CEGL20Renderer& r, float grey, int x, int y, int side)
+    {
+        r.bindRenderTarget(chainScene);
+        r.setClearColor(grey, grey, grey, 1.0f);
+        r.clearScreen();
+        r.setScissorTest(true);
+        r.setScissor(static_cast<float>(x), static_cast<float>(y), static_cast<float>(side), static_cast<float>(side));
+        r.setClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        r.clearColorBuffer();
+        r.setScissorTest(false);
+    }
+
     FakeRequester requester;
     TempFolder folder;
+    CRenderTarget* chainScene = nullptr;
 };
 
 }  // namespace
@@ -157,27 +184,15 @@ TEST_F(TargetsOnMesa, FxaaKeepsAFlatColourFlat)
 
 TEST_F(TargetsOnMesa, BloomBrightensAroundABrightSpotAndLeavesTheDarkFarAway)
 {
-    CEGL20Renderer& r = start();
-    ASSERT_NE(r.getSurface(), nullptr) << log;
     const int size = 128;
-    CRenderTarget* scene = r.createRenderTarget(size, size, 1, false, 0, true);
-    ASSERT_NE(scene, nullptr);
-    r.setPostProcessSize(scene);
-    CPostProcessor* processor = r.createPostProcessor();
-    ASSERT_NE(processor, nullptr);
+    CPostProcessor* processor = startChain(size, size);
+    ASSERT_NE(processor, nullptr) << log;
+    CEGL20Renderer& r = *made;
     ASSERT_NE(processor->enableBloom(false, 1.0f, 1.0f), nullptr);
 
-    // A dark picture with a white square of 8 x 8 in the middle.
-    r.bindRenderTarget(scene);
-    r.setClearColor(0.1f, 0.1f, 0.1f, 1.0f);
-    r.clearScreen();
-    r.setScissorTest(true);
-    r.setScissor(60.0f, 60.0f, 8.0f, 8.0f);
-    r.setClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    r.clearColorBuffer();
-    r.setScissorTest(false);
+    drawSpot(r, 0.1f, 60, 60, 8);  // a dark picture with a white square of 8 x 8 in the middle
 
-    CTexture* shown = processor->apply(scene);
+    CTexture* shown = processor->apply(chainScene);
     ASSERT_NE(shown, nullptr);
     r.bindRenderTarget(nullptr);
     std::vector<uint8_t> picture = pixels(shown);
@@ -189,6 +204,63 @@ TEST_F(TargetsOnMesa, BloomBrightensAroundABrightSpotAndLeavesTheDarkFarAway)
     EXPECT_GT(at(picture, size, 64, 70)[1], background + 20);
     r.deletePostProcessor(processor);
     EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TargetsOnMesa, BloomAtAQuarterCatchesABrightPixelWhereverItStands)
+{
+    const int size = 128;
+    CPostProcessor* processor = startChain(size, size);
+    ASSERT_NE(processor, nullptr) << log;
+    CEGL20Renderer& r = *made;
+    CBloomPass* bloom = processor->enableBloom(true, 4.0f, 4.0f);
+    ASSERT_NE(bloom, nullptr);
+    ASSERT_EQ(bloom->target->width, size / 4);
+
+    // A white pixel anywhere in the 4 x 4 pixels under one bright-pass pixel gives that pixel the
+    // same light: a single filtered read would see it in part or not at all.
+    for (int place : {60, 61, 62, 63}) {
+        SCOPED_TRACE(place);
+        drawSpot(r, 0.0f, place, place, 1);
+        ASSERT_NE(processor->apply(chainScene), nullptr);
+        r.bindRenderTarget(nullptr);
+        std::vector<uint8_t> bright = pixels(bloom->target->colorTextures[0]);
+        EXPECT_NEAR(at(bright, size / 4, 15, 15)[0], 16, 1);
+        EXPECT_EQ(at(bright, size / 4, 13, 13)[0], 0);
+    }
+    r.deletePostProcessor(processor);
+    EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TargetsOnMesa, CopyFromAMultisampledTargetGivesWhatWasDrawnLast)
+{
+    CEGL20Renderer& r = start();
+    ASSERT_NE(r.getSurface(), nullptr) << log;
+    if (r.getMaxSamples() < 4)
+        GTEST_SKIP() << "no multisampling";
+    CRenderTarget* kept = r.createRenderTarget(64, 32, 1, true, 4, true);
+    CRenderTarget* scene = r.createRenderTarget(64, 32, 1, true, 0, true);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_TRUE(kept->isMultisampled());
+    // The resolve is kept between copies, and made again once the source is drawn into.
+    const float colours[][3] = {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+    for (const float* colour : colours) {
+        r.bindRenderTarget(kept);
+        r.setClearColor(colour[0], colour[1], colour[2], 1.0f);
+        r.clearScreen();
+        r.clearDepthBuffer();
+        r.bindRenderTarget(scene);
+        for (int twice = 0; twice < 2; ++twice)
+            ASSERT_TRUE(r.copyRenderTarget(kept, scene, true));
+        r.bindRenderTarget(nullptr);
+        std::vector<uint8_t> picture = pixels(r.getRenderTargetTexture(scene, 0));
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_EQ(at(picture, 64, 40, 20)[channel], colour[channel] > 0.5f ? 255 : 0);
+    }
+    EXPECT_FALSE(r.copyRenderTarget(scene, kept, true));  // into a multisampled target: no
+    EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    r.deleteRenderTarget(scene);
+    r.deleteRenderTarget(kept);
 }
 
 TEST_F(TargetsOnMesa, DepthOfFieldBlursAnEdgeOnlyOutOfFocus)

@@ -218,6 +218,7 @@ public:
     CTexture* getRenderTargetDepthTexture(CRenderTarget* target) override;
     void shareDepthTexture(CRenderTarget* target, CRenderTarget* source) override;
     int getMaxSamples() override;
+    bool multisamplingCostly() override;
     void deleteRenderTarget(CRenderTarget* target) override;
     CRenderTarget* renderTargetEntry(int index);  // entry of the target table, null outside 0-49
     // The three creation slots in one (CEGL20RendererTargets.cpp): float colour, shadow-map depth;
@@ -325,6 +326,7 @@ private:
     CRenderTarget* renderTargetTable = nullptr;  // renderTargetTableSize entries
     std::list<CTexture*> textureList;            // in upload order, once per upload
     int maxSamples = -1;                         // -1 until asked
+    int softwareRasteriser = -1;                 // -1 until asked, then 0 or 1
 };
 
 // Textures last bound on each unit by the renderer (null: none known). Emptied for a unit whose

@@ -2,6 +2,7 @@
 #include "CEGL20Renderer.h"
 
 #include "CBoneBuffer.h"
+#include "CGLPassTimer.h"
 #include "CGpuQuery.h"
 #include "CIndexBuffer.h"
 #include "CRenderTarget.h"
@@ -413,6 +414,13 @@ int CEGL20Renderer::getMaxSamples()
         maxSamples = colour < depth ? colour : depth;
     }
     return maxSamples;
+}
+
+bool CEGL20Renderer::multisamplingCostly()
+{
+    if (softwareRasteriser < 0)
+        softwareRasteriser = glGetString && CGLPassTimer::softwareRasteriser() ? 1 : 0;
+    return softwareRasteriser == 1;
 }
 
 void CEGL20Renderer::deleteRenderTarget(CRenderTarget* target)

@@ -432,13 +432,20 @@ void CEGL20Renderer::drawFullscreenCopy(CTexture* texture)
 
 bool CEGL20Renderer::copyRenderTarget(CRenderTarget* source, CRenderTarget* target, bool depth)
 {
-    if (!glBlitFramebuffer || !source || !target || source == target || source->isMultisampled() ||
-        target->isMultisampled() || source->width != target->width || source->height != target->height)
+    if (!glBlitFramebuffer || !source || !target || source == target || target->isMultisampled() ||
+        source->width != target->width || source->height != target->height)
         return false;
     if (depth &&
         (!source->depthTexture || !target->depthTexture || source->depthIsRenderbuffer != target->depthIsRenderbuffer))
         return false;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source->framebuffer);
+    // A multisampled source is copied from its resolved textures, resolved when drawn since.
+    if (source->isMultisampled()) {
+        if (source->colorDirty)
+            resolveColor(source);
+        if (depth && source->depthDirty)
+            resolveDepth(source);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source->isMultisampled() ? source->resolveFramebuffer : source->framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->framebuffer);
     // One size, one format: an exact copy, which the depth part needs.
     glBlitFramebuffer(0, 0, source->width, source->height, 0, 0, target->width, target->height,

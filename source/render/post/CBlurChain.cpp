@@ -53,16 +53,25 @@ CTexture* CBlurChain::blurLevels(CTexture* source)
         return source;
     for (int i = 0; i < levelCount; ++i) {
         const CBlurLevel& level = levels[i];
+        // A level of the source's size reads it texel for texel; a smaller one filters it down.
+        const bool exact = sameSize(source, level.first);
         renderer->useProgram(programHGaussian);
         renderer->setUniform1i(programHGaussian->loc.targetSize, level.width);
-        renderer->bindTexture(source);
+        if (exact)
+            bindFiltered(renderer, source, true);
+        else
+            renderer->bindTexture(source);
         renderer->bindRenderTarget(level.first);
         renderer->drawFullscreenQuad();
+        if (exact)
+            bindFiltered(renderer, source, false);
+        CTexture* across = workTexture(renderer, level.first);
         renderer->useProgram(programVGaussian);
         renderer->setUniform1i(programVGaussian->loc.targetSize, level.height);
-        renderer->bindTexture(workTexture(renderer, level.first));
+        bindFiltered(renderer, across, true);
         renderer->bindRenderTarget(level.second);
         renderer->drawFullscreenQuad();
+        bindFiltered(renderer, across, false);
         source = workTexture(renderer, level.second);
     }
     return source;

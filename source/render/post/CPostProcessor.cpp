@@ -159,7 +159,12 @@ void CPostProcessor::compose(CRenderTarget* target, CTexture* base, CTexture* ov
         return;
     renderer->bindRenderTarget(target);
     renderer->useProgram(programCompose);
-    renderer->bindTexture(base);
+    // A base of the target's size is read texel for texel (the overlay, smaller, is filtered).
+    const bool exact = overlay && sameSize(base, target);
+    if (exact)
+        bindFiltered(renderer, base, true);
+    else
+        renderer->bindTexture(base);
     if (overlay) {
         renderer->bindTextureUnit(overlay, 1, mode);
         renderer->setColor(1.0f, 1.0f, 1.0f, alpha);
@@ -171,4 +176,6 @@ void CPostProcessor::compose(CRenderTarget* target, CTexture* base, CTexture* ov
         renderer->drawFullscreenCopy(base);  // the picture alone: a copy
     else
         renderer->drawFullscreenQuad();
+    if (exact)
+        bindFiltered(renderer, base, false);
 }

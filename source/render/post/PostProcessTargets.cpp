@@ -44,3 +44,17 @@ CTexture* drawSourcePass(CStateRenderer* renderer, CShaderProgram* program, CRen
     renderer->drawFullscreenQuad();
     return workTexture(renderer, target);
 }
+
+void bindFiltered(CStateRenderer* renderer, CTexture* texture, bool nearest)
+{
+    // Bound afresh, so that unit 0 is the active one when its filter is set.
+    renderer->bindTexture(nullptr);
+    renderer->bindTexture(texture);
+    const int filter = renderer->textureFilters[nearest ? 0 : 1];
+    renderer->setTextureFilter(filter, filter);
+}
+
+bool sameSize(const CTexture* texture, const CRenderTarget* target)
+{
+    return texture && target && texture->width == target->width && texture->height == target->height;
+}

@@ -23,3 +23,13 @@ CTexture* workTexture(CStateRenderer* renderer, CRenderTarget* target);
 // the target cannot be made.
 CTexture* drawSourcePass(CStateRenderer* renderer, CShaderProgram* program, CRenderTarget*& target, CTexture* source,
                          CTexture* depth);
+
+// Binds the texture on unit 0 (the active unit afterwards) and sets how it is filtered: read
+// texel for texel (nearest) or filtered (linear, as the chain's textures are made). A pass whose
+// texture has the size of its target reads it at the texel centres, where both give the very
+// same picture, but the nearest read costs a quarter of the texel reads on a rasteriser on the
+// CPU. The filter is the texture's own: a pass that sets nearest sets linear again after it.
+void bindFiltered(CStateRenderer* renderer, CTexture* texture, bool nearest);
+
+// True when the texture has the width and height of the target (both non-null).
+bool sameSize(const CTexture* texture, const CRenderTarget* target);
