@@ -176,9 +176,11 @@ void MainActivity::draw(bool updated)
             if (light)
                 light->setPositional(true);
             currentLevel->staticDrawnElsewhere = stillKept;
+            currentLevel->sheetDrawnElsewhere = stillKept && stageBackdrop.sheetKept();
             currentLevel->drawObjects(true, 0);
             currentLevel->drawObjects(false, 0);
             currentLevel->staticDrawnElsewhere = false;
+            currentLevel->sheetDrawnElsewhere = false;
             if (light)
                 light->setPositional(false);
         }
