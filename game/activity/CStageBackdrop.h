@@ -39,8 +39,8 @@ public:
     void invalidate() { valid = false; }
     void release();  // the target goes; the next restore makes a new one
 
-    bool enabled = true;  // off: every frame is drawn whole (for comparisons)
-    int redraws = 0;      // how often the picture was drawn anew
+    bool enabled = true;   // off: every frame is drawn whole (for comparisons)
+    int redraws = 0;       // how often the picture was drawn anew
     int sheetRedraws = 0;  // how often the sheet was drawn over it anew
     // How far the sheet flows before it is drawn again: a twentieth of a second's way, about
     // half a pixel at 1280x720.
@@ -54,7 +54,7 @@ private:
 
     CRenderTarget* target = nullptr;
     bool valid = false;
-    bool copyRefused = false;  // the renderer could not copy into this scene target
+    bool copyRefused = false;              // the renderer could not copy into this scene target
     CRenderTarget* sheetTarget = nullptr;  // the still picture with the sheet over it
     bool sheetValid = false, sheetIn = false;
     float sheetFlow = 0.0f;  // the sheet's flow when it was drawn

@@ -646,7 +646,7 @@ void CLevel::drawFlowingSheet()
 {
     if (sceneryMotion != nullptr)
         sceneryMotion->drawCulled(activity && activity->camera ? const_cast<Frustum*>(&activity->camera->getFrustum())
-                                                              : nullptr);
+                                                               : nullptr);
 }
 
 bool CLevel::isStatic(const CAction* action) const
