@@ -27,12 +27,22 @@ CStageBackdrop::~CStageBackdrop()
     release();
 }
 
+float CStageBackdrop::sheetStep()
+{
+    return CLevel::flowSpeed / 20.0f;
+}
+
 void CStageBackdrop::release()
 {
     if (target && renderer)
         renderer->deleteRenderTarget(target);
+    if (sheetTarget && renderer)
+        renderer->deleteRenderTarget(sheetTarget);
     target = nullptr;
+    sheetTarget = nullptr;
     valid = false;
+    sheetValid = false;
+    sheetIn = false;
     copyRefused = false;
     sceneTarget = nullptr;
 }
@@ -58,27 +68,57 @@ bool CStageBackdrop::sameView(const Matrix4& viewProjection, int pixelsWide, int
     return true;
 }
 
-void CStageBackdrop::draw(MainActivity& game, CStateRenderer* r)
+// Binds a kept picture for drawing, with the scene pass's state.
+static void bindForDrawing(MainActivity& game, CStateRenderer* r, CRenderTarget* target)
 {
     r->bindRenderTarget(target);
     r->setViewport(0, 0, target->width, target->height);
     r->setColorMask(1, 1, 1, 1);
-    r->clearScreen();
     r->setColor(1.0f, 1.0f, 1.0f, 1.0f);
     r->setCullMode(0);
-    r->clearDepthBuffer();
     r->setCamera(game.camera);
     r->setViewport(0, 0, target->width, target->height);
     r->setDepthTest(true);
     r->setDepthMask(true);
-    // As the scene pass lights the level: the shadow light made positional.
+}
+
+// A part of the level, lit as the scene pass lights it: the shadow light made positional.
+static void drawLit(MainActivity& game, void (CLevel::*drawPart)())
+{
     Light* light = game.currentLevel->shadowLight;
     if (light)
         light->setPositional(true);
-    game.currentLevel->drawStatic();
+    (game.currentLevel->*drawPart)();
     if (light)
         light->setPositional(false);
+}
+
+void CStageBackdrop::draw(MainActivity& game, CStateRenderer* r)
+{
+    bindForDrawing(game, r, target);
+    r->clearScreen();
+    r->clearDepthBuffer();
+    drawLit(game, &CLevel::drawStatic);
     ++redraws;
+}
+
+bool CStageBackdrop::sheetDue() const
+{
+    if (!sheetValid)
+        return true;
+    // The flow is set back every flowWrap units: the way flowed is the shorter one around.
+    float flowed = std::fabs(CLevel::flowClock - sheetFlow);
+    flowed = std::min(flowed, CLevel::flowWrap - flowed);
+    return flowed >= sheetStep();
+}
+
+void CStageBackdrop::drawSheet(MainActivity& game, CStateRenderer* r)
+{
+    bindForDrawing(game, r, sheetTarget);
+    drawLit(game, &CLevel::drawFlowingSheet);
+    sheetFlow = CLevel::flowClock;
+    sheetValid = true;
+    ++sheetRedraws;
 }
 
 bool CStageBackdrop::restore(MainActivity& game, CRenderTarget* scene)
@@ -115,13 +155,31 @@ bool CStageBackdrop::restore(MainActivity& game, CRenderTarget* scene)
     if (!valid || level != game.currentLevel || !sameView(viewProjection, width, height)) {
         draw(game, r);
         valid = true;
+        sheetValid = false;
         level = game.currentLevel;
         drawnViewProjection.copyFrom(viewProjection);
     }
+    // The sheet over a copy of the still picture, when it has flowed far enough since.
+    CRenderTarget* copied = target;
+    sheetIn = false;
+    if (game.currentLevel->sceneryMotion) {
+        if (!sheetTarget)
+            sheetTarget = r->createRenderTarget(width, height, 1, true, 0, true);
+        if (sheetTarget && sheetDue()) {
+            sheetValid = r->copyRenderTarget(target, sheetTarget, true);
+            if (sheetValid)
+                drawSheet(game, r);
+        }
+        if (sheetTarget && sheetValid) {
+            copied = sheetTarget;
+            sheetIn = true;
+        }
+    }
     r->bindRenderTarget(scene);
-    if (!r->copyRenderTarget(target, scene, true)) {
+    if (!r->copyRenderTarget(copied, scene, true)) {
         copyRefused = true;
         valid = false;
+        sheetIn = false;
         return false;
     }
     return true;

@@ -14,6 +14,10 @@ class MainActivity;
 // of the clear. What moves (blocks, enemies, items, the flowing sheet, the paddle, the balls,
 // the HUD) is drawn over it as before, with the depth test against the copied depth.
 //
+// The flowing sheet moves by a fraction of a pixel a frame: it is kept in a second picture, the
+// still one with the sheet drawn over it, which is drawn anew only when the sheet has flowed
+// about half a pixel since (sheetStep), and that picture is the one copied in.
+//
 // The picture is drawn again when the stage, the scene target or the camera's view of it changes
 // (a camera shake turns the view by less than a pixel and keeps it), and after invalidate.
 // Where the renderer cannot copy targets (a multisampled scene target, a renderer without
@@ -31,19 +35,30 @@ public:
     // first when it is due; false, with the scene target bound and nothing drawn into it, when
     // the frame must be drawn whole.
     bool restore(MainActivity& game, CRenderTarget* sceneTarget);
+    // Whether the last restore put the flowing sheet into the scene target as well.
+    bool sheetKept() const { return sheetIn; }
     void invalidate() { valid = false; }
     void release();  // the target goes; the next restore makes a new one
 
-    bool enabled = true;  // off: every frame is drawn whole (for comparisons)
-    int redraws = 0;      // how often the picture was drawn anew
+    bool enabled = true;   // off: every frame is drawn whole (for comparisons)
+    int redraws = 0;       // how often the picture was drawn anew
+    int sheetRedraws = 0;  // how often the sheet was drawn over it anew
+    // How far the sheet flows before it is drawn again: a twentieth of a second's way, about
+    // half a pixel at 1280x720.
+    static float sheetStep();
 
 private:
     bool sameView(const Matrix4& viewProjection, int width, int height) const;
     void draw(MainActivity& game, CStateRenderer* r);
+    bool sheetDue() const;
+    void drawSheet(MainActivity& game, CStateRenderer* r);
 
     CRenderTarget* target = nullptr;
     bool valid = false;
-    bool copyRefused = false;  // the renderer could not copy into this scene target
+    bool copyRefused = false;              // the renderer could not copy into this scene target
+    CRenderTarget* sheetTarget = nullptr;  // the still picture with the sheet over it
+    bool sheetValid = false, sheetIn = false;
+    float sheetFlow = 0.0f;  // the sheet's flow when it was drawn
     const CLevel* level = nullptr;
     const CRenderTarget* sceneTarget = nullptr;
     int width = 0, height = 0;

@@ -19,6 +19,7 @@
 #include "Color.h"
 #include "Light.h"
 #include "MathH.h"
+#include "RenderView.h"
 #include "ShaderPrelude.h"
 
 #include <string>
@@ -93,6 +94,26 @@ void drawBackground(MainActivity& game, CStateRenderer* r)
     r->setDepthMask(true);
     r->setCamera(game.camera);
     setSceneViewport(r);
+}
+
+// The balls over everything drawn before them, as if the depth buffer had been cleared for them:
+// their depth is squeezed into the nearest 1/64 of the range, in front of everything farther
+// than about 1.016 times the near plane's distance, while among themselves the depth test still
+// sorts them. A depth clear of the whole target costs more than the balls.
+void drawBallsInFront(CPlayer* player)
+{
+    constexpr float share = 1.0f / 64.0f;
+    Matrix4& projection = renderView.projectionMatrix;
+    static Matrix4 kept;
+    kept.copyFrom(projection);
+    for (int column = 0; column < 4; ++column) {
+        float& z = projection.m[column * 4 + 2];
+        z = share * z + (share - 1.0f) * projection.m[column * 4 + 3];
+    }
+    projection.markChanged();
+    player->drawBalls();
+    projection.copyFrom(kept);
+    projection.markChanged();
 }
 
 const char* shadowPassName(int lightIndex)
@@ -176,9 +197,11 @@ void MainActivity::draw(bool updated)
             if (light)
                 light->setPositional(true);
             currentLevel->staticDrawnElsewhere = stillKept;
+            currentLevel->sheetDrawnElsewhere = stillKept && stageBackdrop.sheetKept();
             currentLevel->drawObjects(true, 0);
             currentLevel->drawObjects(false, 0);
             currentLevel->staticDrawnElsewhere = false;
+            currentLevel->sheetDrawnElsewhere = false;
             if (light)
                 light->setPositional(false);
         }
@@ -195,11 +218,9 @@ void MainActivity::draw(bool updated)
         drawBackground(*this, r);
         beginTimedPass("scene: HUD models");
         drawLayerOverlays();
-        beginTimedPass("scene: depth clear");
-        r->clearDepthBuffer();
         beginTimedPass("scene: balls");
         if (player)
-            player->drawBalls();
+            drawBallsInFront(player);
         r->setDepthTest(false);
         beginTimedPass("scene: glow");
         if (playfieldGlowModel)

@@ -614,10 +614,10 @@ void CLevel::drawObjects(bool debrisOnly, int pass)
     if (pass == 0) {
         Frustum* frustum =
             activity && activity->camera ? const_cast<Frustum*>(&activity->camera->getFrustum()) : nullptr;
-        for (CScene* model : {sceneryMotion, scenery}) {
-            if (model != nullptr && !(staticDrawnElsewhere && model == scenery))
-                model->drawCulled(frustum);
-        }
+        if (sceneryMotion != nullptr && !sheetDrawnElsewhere)
+            sceneryMotion->drawCulled(frustum);
+        if (scenery != nullptr && !staticDrawnElsewhere)
+            scenery->drawCulled(frustum);
     }
     // The world set is left out of the shadow maps: what reads them (the paddle, the balls, the
     // HUD's models) stands above its floor and frame, so it shadows none of it.
@@ -640,6 +640,13 @@ void CLevel::drawStatic()
     for (CAction* object : actionList)
         if (isStatic(object))
             object->draw(0, 0);
+}
+
+void CLevel::drawFlowingSheet()
+{
+    if (sceneryMotion != nullptr)
+        sceneryMotion->drawCulled(activity && activity->camera ? const_cast<Frustum*>(&activity->camera->getFrustum())
+                                                               : nullptr);
 }
 
 bool CLevel::isStatic(const CAction* action) const

@@ -63,8 +63,12 @@ public:
     // staticDrawnElsewhere is set, the scene pass of drawObjects leaves them out, as a picture of
     // them was put in place first.
     void drawStatic();
+    // The flowing sheet alone, as the scene pass draws it; while sheetDrawnElsewhere is set the
+    // scene pass leaves it out.
+    void drawFlowingSheet();
     bool isStatic(const CAction* action) const;
     bool staticDrawnElsewhere = false;
+    bool sheetDrawnElsewhere = false;
     // The still blocks of the scene pass and of the shadow passes, drawn as one batch each.
     CSceneBatch blockBatches[2];
     void restart();        // back to the built state with new random bonuses

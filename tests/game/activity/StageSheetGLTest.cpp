@@ -8,6 +8,7 @@
 #include "CBall.h"
 #include "CLevel.h"
 #include "CPlayer.h"
+#include "CStageBackdrop.h"
 #include "CSpriteBatch.h"
 #include "CStateRenderer.h"
 #include "GamePadState.h"
@@ -228,6 +229,42 @@ TEST_F(WorldSheet, TheKeptStillPictureShowsWhatTheWholeFrameShows)
             differing += std::abs(int(kept[i]) - int(whole[i])) > 2;
         EXPECT_LE(differing, int(kept.size() / 2000)) << "of " << kept.size() << " channels";
     }
+}
+
+// The flowing sheet is drawn over the kept picture only when it has flowed about half a pixel
+// since: of the frames of a second at 60 steps, each third or so, and a frame drawn from the kept
+// sheet shows what drawing the sheet in that frame shows.
+TEST_F(WorldSheet, TheSheetIsDrawnAnewOnlyWhenItHasFlowed)
+{
+    ASSERT_NE(renderer->getSurface(), nullptr) << "no GL surface";
+    ASSERT_TRUE(built.loaded());
+    const float step = 1.0f / 60.0f;
+    ASSERT_LT(step * CLevel::flowSpeed, CStageBackdrop::sheetStep()) << "one step flows less than the step";
+    drawInPlay(1, 0.5f);
+    ASSERT_NE(game->currentLevel->sceneryMotion, nullptr) << "the first world has a sheet";
+    drawnFrame(game, playWidth, playHeight);
+    const int before = game->stageBackdrop.sheetRedraws;
+    std::vector<uint8_t> kept;
+    for (int frame = 0; frame < 60; ++frame) {
+        game->update(step);
+        kept = drawnFrame(game, playWidth, playHeight);
+        EXPECT_TRUE(game->stageBackdrop.sheetKept());
+    }
+    const int redrawn = game->stageBackdrop.sheetRedraws - before;
+    EXPECT_GE(redrawn, 15);
+    EXPECT_LE(redrawn, 25);
+    // Drawn at the flow of the last frame whose sheet was drawn, the whole frame matches.
+    const float flow = CLevel::flowClock;
+    game->stageBackdrop.enabled = false;
+    std::vector<uint8_t> whole = drawnFrame(game, playWidth, playHeight);
+    game->stageBackdrop.enabled = true;
+    EXPECT_EQ(CLevel::flowClock, flow);
+    ASSERT_EQ(kept.size(), whole.size());
+    int differing = 0;
+    for (size_t i = 0; i < kept.size(); ++i)
+        differing += std::abs(int(kept[i]) - int(whole[i])) > 2;
+    // The kept sheet lags by less than half a pixel: a few of its pixels differ a little.
+    EXPECT_LE(differing, int(kept.size() / 100)) << "of " << kept.size() << " channels";
 }
 
 }  // namespace
