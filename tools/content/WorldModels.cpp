@@ -128,9 +128,12 @@ void harbour(Scenery& s)
     // Bollards, crates and a shed on the quays.
     for (float x : {47.0f, 53.0f, 59.0f, -15.5f, -22.0f, -28.5f})
         s.bar(propMetal, V(x, 2.3f, 0.1f), V(x, 2.3f, 0.9f), 0.38f, 10);
-    for (const float* c :
-         {(const float[]){46.5f, -7.0f, 0.1f}, (const float[]){48.7f, -7.0f, 0.1f}, (const float[]){47.6f, -7.0f, 2.1f},
-          (const float[]){-19.0f, -14.0f, 0.1f}, (const float[]){-21.2f, -14.0f, 0.1f}})
+    const float crates[][3] = {{46.5f, -7.0f, 0.1f},
+                               {48.7f, -7.0f, 0.1f},
+                               {47.6f, -7.0f, 2.1f},
+                               {-19.0f, -14.0f, 0.1f},
+                               {-21.2f, -14.0f, 0.1f}};
+    for (const float* c : crates)
         s.prop(propWood, c[0], c[1], c[2], c[0] + 2.0f, c[1] + 2.0f, c[2] + 2.0f);
     s.prop(propPaintA, 53.0f, -24.0f, 0.1f, 68.0f, -3.0f, 6.0f);
     s.prop(propMetal, 52.6f, -24.4f, 6.0f, 68.4f, -2.6f, 6.6f);
@@ -206,8 +209,8 @@ void jade(Scenery& s)
         s.crag(propLeaf, t[0], t[1], -0.5f, 2.4f, 2.0f, t[2], 0.0f);
     }
     // Stone lanterns on the lawns left and right.
-    for (const float* at : {(const float[]){47.5f, 1.0f}, (const float[]){47.5f, -12.0f}, (const float[]){-15.0f, 1.0f},
-                            (const float[]){-15.0f, -14.0f}}) {
+    const float lanterns[][2] = {{47.5f, 1.0f}, {47.5f, -12.0f}, {-15.0f, 1.0f}, {-15.0f, -14.0f}};
+    for (const float* at : lanterns) {
         s.prop(propStone, at[0] - 0.6f, at[1] - 0.6f, -5.0f, at[0] + 0.6f, at[1] + 0.6f, 1.8f);
         s.lamp(at[0] - 0.55f, at[1] - 0.55f, 1.8f, at[0] + 0.55f, at[1] + 0.55f, 2.6f);
         s.prop(propStone, at[0] - 1.0f, at[1] - 1.0f, 2.6f, at[0] + 1.0f, at[1] + 1.0f, 3.1f);
@@ -296,8 +299,9 @@ void nebula(Scenery& s)
         const float a = pi * float(i) / 2 + 0.4f, x = 60 + 5 * std::cos(a), y = 22 + 5 * std::sin(a);
         s.lamp(x - 0.5f, y - 0.5f, -1.6f, x + 0.5f, y + 0.5f, -1.1f);
     }
-    for (const float* m : {(const float[]){50.0f, -4.0f, 12.0f}, (const float[]){60.0f, -16.0f, 8.0f},
-                           (const float[]){-18.0f, -6.0f, 10.0f}, (const float[]){-26.0f, -20.0f, 7.0f}}) {
+    const float masts[][3] = {
+        {50.0f, -4.0f, 12.0f}, {60.0f, -16.0f, 8.0f}, {-18.0f, -6.0f, 10.0f}, {-26.0f, -20.0f, 7.0f}};
+    for (const float* m : masts) {
         s.bar(propMetal, V(m[0], m[1], 0.1f), V(m[0], m[1], m[2]), 0.25f, 6);
         s.lamp(m[0] - 0.4f, m[1] - 0.4f, m[2], m[0] + 0.4f, m[1] + 0.4f, m[2] + 0.8f);
     }
