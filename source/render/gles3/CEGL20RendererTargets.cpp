@@ -212,6 +212,11 @@ CRenderTarget* CEGL20Renderer::createRenderTargetImpl(int width, int height, int
             if (library)
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, width, height, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
                              nullptr);
+            else if (shadow)
+                // A shadow map holds 16 bits a texel: half the memory to clear, write and sample
+                // each frame, and the light's depth bias is far coarser than its steps.
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, width, height, 0, GL_DEPTH_COMPONENT,
+                             GL_UNSIGNED_SHORT, nullptr);
             else
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
                              GL_UNSIGNED_INT, nullptr);
