@@ -50,6 +50,8 @@ const Availability optionalAvailability[] = {
     {"glFramebufferTexture1D", 0, nullptr},
     {"glFramebufferTexture3D", 0, nullptr},
     {"glTexImage2DMultisample", 0, nullptr},
+    {"glTexStorage2D", 30, nullptr},
+    {"glTexSubImage2D", 20, nullptr},
     {"glTexStorage2DMultisample", 31, nullptr},
     {"glBlitFramebuffer", 30, nullptr},
     {"glGenQueries", 30, nullptr},

@@ -136,6 +136,8 @@
     X(1, glGetFramebufferAttachmentParameteriv, void, (GLenum target, GLenum attachment, GLenum name, GLint* values)) \
     X(1, glGenerateMipmap, void, (GLenum target)) \
     X(0, glTexImage2DMultisample, void, (GLenum target, GLsizei samples, GLenum internalFormat, GLsizei width, GLsizei height, GLboolean fixedSampleLocations)) \
+    X(0, glTexStorage2D, void, (GLenum target, GLsizei levels, GLenum internalFormat, GLsizei width, GLsizei height)) \
+    X(0, glTexSubImage2D, void, (GLenum target, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, const void* pixels)) \
     X(0, glTexStorage2DMultisample, void, (GLenum target, GLsizei samples, GLenum internalFormat, GLsizei width, GLsizei height, GLboolean fixedSampleLocations)) \
     X(0, glBlitFramebuffer, void, (GLint sourceX0, GLint sourceY0, GLint sourceX1, GLint sourceY1, GLint targetX0, GLint targetY0, GLint targetX1, GLint targetY1, GLbitfield mask, GLenum filter)) \
     X(0, glGenQueries, void, (GLsizei count, GLuint* queries)) \

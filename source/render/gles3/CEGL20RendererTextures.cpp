@@ -45,9 +45,11 @@ bool powerOfTwo(int n)
 // 2 x 2 texels above it (a halving blit with linear filtering gives the same), uploaded to the
 // bound texture. Made here rather than by glGenerateMipmap: a software rasteriser makes the
 // levels by drawing, and its first chain compiles its drawing programs, seconds at start.
-void uploadMipmapLevels(const uint8_t* pixels, int width, int height, int channels, GLenum format)
+// `stored`: the texture has storage for every level, which takes each level as a sub-image.
+void uploadMipmapLevels(const uint8_t* pixels, int width, int height, int channels, GLenum format, bool stored)
 {
-    std::vector<uint8_t> above(pixels, pixels + static_cast<size_t>(width) * height * channels), below;
+    std::vector<uint8_t> above, below;
+    const uint8_t* from = pixels;  // the level above: the picture itself, then the last level made
     for (int level = 1; width > 1 || height > 1; ++level) {
         const int w = std::max(1, width / 2), h = std::max(1, height / 2);
         below.assign(static_cast<size_t>(w) * h * channels, 0);
@@ -57,15 +59,20 @@ void uploadMipmapLevels(const uint8_t* pixels, int width, int height, int channe
                 const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
                 for (int c = 0; c < channels; ++c) {
                     auto at = [&](int tx, int ty) {
-                        return above[(static_cast<size_t>(ty) * width + tx) * channels + c];
+                        return from[(static_cast<size_t>(ty) * width + tx) * channels + c];
                     };
                     const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
                     below[(static_cast<size_t>(y) * w + x) * channels + c] = static_cast<uint8_t>((sum + 2) / 4);
                 }
             }
         }
-        glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format), w, h, 0, format, GL_UNSIGNED_BYTE, below.data());
+        if (stored)
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, format, GL_UNSIGNED_BYTE, below.data());
+        else
+            glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format), w, h, 0, format, GL_UNSIGNED_BYTE,
+                         below.data());
         above.swap(below);
+        from = above.data();
         width = w;
         height = h;
     }
@@ -114,14 +121,24 @@ void CEGL20Renderer::uploadTexture(CTexture* texture, const void* pixels)
     int width = picture ? picture->width : texture->width;
     int height = picture ? picture->height : texture->height;
     texture->opaque = picture && pixels == picture->pixels && pictureIsOpaque(*picture);
-    if (picture && picture->bytesPerPixel == 3) {
+    const int filterKind = texture->filterKind;
+    const bool mipmapped = filterKind == 2 || filterKind == 3;
+    const bool ownLevels =
+        mipmapped && pixels && picture && pixels == picture->pixels && powerOfTwo(width) && powerOfTwo(height);
+    // The levels made here go into storage made for the whole chain at once: level by level, the
+    // driver keeps each level apart and copies them all into a new chain when it is first drawn.
+    const bool stored = ownLevels && glTexStorage2D && glTexSubImage2D;
+    if (stored) {
+        const bool rgb = picture->bytesPerPixel == 3;
+        glTexStorage2D(GL_TEXTURE_2D, CTexture::mipLevelsFor(width, height), rgb ? GL_RGB8 : GL_RGBA8, width, height);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, rgb ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    } else if (picture && picture->bytesPerPixel == 3) {
         // OpenGL ES takes RGB data only into an RGB texture.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     }
 
-    int filterKind = texture->filterKind;
     int filter = filterKind >= 0 && filterKind <= 3 ? textureFilters[filterKind] : GL_LINEAR;
     setTextureFilter(filter, filterKind == 0 ? GL_NEAREST : GL_LINEAR);
     if (texture->wrapKind == 0 || texture->wrapKind == 1)
@@ -129,11 +146,11 @@ void CEGL20Renderer::uploadTexture(CTexture* texture, const void* pixels)
 
     makeTextureQuad(texture);
 
-    if (filterKind == 2 || filterKind == 3) {
+    if (mipmapped) {
         const int channels = picture && picture->bytesPerPixel == 3 ? 3 : 4;
-        if (pixels && picture && pixels == picture->pixels && powerOfTwo(width) && powerOfTwo(height))
+        if (ownLevels)
             uploadMipmapLevels(static_cast<const uint8_t*>(pixels), width, height, channels,
-                               channels == 3 ? GL_RGB : GL_RGBA);
+                               channels == 3 ? GL_RGB : GL_RGBA, stored);
         else
             glGenerateMipmap(GL_TEXTURE_2D);
     }

@@ -363,6 +363,16 @@ CSceneNode* readMesh(CScene& scene, const aiMesh& mesh, const int32_t uvSource[]
         appendBlockTags(*record, pair, stride + 2, stride, stride + 1, 2, record->texcoordOffset[s]);
     }
     appendTag(*record, pair, vertexTagEnd, 0);
+    // Nothing reads the separate colour, normal and UV arrays once the block holds them: the
+    // block (and the buffer made of it) is what is drawn and batched. The positions stay for
+    // node-level animation, bounds and clones.
+    delete[] record->colours;
+    record->colours = nullptr;
+    delete[] record->normals;
+    record->normals = nullptr;
+    for (float* set : record->texcoords)
+        delete[] set;
+    record->texcoords.clear();
 
     if (renderer) {
         record->bufferA =

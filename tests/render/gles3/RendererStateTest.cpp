@@ -6,6 +6,7 @@
 #include "CTexture.h"
 #include "CVertexBuffer.h"
 #include "FakeGLHosts.h"
+#include "GLFunctionTable.h"
 #include "RenderSurface.h"
 #include "StderrCapture.h"
 #include "TestActivity.h"
@@ -298,6 +299,52 @@ TEST_F(RendererState, UploadsUseFormatsThatOpenGLESTakes)
         texture.picture = nullptr;
         texture.loaded = 1;
     }
+}
+
+TEST_F(RendererState, MipmappedPicturesFillStorageMadeForTheWholeChain)
+{
+    // A 4 x 2 picture has three levels: 4 x 2, 2 x 1, 1 x 1. With storage for all of them the
+    // levels go in as sub-images; without glTexStorage2D each level is specified on its own.
+    struct Case
+    {
+        int bytesPerPixel;
+        bool storage;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {4,
+         true,
+         {"glTexStorage2D 3553 3 32856 4 2", "glTexSubImage2D 3553 0 0 0 4 2 6408 5121 p",
+          "glTexSubImage2D 3553 1 0 0 2 1 6408 5121 p", "glTexSubImage2D 3553 2 0 0 1 1 6408 5121 p"}},
+        {3, true, {"glTexStorage2D 3553 3 32849 4 2", "glTexSubImage2D 3553 2 0 0 1 1 6407 5121 p"}},
+        {4,
+         false,
+         {"glTexImage2D 3553 0 6408 4 2 0 6408 5121 p", "glTexImage2D 3553 1 6408 2 1 0 6408 5121 p",
+          "glTexImage2D 3553 2 6408 1 1 0 6408 5121 p"}},
+    };
+    const GLFunctionTable::glTexStorage2DFunction storage = GLFunctionTable::glTexStorage2D;
+    ASSERT_NE(storage, nullptr);  // an OpenGL ES 3.0 entry
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bytesPerPixel) + (c.storage ? " with storage" : " without"));
+        GLFunctionTable::glTexStorage2D = c.storage ? storage : nullptr;
+        CTexture texture;
+        texture.picture = new PictureData(new uint8_t[4 * 2 * 4](), 4, 2);
+        texture.picture->bytesPerPixel = c.bytesPerPixel;
+        texture.width = 4;
+        texture.height = 2;
+        texture.filterKind = 3;
+        gl.clear();
+        r.uploadTexture(&texture, texture.picture->pixels);
+        for (const std::string& line : c.expected)
+            EXPECT_TRUE(gl.has(line)) << line;
+        EXPECT_EQ(gl.count("glTexStorage2D"), c.storage ? 1 : 0);
+        EXPECT_EQ(gl.count("glTexSubImage2D"), c.storage ? 3 : 0);
+        EXPECT_EQ(gl.count("glTexImage2D"), c.storage ? 0 : 3);
+        EXPECT_EQ(gl.count("glGenerateMipmap"), 0);
+        r.deleteTexture(&texture);
+        delete texture.picture;
+        texture.picture = nullptr;
+    }
+    GLFunctionTable::glTexStorage2D = storage;
 }
 
 TEST_F(RendererState, AnisotropyKeepsTexturesMadeFromMemory)

@@ -140,8 +140,10 @@ TEST_F(AssimpImport, TexturedCubeBecomesOneMeshRecordAndOneNode)
     const int n = mesh->vertexCount;
     EXPECT_EQ(n, 24);
     EXPECT_EQ(mesh->positionCount, 3 * n);
-    ASSERT_NE(mesh->normals, nullptr);
-    ASSERT_EQ(mesh->texcoords.size(), 1u);
+    // The block holds the colours, normals and UVs; no separate copy of them stays.
+    EXPECT_EQ(mesh->normals, nullptr);
+    EXPECT_EQ(mesh->colours, nullptr);
+    EXPECT_TRUE(mesh->texcoords.empty());
     ASSERT_EQ(mesh->parts.size(), 1u);
     EXPECT_EQ(mesh->parts[0]->indexCount, 36);
     EXPECT_EQ(mesh->parts[0]->byteSize, 144);
@@ -150,21 +152,6 @@ TEST_F(AssimpImport, TexturedCubeBecomesOneMeshRecordAndOneNode)
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(mesh->attributes[i], present[i]) << i;
 
-    int red = 0;
-    for (int v = 0; v < n; ++v) {
-        const float* c = mesh->colours + 4 * v;
-        if (c[1] == 0.0f) {
-            ++red;
-            EXPECT_FLOAT_EQ(mesh->positions[3 * v + 1], 0.5f);  // the top face
-        }
-        EXPECT_FLOAT_EQ(c[0], 1.0f);
-        EXPECT_FLOAT_EQ(c[3], 1.0f);
-        for (int k = 0; k < 2; ++k) {
-            EXPECT_GE(mesh->texcoords[0][2 * v + k], 0.0f);
-            EXPECT_LE(mesh->texcoords[0][2 * v + k], 1.0f);
-        }
-    }
-    EXPECT_EQ(red, 4);
 
     // Planar blocks: positions, normals, colours, then the UV set.
     std::map<uint32_t, int32_t> tags = tagsOf(mesh->vertexTags);
@@ -186,8 +173,23 @@ TEST_F(AssimpImport, TexturedCubeBecomesOneMeshRecordAndOneNode)
     EXPECT_EQ(mesh->dataSize, 48 * n);
     const float* block = reinterpret_cast<const float*>(mesh->vertexData);
     EXPECT_EQ(0, std::memcmp(block, mesh->positions, 12 * size_t(n)));
-    EXPECT_EQ(0, std::memcmp(block + 6 * n, mesh->colours, 16 * size_t(n)));
-    EXPECT_EQ(0, std::memcmp(block + 10 * n, mesh->texcoords[0], 8 * size_t(n)));
+    int red = 0;
+    for (int v = 0; v < n; ++v) {
+        const float* c = block + 6 * n + 4 * v;
+        if (c[1] == 0.0f) {
+            ++red;
+            EXPECT_FLOAT_EQ(mesh->positions[3 * v + 1], 0.5f);  // the top face
+        }
+        EXPECT_FLOAT_EQ(c[0], 1.0f);
+        EXPECT_FLOAT_EQ(c[3], 1.0f);
+        const float* normal = block + 3 * n + 3 * v;
+        EXPECT_NEAR(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2], 1.0f, 1e-4f);
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_GE(block[10 * n + 2 * v + k], 0.0f);
+            EXPECT_LE(block[10 * n + 2 * v + k], 1.0f);
+        }
+    }
+    EXPECT_EQ(red, 4);
 
     ASSERT_NE(mesh->bufferA, nullptr);
     EXPECT_EQ(mesh->bufferA->size, mesh->dataSize);
@@ -400,15 +402,17 @@ TEST_F(AssimpImport, TwoMaterialsReachTheirOwnParts)
         for (const CSceneNode* node : scene->nodes) {
             ASSERT_EQ(node->parts.size(), 1u);
             const CMeshPart* part = node->parts[0];
-            EXPECT_EQ(part->indexCount, 6);     // the quad as two triangles
-            EXPECT_NE(node->normals, nullptr);  // made by the importer
+            EXPECT_EQ(part->indexCount, 6);                         // the quad as two triangles
+            EXPECT_EQ(node->attributes[CSceneNode::hasNormal], 1);  // made by the importer
+            EXPECT_GT(node->normalOffset, 0);
             if (part->material == body) {
                 // The Body mesh has a UV set and Body's texture names it; v is flipped.
-                ASSERT_EQ(node->texcoords.size(), 1u);
+                ASSERT_GT(node->texcoordOffset[0], 0);
+                const float* uv = reinterpret_cast<const float*>(node->vertexData + node->texcoordOffset[0]);
                 for (int v = 0; v < node->vertexCount; ++v) {
                     const float* p = node->positions + 3 * v;
-                    EXPECT_FLOAT_EQ(node->texcoords[0][2 * v], p[0] < 0 ? 0.0f : 1.0f);
-                    EXPECT_FLOAT_EQ(node->texcoords[0][2 * v + 1], p[1] == 0 ? 1.0f : 0.0f);
+                    EXPECT_FLOAT_EQ(uv[2 * v], p[0] < 0 ? 0.0f : 1.0f);
+                    EXPECT_FLOAT_EQ(uv[2 * v + 1], p[1] == 0 ? 1.0f : 0.0f);
                 }
             } else {
                 EXPECT_EQ(part->material, trim);
@@ -683,7 +687,6 @@ TEST_F(AssimpImport, DiffuseTexturesChooseTheUvSetsOfEveryMesh)
         ScenePtr built(build(scene));
         ASSERT_TRUE(built);
         const CSceneNode* node = built->nodes[0];
-        ASSERT_EQ(node->texcoords.size(), c.sets.size());
         std::map<uint32_t, int32_t> tags = tagsOf(node->vertexTags);
         for (size_t s = 0; s < 4; ++s) {
             const uint32_t offsetTag = vertexTagTexCoord0Offset + 3 * uint32_t(s);
@@ -692,9 +695,11 @@ TEST_F(AssimpImport, DiffuseTexturesChooseTheUvSetsOfEveryMesh)
             if (s >= c.sets.size())
                 continue;
             EXPECT_EQ(tags.at(offsetTag), node->texcoordOffset[s]);
+            ASSERT_GT(node->texcoordOffset[s], 0);
+            const float* uv = reinterpret_cast<const float*>(node->vertexData + node->texcoordOffset[s]);
             for (int v = 0; v < 3; ++v) {
-                EXPECT_FLOAT_EQ(node->texcoords[s][2 * v], (*c.sets[s])[size_t(v)].x);
-                EXPECT_FLOAT_EQ(node->texcoords[s][2 * v + 1], (*c.sets[s])[size_t(v)].y);
+                EXPECT_FLOAT_EQ(uv[2 * v], (*c.sets[s])[size_t(v)].x);
+                EXPECT_FLOAT_EQ(uv[2 * v + 1], (*c.sets[s])[size_t(v)].y);
             }
         }
         EXPECT_EQ(node->dataSize, (28 + 8 * int(c.sets.size())) * 3);  // positions, colours, UV sets
