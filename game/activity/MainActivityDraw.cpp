@@ -39,12 +39,13 @@ void drawShadowCasters(MainActivity& game)
         game.currentLevel->drawObjects(false, 1);
         game.currentLevel->drawObjects(true, 1);
     }
-    if (worldSetShown(game))
-        ;  // the playfield lies under the world set's floor: it shadows nothing that shows
-    else if (game.playfieldShadowModel)
-        game.playfieldShadowModel->draw();
-    else if (game.playfieldModel)
-        game.playfieldModel->draw();
+    // Under a world set's floor the playfield shadows nothing that shows.
+    if (!worldSetShown(game)) {
+        if (game.playfieldShadowModel)
+            game.playfieldShadowModel->draw();
+        else if (game.playfieldModel)
+            game.playfieldModel->draw();
+    }
     if (game.player) {
         game.player->drawPaddle(1);
         game.player->drawBalls();

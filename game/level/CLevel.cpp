@@ -612,8 +612,7 @@ void CLevel::drawObjects(bool debrisOnly, int pass)
     // The scenery before the world set, whose ground it mostly hides: drawn nearer first, the
     // hidden ground costs little.
     if (pass == 0) {
-        Frustum* frustum =
-            activity && activity->camera ? const_cast<Frustum*>(&activity->camera->getFrustum()) : nullptr;
+        Frustum* frustum = cameraFrustum();
         if (sceneryMotion != nullptr && !sheetDrawnElsewhere)
             sceneryMotion->drawCulled(frustum);
         if (scenery != nullptr && !staticDrawnElsewhere)
@@ -632,11 +631,15 @@ void CLevel::drawObjects(bool debrisOnly, int pass)
         object->draw(pass, pass);
 }
 
+Frustum* CLevel::cameraFrustum() const
+{
+    return activity && activity->camera ? const_cast<Frustum*>(&activity->camera->getFrustum()) : nullptr;
+}
+
 void CLevel::drawStatic()
 {
-    Frustum* frustum = activity && activity->camera ? const_cast<Frustum*>(&activity->camera->getFrustum()) : nullptr;
     if (scenery != nullptr)
-        scenery->drawCulled(frustum);
+        scenery->drawCulled(cameraFrustum());
     for (CAction* object : actionList)
         if (isStatic(object))
             object->draw(0, 0);
@@ -645,16 +648,21 @@ void CLevel::drawStatic()
 void CLevel::drawFlowingSheet()
 {
     if (sceneryMotion != nullptr)
-        sceneryMotion->drawCulled(activity && activity->camera ? const_cast<Frustum*>(&activity->camera->getFrustum())
-                                                               : nullptr);
+        sceneryMotion->drawCulled(cameraFrustum());
+}
+
+bool CLevel::isWorldSet(const CAction* action)
+{
+    // The world sets are the models of the action tiles from 42 on.
+    constexpr int32_t firstWorldSet = 42, worldSetCount = 6;
+    return action && action->type >= firstWorldSet && action->type < firstWorldSet + worldSetCount && action->active &&
+        isRealModel(action->model);
 }
 
 bool CLevel::isStatic(const CAction* action) const
 {
-    // The world sets (the action tiles from 42 on) stand still; any other action may move.
-    constexpr int32_t firstWorldSet = 42, worldSetCount = 6;
-    if (!action || action->type < firstWorldSet || action->type >= firstWorldSet + worldSetCount || !action->active ||
-        !isRealModel(action->model) || action->child || action->model->clipCount > 0)
+    // The world sets stand still, unless they play; any other action may move.
+    if (!isWorldSet(action) || action->child || action->model->clipCount > 0)
         return false;
     for (const CSceneNode* node : action->model->nodes)
         if (node->frameCount > 1)
@@ -664,11 +672,8 @@ bool CLevel::isStatic(const CAction* action) const
 
 bool CLevel::hasWorldSet() const
 {
-    // The world sets are the models of the action tiles from 42 on.
-    constexpr int32_t firstWorldSet = 42, worldSetCount = 6;
     for (const CAction* action : actionList)
-        if (action->type >= firstWorldSet && action->type < firstWorldSet + worldSetCount && action->active &&
-            isRealModel(action->model))
+        if (isWorldSet(action))
             return true;
     return false;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class CAction;
+class Frustum;
 class CEnemy;
 class CItem;
 class CObject;
@@ -66,7 +67,9 @@ public:
     // The flowing sheet alone, as the scene pass draws it; while sheetDrawnElsewhere is set the
     // scene pass leaves it out.
     void drawFlowingSheet();
+    Frustum* cameraFrustum() const;  // the running camera's, or null
     bool isStatic(const CAction* action) const;
+    static bool isWorldSet(const CAction* action);  // an active action tile of a world set, with its model
     bool staticDrawnElsewhere = false;
     bool sheetDrawnElsewhere = false;
     // The still blocks of the scene pass and of the shadow passes, drawn as one batch each.

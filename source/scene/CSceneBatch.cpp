@@ -196,8 +196,9 @@ int32_t CSceneBatch::draw()
             continue;
         const CMaterial& material = *group.material;
         if (shadowPassFlag) {
+            // As a scene's node without bones: the depth program, where a depth program draws.
             CShaderProgram* current = renderer->getCurrentProgram();
-            if (current && current == programDepth)
+            if (current && (current == programDepth || current == programDepthBones))
                 renderer->useProgram(programDepth);
             renderer->bindVertexBuffer(group.vertexBuffer);
             renderer->bindTextureUnit(material.texture0, 0, 3);

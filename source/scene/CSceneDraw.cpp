@@ -26,15 +26,6 @@ bool readsLayers(const CMaterial& material)
         (material.texture3 && material.combine3 != 0);
 }
 
-// A material that reads no texture at all: the lighting program without texture coordinates draws
-// it to the same pixels (its base colour is the material's colour either way), so such parts
-// share that program and its builds instead of needing builds of their own.
-bool readsNoTexture(const CMaterial& material)
-{
-    return !material.texture0 && !readsLayers(material) && !material.normalMap && !material.specularMap &&
-        !material.emissionMap;
-}
-
 // A part that covers what lies behind it where its diffuse texture does: drawn with the alpha
 // blend, every pixel of it would come out with the texture's alpha.
 bool drawsOpaque(const CMaterial& material, float alpha)
@@ -99,9 +90,13 @@ void bindPartMaterial(const CMaterial& material, float alpha)
     renderer->setColor(c.r, c.g, c.b, c.a * alpha);
 }
 
+// A material that reads no texture at all: the lighting program without texture coordinates draws
+// it to the same pixels (its base colour is the material's colour either way), so such parts
+// share that program and its builds instead of needing builds of their own.
 bool materialReadsNoTexture(const CMaterial& material)
 {
-    return readsNoTexture(material);
+    return !material.texture0 && !readsLayers(material) && !material.normalMap && !material.specularMap &&
+        !material.emissionMap;
 }
 
 void CScene::handOverBoneBuffer()
@@ -125,7 +120,7 @@ void CScene::selectProgram(CSceneNode* node, const CMaterial* material)
         }
     } else {
         bool coordinates = node->texcoordOffset[0] != 0;
-        if (coordinates && material && readsNoTexture(*material))
+        if (coordinates && material && materialReadsNoTexture(*material))
             coordinates = boneCount > 0 ? !program3DNoTexCoordsBones : !program3DNoTexCoords;
         if (boneCount > 0) {
             if (renderer->useProgram(coordinates ? program3DBones : program3DNoTexCoordsBones))

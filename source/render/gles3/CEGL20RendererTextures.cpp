@@ -128,15 +128,14 @@ void CEGL20Renderer::uploadTexture(CTexture* texture, const void* pixels)
     // The levels made here go into storage made for the whole chain at once: level by level, the
     // driver keeps each level apart and copies them all into a new chain when it is first drawn.
     const bool stored = ownLevels && glTexStorage2D && glTexSubImage2D;
+    // OpenGL ES takes RGB data only into an RGB texture.
+    const bool rgb = picture && picture->bytesPerPixel == 3;
+    const GLenum format = rgb ? GL_RGB : GL_RGBA;
     if (stored) {
-        const bool rgb = picture->bytesPerPixel == 3;
         glTexStorage2D(GL_TEXTURE_2D, CTexture::mipLevelsFor(width, height), rgb ? GL_RGB8 : GL_RGBA8, width, height);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, rgb ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    } else if (picture && picture->bytesPerPixel == 3) {
-        // OpenGL ES takes RGB data only into an RGB texture.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, pixels);
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
     }
 
     int filter = filterKind >= 0 && filterKind <= 3 ? textureFilters[filterKind] : GL_LINEAR;
@@ -147,10 +146,8 @@ void CEGL20Renderer::uploadTexture(CTexture* texture, const void* pixels)
     makeTextureQuad(texture);
 
     if (mipmapped) {
-        const int channels = picture && picture->bytesPerPixel == 3 ? 3 : 4;
         if (ownLevels)
-            uploadMipmapLevels(static_cast<const uint8_t*>(pixels), width, height, channels,
-                               channels == 3 ? GL_RGB : GL_RGBA, stored);
+            uploadMipmapLevels(static_cast<const uint8_t*>(pixels), width, height, rgb ? 3 : 4, format, stored);
         else
             glGenerateMipmap(GL_TEXTURE_2D);
     }

@@ -24,7 +24,6 @@
 
 namespace {
 
-
 const std::string tag = "source/CAssimp";
 
 // A diffuse-texture slot that no material gave a UV channel.
