@@ -234,12 +234,13 @@ void MainActivity::draw(bool updated)
         for (CParticle3DSystem* system : playerEffects)
             system->draw();
         if (postProcessor)
-            postProcessor->apply(sceneTarget);
+            postProcessor->prepare(sceneTarget);
     }
-    // The last post-processed picture, anew or again.
+    // The last post-processed picture, anew or again; a last compose of the chain draws
+    // straight onto the screen.
     beginTimedPass("present");
     if (postProcessor && sceneTarget)
-        postProcessor->compose(nullptr, postProcessor->getResult(), nullptr, 0, 1.0f);
+        postProcessor->present();
 
     beginTimedPass("2D layer");
     if (currentLevel)

@@ -8,6 +8,7 @@
 #include "GLFunctionTable.h"
 #include "ImageFiles.h"
 #include "MesaRendererTest.h"
+#include "RenderSurface.h"
 #include "StderrCapture.h"
 #include "TempFolder.h"
 #include "TestActivity.h"
@@ -202,6 +203,56 @@ TEST_F(TargetsOnMesa, BloomBrightensAroundABrightSpotAndLeavesTheDarkFarAway)
     EXPECT_EQ(at(picture, size, 64, 64)[0], 255);              // the spot itself
     EXPECT_GT(at(picture, size, 57, 64)[0], background + 20);  // three pixels beside it: brighter
     EXPECT_GT(at(picture, size, 64, 70)[1], background + 20);
+    r.deletePostProcessor(processor);
+    EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TargetsOnMesa, TheLastComposeDrawnOntoTheScreenShowsWhatTheResultHolds)
+{
+    CEGL20Renderer& r = start();
+    ASSERT_NE(r.getSurface(), nullptr) << log;
+    const int width = r.getSurface()->width, height = r.getSurface()->height;
+    chainScene = r.createRenderTarget(width, height, 1, false, 0, true);
+    ASSERT_NE(chainScene, nullptr);
+    r.setPostProcessSize(chainScene);
+    CPostProcessor* processor = r.createPostProcessor();
+    ASSERT_NE(processor, nullptr);
+    ASSERT_NE(processor->enableBloom(false, 1.0f, 4.0f), nullptr);
+    const size_t bytes = static_cast<size_t>(width) * height * 4;
+    auto screen = [&]() {
+        std::vector<uint8_t> out(bytes);
+        EXPECT_TRUE(r.readScreenPixels(out.data(), static_cast<int>(out.size())));
+        return out;
+    };
+
+    drawSpot(r, 0.1f, width / 2, height / 2, 8);
+    processor->prepare(chainScene);
+    r.bindRenderTarget(nullptr);
+    processor->present();
+    const std::vector<uint8_t> presented = screen();
+    // The bloom's glow is there: beside the spot brighter than far from it.
+    EXPECT_GT(at(presented, width, width / 2 - 3, height / 2 + 4)[0], at(presented, width, 2, 2)[0] + 10);
+
+    // Shown again over another picture, without a new pass: the same.
+    r.setClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    r.clearScreen();
+    processor->present();
+    EXPECT_EQ(screen(), presented);
+
+    // The texture asked for afterwards holds the very picture the screen was given, and a copy of
+    // it to the screen shows it unchanged.
+    CTexture* result = processor->getResult();
+    ASSERT_NE(result, nullptr);
+    ASSERT_NE(result, chainScene->colorTextures[0]);
+    r.bindRenderTarget(nullptr);
+    EXPECT_EQ(pixels(result), presented);
+    processor->present();
+    EXPECT_EQ(screen(), presented);
+
+    // What apply gives is the same picture.
+    CTexture* applied = processor->apply(chainScene);
+    r.bindRenderTarget(nullptr);
+    EXPECT_EQ(pixels(applied), presented);
     r.deletePostProcessor(processor);
     EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

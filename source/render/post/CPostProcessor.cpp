@@ -8,7 +8,9 @@
 #include "CShaderProgram.h"
 #include "CSsaoPass.h"
 #include "CStateRenderer.h"
+#include "CTexture.h"
 #include "PostProcessTargets.h"
+#include "RenderSurface.h"
 
 CPostProcessor::~CPostProcessor()
 {
@@ -104,6 +106,49 @@ CTexture* CPostProcessor::apply(CRenderTarget* scene)
 {
     if (!scene)
         return nullptr;
+    run(scene);
+    finishCompose();
+    return result;
+}
+
+void CPostProcessor::prepare(CRenderTarget* scene)
+{
+    if (scene)
+        run(scene);
+}
+
+void CPostProcessor::present()
+{
+    if (composePending)
+        compose(nullptr, pending.base, pending.overlay, pending.mode, pending.alpha);
+    else if (result)
+        compose(nullptr, result, nullptr, 0, 1.0f);
+}
+
+CTexture* CPostProcessor::getResult()
+{
+    finishCompose();
+    return result;
+}
+
+void CPostProcessor::composeLater(CRenderTarget* into, CTexture* base, CTexture* overlay, int mode, float alpha)
+{
+    pending = Compose{into, base, overlay, mode, alpha};
+    composePending = true;
+}
+
+void CPostProcessor::finishCompose()
+{
+    if (!composePending)
+        return;
+    composePending = false;
+    compose(pending.into, pending.base, pending.overlay, pending.mode, pending.alpha);
+}
+
+void CPostProcessor::run(CRenderTarget* scene)
+{
+    // A compose left undone by the last picture is dropped: this one starts again.
+    composePending = false;
     if (fxaaEnabled || ssaoEnabled || dofEnabled || bloomEnabled) {
         if (!firstWorkTarget || firstWorkTarget->width != scene->width || firstWorkTarget->height != scene->height) {
             dropWorkTarget(renderer, firstWorkTarget);
@@ -128,15 +173,17 @@ CTexture* CPostProcessor::apply(CRenderTarget* scene)
         if (ssaoDepthSource)
             ssaoPass->apply(renderer->getRenderTargetDepthTexture(ssaoDepthSource),
                             renderer->getRenderTargetTexture(scene, 1));
-        compose(firstWorkTarget, fxaaResult ? fxaaResult : sceneColour, ssaoPass->result, 3, 1.0f);
+        composeLater(firstWorkTarget, fxaaResult ? fxaaResult : sceneColour, ssaoPass->result, 3, 1.0f);
         c = workTexture(renderer, firstWorkTarget);
     }
     if (dofEnabled && dofPass && dofDepthSource) {
+        finishCompose();  // read by the pass
         beginTimedPass("depth of field");
         if (CTexture* blurred = dofPass->apply(c, renderer->getRenderTargetDepthTexture(dofDepthSource)))
             c = blurred;
     }
     if (bloomEnabled && bloomPass && firstWorkTarget) {
+        finishCompose();  // read by the pass
         beginTimedPass("bloom");
         CTexture* bloom = bloomPass->apply(c);
         // After the occlusion compose the picture is the first work target's own texture: it
@@ -144,13 +191,11 @@ CTexture* CPostProcessor::apply(CRenderTarget* scene)
         CRenderTarget* into = firstWorkTarget;
         if (c == workTexture(renderer, firstWorkTarget) && secondWorkTarget)
             into = secondWorkTarget;
-        beginTimedPass("bloom compose");
-        compose(into, c, bloom, 1, 1.0f);
+        composeLater(into, c, bloom, 1, 1.0f);
         c = workTexture(renderer, into);
     }
     endTimedPass();
     result = c;
-    return c;
 }
 
 void CPostProcessor::compose(CRenderTarget* target, CTexture* base, CTexture* overlay, int mode, float alpha)
@@ -159,8 +204,12 @@ void CPostProcessor::compose(CRenderTarget* target, CTexture* base, CTexture* ov
         return;
     renderer->bindRenderTarget(target);
     renderer->useProgram(programCompose);
-    // A base of the target's size is read texel for texel (the overlay, smaller, is filtered).
-    const bool exact = overlay && sameSize(base, target);
+    // A base of the target's size (or the screen's, without a target) is read texel for texel
+    // (the overlay, smaller, is filtered).
+    const RenderSurface* screen = target ? nullptr : renderer->getSurface();
+    const bool exact = overlay &&
+        (target ? sameSize(base, target)
+                : screen && base && base->width == screen->width && base->height == screen->height);
     if (exact)
         bindFiltered(renderer, base, true);
     else
@@ -172,10 +221,14 @@ void CPostProcessor::compose(CRenderTarget* target, CTexture* base, CTexture* ov
         renderer->bindTextureUnit(nullptr, 1, 0);
     }
     renderer->setBlendMode(2);
-    if (!overlay && mode == 0)
+    if (!overlay && mode == 0) {
         renderer->drawFullscreenCopy(base);  // the picture alone: a copy
-    else
+    } else {
+        // Every pixel written opaque (alpha 1): nothing of the target is read back to blend.
+        renderer->setOpaqueDrawing(true, nullptr);
         renderer->drawFullscreenQuad();
+        renderer->setOpaqueDrawing(false, nullptr);
+    }
     if (exact)
         bindFiltered(renderer, base, false);
 }

@@ -37,7 +37,15 @@ public:
 
     // The texture to show for the scene target (null for a null target).
     CTexture* apply(CRenderTarget* scene);
-    CTexture* getResult() const { return result; }
+    // Runs the passes as apply does but leaves the chain's last compose undone when it is one:
+    // present() then draws it straight onto the screen, which spares a full-size pass into a
+    // work target and its copy. getResult() does it first when the texture itself is asked for.
+    void prepare(CRenderTarget* scene);
+    // Draws the chain's picture over the bound screen: the last compose when it was left undone
+    // (again and again, until the next prepare or apply: its inputs stay as they are), else the
+    // result. Does nothing before the first picture.
+    void present();
+    CTexture* getResult();
     // Draws base, with the overlay combined in the given mode, into the target.
     void compose(CRenderTarget* target, CTexture* base, CTexture* overlay, int mode, float alpha);
 
@@ -55,4 +63,20 @@ public:
     bool ssaoEnabled = false;
     bool dofEnabled = false;
     bool bloomEnabled = false;
+
+private:
+    // A compose whose result nothing has read yet.
+    struct Compose
+    {
+        CRenderTarget* into = nullptr;
+        CTexture* base = nullptr;
+        CTexture* overlay = nullptr;
+        int mode = 0;
+        float alpha = 1.0f;
+    };
+    void run(CRenderTarget* scene);
+    void composeLater(CRenderTarget* into, CTexture* base, CTexture* overlay, int mode, float alpha);
+    void finishCompose();
+    Compose pending;
+    bool composePending = false;
 };
