@@ -86,6 +86,11 @@ const std::vector<BenchConfig> configs = {
     {"every-row-highest",
      "renderResolution=\"4\" multisampling=\"4\" shadowQuality=\"3\" enableBloom=\"true\" "
      "pariclesQuality=\"3\" showFPS=\"true\" vsyncMode=\"0\""},
+    // What a player can pick on the settings screen at its most costly: bloom is one of its rows
+    // that show a value but do not change it, so it stays at its default (off).
+    {"screen-highest",
+     "renderResolution=\"4\" multisampling=\"4\" shadowQuality=\"3\" enableBloom=\"false\" "
+     "pariclesQuality=\"3\" showFPS=\"true\" vsyncMode=\"0\""},
 };
 
 constexpr unsigned randomSeed = 1405;
