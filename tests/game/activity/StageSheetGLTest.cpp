@@ -4,13 +4,16 @@
 // test-worlds.png, shows the first stage of each world in play, the ball on its way and the
 // world's water, metal or clouds moving, larger.
 #include "BuiltGame.h"
+#include "CAction.h"
 #include "CHud.h"
 #include "CBall.h"
 #include "CLevel.h"
 #include "CPlayer.h"
+#include "CScene.h"
 #include "CStageBackdrop.h"
 #include "CSpriteBatch.h"
 #include "CStateRenderer.h"
+#include "CTexture.h"
 #include "GamePadState.h"
 #include "ImageFiles.h"
 #include "MainActivity.h"
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -265,6 +269,75 @@ TEST_F(WorldSheet, TheSheetIsDrawnAnewOnlyWhenItHasFlowed)
         differing += std::abs(int(kept[i]) - int(whole[i])) > 2;
     // The kept sheet lags by less than half a pixel: a few of its pixels differ a little.
     EXPECT_LE(differing, int(kept.size() / 100)) << "of " << kept.size() << " channels";
+}
+
+}  // namespace
+
+namespace {
+
+// The named pictures of the stage's world set and scenery.
+std::set<CTexture*> worldPictures(const CLevel* level)
+{
+    std::set<CTexture*> pictures;
+    std::vector<const CScene*> scenes = {level->scenery, level->sceneryMotion};
+    for (const CAction* action : level->actionList)
+        if (CLevel::isWorldSet(action))
+            scenes.push_back(action->model);
+    for (const CScene* scene : scenes)
+        if (scene)
+            for (const CMaterial* material : scene->materials)
+                if (material && material->texture0 && material->texture0->canReload())
+                    pictures.insert(material->texture0);
+    return pictures;
+}
+
+std::vector<uint8_t> picturePixels(CTexture* texture)
+{
+    unsigned char* raw = nullptr;
+    if (!texture->readPixelsFlipped(&raw))
+        return {};
+    std::vector<uint8_t> pixels(raw, raw + size_t(texture->glWidth) * size_t(texture->glHeight) * 4);
+    delete[] raw;
+    return pixels;
+}
+
+// A stage keeps only its own world's pictures loaded, and the star field that no world set lets
+// show goes: another world's stage unloads them, and they come back unchanged with their stage.
+TEST_F(StageSheet, OnlyTheShownWorldKeepsItsPictures)
+{
+    ASSERT_NE(renderer->getSurface(), nullptr) << "no GL surface";
+    ASSERT_TRUE(built.loaded());
+    ASSERT_FALSE(drawStage(1).empty());
+    const std::set<CTexture*> first = worldPictures(game->currentLevel);
+    ASSERT_FALSE(first.empty()) << "the first stage has a world set";
+    CTexture* probe = *first.begin();
+    const std::vector<uint8_t> before = picturePixels(probe);
+    ASSERT_FALSE(before.empty());
+    // The first stage of a world of other pictures.
+    int other = 0;
+    std::set<CTexture*> second;
+    for (int stage = 2; stage <= builtStageCount && other == 0; ++stage) {
+        second = worldPictures(game->levels[size_t(stage - 1)]);
+        if (!second.empty() && second.count(probe) == 0)
+            other = stage;
+    }
+    ASSERT_NE(other, 0) << "a second world";
+    for (int stage : {1, other, 1}) {
+        SCOPED_TRACE(stage);
+        ASSERT_FALSE(drawStage(stage).empty());
+        const std::set<CTexture*> shown = worldPictures(game->currentLevel);
+        for (CTexture* texture : shown)
+            EXPECT_TRUE(texture->loaded) << texture->name;
+        // Of the other world's pictures those that the blocks, items or playfield draw too stay.
+        const std::set<CTexture*>& hidden = stage == 1 ? second : first;
+        int unloaded = 0;
+        for (CTexture* texture : hidden)
+            unloaded += shown.count(texture) == 0 && !texture->loaded;
+        EXPECT_GE(unloaded * 2, int(hidden.size())) << "of " << hidden.size() << " pictures of the other world";
+        ASSERT_NE(game->starfieldTexture, nullptr);
+        EXPECT_FALSE(game->starfieldTexture->loaded);
+    }
+    EXPECT_EQ(picturePixels(probe), before) << probe->name << " after it was unloaded and loaded again";
 }
 
 }  // namespace
