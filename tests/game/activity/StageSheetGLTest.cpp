@@ -137,6 +137,15 @@ int playSize(bool height)
 }
 const int playWidth = playSize(false), playHeight = playSize(true);
 
+// The channels of two frames of one size that differ by more than 2.
+int differingChannels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    int differing = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        differing += std::abs(int(a[i]) - int(b[i])) > 2;
+    return differing;
+}
+
 class WorldSheet : public ::testing::Test
 {
 protected:
@@ -228,9 +237,7 @@ TEST_F(WorldSheet, TheKeptStillPictureShowsWhatTheWholeFrameShows)
         whole = drawnFrame(game, playWidth, playHeight);
         game->stageBackdrop.enabled = true;
         ASSERT_EQ(kept.size(), whole.size());
-        int differing = 0;
-        for (size_t i = 0; i < kept.size(); ++i)
-            differing += std::abs(int(kept[i]) - int(whole[i])) > 2;
+        const int differing = differingChannels(kept, whole);
         EXPECT_LE(differing, int(kept.size() / 2000)) << "of " << kept.size() << " channels";
     }
 }
@@ -264,11 +271,53 @@ TEST_F(WorldSheet, TheSheetIsDrawnAnewOnlyWhenItHasFlowed)
     game->stageBackdrop.enabled = true;
     EXPECT_EQ(CLevel::flowClock, flow);
     ASSERT_EQ(kept.size(), whole.size());
-    int differing = 0;
-    for (size_t i = 0; i < kept.size(); ++i)
-        differing += std::abs(int(kept[i]) - int(whole[i])) > 2;
+    const int differing = differingChannels(kept, whole);
     // The kept sheet lags by less than half a pixel: a few of its pixels differ a little.
     EXPECT_LE(differing, int(kept.size() / 100)) << "of " << kept.size() << " channels";
+}
+
+// Under the sheet only the still picture's rows that it covers are kept: far fewer than the
+// frame's, and wherever the sheet has flowed since, the frame from the kept pictures shows what
+// drawing the whole frame shows, in each world that has a sheet.
+TEST_F(WorldSheet, OnlyTheRowsUnderTheSheetAreKeptBesideIt)
+{
+    ASSERT_NE(renderer->getSurface(), nullptr) << "no GL surface";
+    ASSERT_TRUE(built.loaded());
+    const float flowBefore = CLevel::flowClock;
+    int worldsWithSheet = 0;
+    for (int stage : {1, 4, 5, 14, 23, 32}) {
+        SCOPED_TRACE(stage);
+        drawInPlay(stage, 0.2f);
+        if (!game->currentLevel->sceneryMotion)
+            continue;
+        ++worldsWithSheet;
+        drawnFrame(game, playWidth, playHeight);
+        EXPECT_GT(game->stageBackdrop.keptBandRows(), 0);
+        EXPECT_LT(game->stageBackdrop.keptBandRows(), playHeight / 2);
+        // Along its whole way, each frame a long step further: the sheet is drawn again each
+        // time over the rows put back, and nothing of where it was stays.
+        for (int frame = 0; frame <= 16; ++frame) {
+            CLevel::flowClock = float(frame) * CLevel::flowWrap / 16.0f - 2.0f * CStageBackdrop::sheetStep();
+            if (CLevel::flowClock < 0.0f)
+                CLevel::flowClock += CLevel::flowWrap;
+            if (frame == 0)
+                game->stageBackdrop.invalidate();  // drawn anew at the view of now
+            game->update(1.0f / 60.0f);
+            if (frame < 16)
+                drawnFrame(game, playWidth, playHeight);
+        }
+        const std::vector<uint8_t> kept = drawnFrame(game, playWidth, playHeight);
+        EXPECT_TRUE(game->stageBackdrop.sheetKept());
+        game->stageBackdrop.enabled = false;
+        const std::vector<uint8_t> whole = drawnFrame(game, playWidth, playHeight);
+        game->stageBackdrop.enabled = true;
+        ASSERT_EQ(kept.size(), whole.size());
+        const int differing = differingChannels(kept, whole);
+        // Drawn at the flow of the frame: the same picture.
+        EXPECT_LE(differing, int(kept.size() / 2000)) << "of " << kept.size() << " channels";
+    }
+    CLevel::flowClock = flowBefore;
+    EXPECT_GE(worldsWithSheet, 2);
 }
 
 }  // namespace
