@@ -2,8 +2,10 @@
 
 #include "CCamera.h"
 #include "CLevel.h"
+#include "BoundingBox.h"
 #include "CRenderTarget.h"
 #include "CScene.h"
+#include "CSceneNode.h"
 #include "CStateRenderer.h"
 #include "Light.h"
 #include "MainActivity.h"
@@ -38,8 +40,12 @@ void CStageBackdrop::release()
         renderer->deleteRenderTarget(target);
     if (sheetTarget && renderer)
         renderer->deleteRenderTarget(sheetTarget);
+    if (bandTarget && renderer)
+        renderer->deleteRenderTarget(bandTarget);
     target = nullptr;
     sheetTarget = nullptr;
+    bandTarget = nullptr;
+    bandRow = bandRows = 0;
     valid = false;
     sheetValid = false;
     sheetIn = false;
@@ -121,6 +127,71 @@ void CStageBackdrop::drawSheet(MainActivity& game, CStateRenderer* r)
     ++sheetRedraws;
 }
 
+void CStageBackdrop::findBand(const CLevel& level, const Matrix4& viewProjection)
+{
+    bandRow = 0;
+    bandRows = height;
+    CScene* sheet = level.sceneryMotion;
+    if (!sheet || sheet->nodes.empty())
+        return;
+    // The parts are placed where the sheet is now; it slides along x from its start (flow 0) to
+    // flowWrap past it.
+    const float now = sheet->moved ? sheet->position.x : 0.0f;
+    const float shifts[2] = {-now, CLevel::flowWrap - now};
+    float lowest = static_cast<float>(height), highest = 0.0f;
+    for (CSceneNode* node : sheet->nodes) {
+        Matrix4* matrix = node->worldMatrix();
+        if (!node->bounds || !matrix)
+            return;  // a part whose place cannot be told
+        const Vector3D& low = node->bounds->localMin;
+        const Vector3D& high = node->bounds->localMax;
+        float points[24] = {low.x, low.y, low.z,  high.x, low.y, low.z,  high.x, high.y, low.z,  low.x, high.y, low.z,
+                            low.x, low.y, high.z, high.x, low.y, high.z, high.x, high.y, high.z, low.x, high.y, high.z};
+        matrix->transformPoints(points, 24);
+        for (int i = 0; i < 8; ++i)
+            for (float shift : shifts) {
+                float clip[4];
+                clipOf(viewProjection, points[i * 3] + shift, points[i * 3 + 1], points[i * 3 + 2], clip);
+                if (clip[3] <= 0.01f)
+                    return;  // a corner behind the eye: the rows cannot be told
+                const float row = (0.5f * clip[1] / clip[3] + 0.5f) * static_cast<float>(height);
+                lowest = std::min(lowest, row);
+                highest = std::max(highest, row);
+            }
+    }
+    // Two rows more each way: a view that moved by less than a pixel keeps the picture.
+    const int first = std::max(0, static_cast<int>(std::floor(lowest)) - 2);
+    const int last = std::min(height, static_cast<int>(std::ceil(highest)) + 2);
+    if (last <= first)
+        return;
+    bandRow = first;
+    bandRows = last - first;
+}
+
+bool CStageBackdrop::drawWithSheet(MainActivity& game, CStateRenderer* r, const Matrix4& viewProjection)
+{
+    if (target) {
+        draw(game, r);
+        if (!r->copyRenderTarget(target, sheetTarget, true))
+            return false;
+    } else {
+        bindForDrawing(game, r, sheetTarget);
+        r->clearScreen();
+        r->clearDepthBuffer();
+        drawLit(game, &CLevel::drawStatic);
+        ++redraws;
+    }
+    const int rows = bandRows;
+    findBand(*game.currentLevel, viewProjection);
+    if (bandTarget && rows != bandRows) {
+        r->deleteRenderTarget(bandTarget);
+        bandTarget = nullptr;
+    }
+    if (!bandTarget)
+        bandTarget = r->createRenderTarget(width, bandRows, 1, true, 0, true);
+    return bandTarget && r->copyRenderTargetRows(sheetTarget, bandRow, bandTarget, 0, bandRows, true);
+}
+
 bool CStageBackdrop::restore(MainActivity& game, CRenderTarget* scene)
 {
     CStateRenderer* r = renderer;
@@ -133,54 +204,86 @@ bool CStageBackdrop::restore(MainActivity& game, CRenderTarget* scene)
     // do every frame): the still picture, drawn once, is drawn multisampled, and its resolve is
     // what each frame starts from.
     const int wantedSamples = ::multisampling > 1 && !scene->isMultisampled() ? ::multisampling : 0;
-    if (scene != sceneTarget || scene->width != width || scene->height != height || wantedSamples != samples) {
+    const bool sheet = game.currentLevel->sceneryMotion != nullptr;
+    if (scene != sceneTarget || scene->width != width || scene->height != height || wantedSamples != samples ||
+        sheet != withSheet) {
         release();
         sceneTarget = scene;
         width = scene->width;
         height = scene->height;
         samples = wantedSamples;
+        withSheet = sheet;
     }
     if (copyRefused)
         return false;
+    if (sheet)
+        return restoreWithSheet(game, r, scene);
     if (!target) {
         // Made as the scene target is, so that its colour and depth copy across unchanged.
         target = r->createRenderTarget(width, height, 1, true, samples, true);
-        if (!target) {
-            copyRefused = true;
-            return false;
-        }
+        if (!target)
+            return refuse();
     }
     Matrix4 viewProjection;
     Matrix4::multiply(viewProjection, *game.camera->getProjectionMatrix(), *game.camera->getViewMatrix());
-    if (!valid || level != game.currentLevel || !sameView(viewProjection, width, height)) {
+    if (stillDue(game, viewProjection)) {
         draw(game, r);
-        valid = true;
-        sheetValid = false;
-        level = game.currentLevel;
-        drawnViewProjection.copyFrom(viewProjection);
+        markDrawn(game, viewProjection);
     }
-    // The sheet over a copy of the still picture, when it has flowed far enough since.
-    CRenderTarget* copied = target;
     sheetIn = false;
-    if (game.currentLevel->sceneryMotion) {
-        if (!sheetTarget)
-            sheetTarget = r->createRenderTarget(width, height, 1, true, 0, true);
-        if (sheetTarget && sheetDue()) {
-            sheetValid = r->copyRenderTarget(target, sheetTarget, true);
-            if (sheetValid)
-                drawSheet(game, r);
-        }
-        if (sheetTarget && sheetValid) {
-            copied = sheetTarget;
-            sheetIn = true;
-        }
+    r->bindRenderTarget(scene);
+    if (!r->copyRenderTarget(target, scene, true))
+        return refuse();
+    return true;
+}
+
+bool CStageBackdrop::restoreWithSheet(MainActivity& game, CStateRenderer* r, CRenderTarget* scene)
+{
+    sheetIn = false;
+    if (!sheetTarget)
+        sheetTarget = r->createRenderTarget(width, height, 1, true, 0, true);
+    // A multisampled still picture is drawn into a target of its own and resolved into the sheet's.
+    if (samples > 0 && !target)
+        target = r->createRenderTarget(width, height, 1, true, samples, true);
+    if (!sheetTarget || (samples > 0 && !target))
+        return refuse();
+    Matrix4 viewProjection;
+    Matrix4::multiply(viewProjection, *game.camera->getProjectionMatrix(), *game.camera->getViewMatrix());
+    if (stillDue(game, viewProjection)) {
+        if (!drawWithSheet(game, r, viewProjection))
+            return refuse();
+        markDrawn(game, viewProjection);
+    }
+    // The sheet over the still rows put back, when it has flowed far enough since.
+    if (sheetDue()) {
+        if (!r->copyRenderTargetRows(bandTarget, 0, sheetTarget, bandRow, bandRows, true))
+            return refuse();
+        drawSheet(game, r);
     }
     r->bindRenderTarget(scene);
-    if (!r->copyRenderTarget(copied, scene, true)) {
-        copyRefused = true;
-        valid = false;
-        sheetIn = false;
-        return false;
-    }
+    if (!r->copyRenderTarget(sheetTarget, scene, true))
+        return refuse();
+    sheetIn = true;
     return true;
+}
+
+bool CStageBackdrop::stillDue(const MainActivity& game, const Matrix4& viewProjection) const
+{
+    return !valid || level != game.currentLevel || !sameView(viewProjection, width, height);
+}
+
+void CStageBackdrop::markDrawn(const MainActivity& game, const Matrix4& viewProjection)
+{
+    valid = true;
+    sheetValid = false;
+    level = game.currentLevel;
+    drawnViewProjection.copyFrom(viewProjection);
+}
+
+bool CStageBackdrop::refuse()
+{
+    copyRefused = true;
+    valid = false;
+    sheetIn = false;
+    return false;
 }

@@ -16,7 +16,10 @@ class MainActivity;
 //
 // The flowing sheet moves by a fraction of a pixel a frame: it is kept in a second picture, the
 // still one with the sheet drawn over it, which is drawn anew only when the sheet has flowed
-// about half a pixel since (sheetStep), and that picture is the one copied in.
+// about half a pixel since (sheetStep), and that picture is the one copied in. Of the still
+// picture only the rows that the sheet can cover wherever it flows are kept beside it (the
+// band), to be put back under the sheet before it is drawn again; a plain still picture is drawn
+// straight into the sheet's picture.
 //
 // The picture is drawn again when the stage, the scene target or the camera's view of it changes
 // (a camera shake turns the view by less than a pixel and keeps it), and after invalidate.
@@ -37,6 +40,7 @@ public:
     bool restore(MainActivity& game, CRenderTarget* sceneTarget);
     // Whether the last restore put the flowing sheet into the scene target as well.
     bool sheetKept() const { return sheetIn; }
+    int keptBandRows() const { return bandRows; }  // of the still picture kept under the sheet; 0 for none
     void invalidate() { valid = false; }
     void release();  // the target goes; the next restore makes a new one
 
@@ -49,6 +53,15 @@ public:
 
 private:
     bool sameView(const Matrix4& viewProjection, int width, int height) const;
+    // The rows of the target that the level's sheet covers under the view, at any flow: bandRow
+    // and bandRows, the whole height where they cannot be told.
+    void findBand(const CLevel& level, const Matrix4& viewProjection);
+    // Draws the still picture (into target, or straight into sheetTarget) and keeps its band.
+    bool drawWithSheet(MainActivity& game, CStateRenderer* r, const Matrix4& viewProjection);
+    bool restoreWithSheet(MainActivity& game, CStateRenderer* r, CRenderTarget* scene);
+    bool stillDue(const MainActivity& game, const Matrix4& viewProjection) const;
+    void markDrawn(const MainActivity& game, const Matrix4& viewProjection);
+    bool refuse();  // the renderer could not copy: the frames are drawn whole
     void draw(MainActivity& game, CStateRenderer* r);
     bool sheetDue() const;
     void drawSheet(MainActivity& game, CStateRenderer* r);
@@ -57,6 +70,9 @@ private:
     bool valid = false;
     bool copyRefused = false;              // the renderer could not copy into this scene target
     CRenderTarget* sheetTarget = nullptr;  // the still picture with the sheet over it
+    CRenderTarget* bandTarget = nullptr;   // the still picture's rows under the sheet
+    bool withSheet = false;                // the targets are those of a level with a sheet
+    int bandRow = 0, bandRows = 0;         // of the band, counted from the bottom
     bool sheetValid = false, sheetIn = false;
     float sheetFlow = 0.0f;  // the sheet's flow when it was drawn
     const CLevel* level = nullptr;

@@ -13,6 +13,7 @@
 #include "CSceneNode.h"
 #include "CStateRenderer.h"
 #include "CStuff.h"
+#include "CTexture.h"
 #include "CTiledMap.h"
 #include "CXmlElement.h"
 #include "CXmlWriter.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 
 MainActivity* CLevel::activity = nullptr;
 Vector3D CLevel::fieldMinimum;
@@ -659,6 +661,68 @@ bool CLevel::isWorldSet(const CAction* action)
         isRealModel(action->model);
 }
 
+namespace {
+
+// The named pictures the scene's materials draw with (named ones can be loaded again).
+void addPictures(const CScene* scene, std::set<CTexture*>& into)
+{
+    if (!isRealModel(scene))
+        return;
+    for (const CMaterial* material : scene->materials) {
+        if (!material)
+            continue;
+        for (CTexture* texture : {material->texture0, material->texture1, material->texture2, material->texture3,
+                                  material->normalMap, material->emissionMap, material->specularMap})
+            if (texture && texture->canReload())
+                into.insert(texture);
+    }
+}
+
+void addWorldPictures(const CLevel& level, std::set<CTexture*>& into)
+{
+    for (const CAction* action : level.actionList)
+        if (CLevel::isWorldSet(action))
+            addPictures(action->model, into);
+    addPictures(level.scenery, into);
+    addPictures(level.sceneryMotion, into);
+}
+
+}  // namespace
+
+void CLevel::showOnlyOwnWorld(const std::vector<CLevel*>& levels) const
+{
+    std::set<CTexture*> own, kept, others;
+    addWorldPictures(*this, own);
+    kept = own;
+    // What every stage draws keeps its pictures, should it share one with a world set.
+    using Models = const std::vector<CScene*>*;
+    for (Models models : std::initializer_list<Models>{&blockModels, &enemyModels, &itemSources, &itemModels})
+        for (const CScene* model : *models)
+            addPictures(model, kept);
+    for (const CScene* model : armouredBlockModels)
+        addPictures(model, kept);
+    for (const CScene* model : blockShadowModels)
+        addPictures(model, kept);
+    if (activity != nullptr)
+        for (const CScene* model :
+             {activity->playfieldModel, activity->playfieldShadowModel, activity->playfieldGlowModel})
+            addPictures(model, kept);
+    for (const CLevel* level : levels)
+        if (level != nullptr && level != this)
+            addWorldPictures(*level, others);
+    for (CTexture* texture : others)
+        if (kept.count(texture) == 0)
+            texture->unload();
+    for (CTexture* texture : own)
+        if (!texture->loadFailed)
+            texture->ensureLoaded();
+    // The star field shows only behind a stage without a world set: it goes while one shows, and
+    // the sprite batch loads it again by name when a stage draws it.
+    CTexture* starfield = activity != nullptr ? activity->starfieldTexture : nullptr;
+    if (starfield != nullptr && starfield->canReload() && hasWorldSet())
+        starfield->unload();
+}
+
 bool CLevel::isStatic(const CAction* action) const
 {
     // The world sets stand still, unless they play; any other action may move.
@@ -725,6 +789,8 @@ void CLevel::activate()
         activity->player->resetForLevel(this);
     if (CStuff::bonusWall != nullptr)
         CStuff::bonusWall->ownerLevel = this;
+    if (activity != nullptr)
+        showOnlyOwnWorld(activity->levels);
 }
 
 void CLevel::deactivate()

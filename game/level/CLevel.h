@@ -70,13 +70,20 @@ public:
     Frustum* cameraFrustum() const;  // the running camera's, or null
     bool isStatic(const CAction* action) const;
     static bool isWorldSet(const CAction* action);  // an active action tile of a world set, with its model
+    // The pictures of the world sets fill several megabytes each and a stage shows one set: the
+    // pictures of the other levels' sets that nothing of this one draws are unloaded (they keep
+    // their names and kinds), and this one's are loaded again where they were. Their textures
+    // stay where the models point, so a picture is the same after the round trip.
+    void showOnlyOwnWorld(const std::vector<CLevel*>& levels) const;
     bool staticDrawnElsewhere = false;
     bool sheetDrawnElsewhere = false;
     // The still blocks of the scene pass and of the shadow passes, drawn as one batch each.
     CSceneBatch blockBatches[2];
     void restart();        // back to the built state with new random bonuses
     void assignBonuses();  // the random bonus pass
-    void activate();       // hands the map's lights, fog and ambient colour to the renderer
+    // Hands the map's lights, fog and ambient colour to the renderer, and keeps only this stage's
+    // world pictures loaded (showOnlyOwnWorld).
+    void activate();
     void deactivate();
     int countLiveBlocks() const;                   // blocks (class 0) with health above 0; 0: cleared
     int countBlocks() const;                       // blocks (class 0), smashed or not

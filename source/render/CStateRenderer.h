@@ -222,6 +222,15 @@ public:
         (void)source, (void)target, (void)depth;
         return false;
     }
+    // The same for `rows` whole rows (counted from the bottom, as GL counts them) from sourceRow
+    // of the source to targetRow of the target: two targets of one width made alike. False, and
+    // nothing copied, where copyRenderTarget would say no or the rows lie outside either target.
+    virtual bool copyRenderTargetRows(CRenderTarget* source, int sourceRow, CRenderTarget* target, int targetRow,
+                                      int rows, bool depth)
+    {
+        (void)source, (void)sourceRow, (void)target, (void)targetRow, (void)rows, (void)depth;
+        return false;
+    }
 
     // Bone buffers: uniform buffers of 4x4 matrices for skinned draws.
     virtual void setBoneBuffer(CBoneBuffer* buffer) { (void)buffer; }

@@ -314,6 +314,49 @@ TEST_F(TargetsOnMesa, CopyFromAMultisampledTargetGivesWhatWasDrawnLast)
     r.deleteRenderTarget(kept);
 }
 
+// Rows copy between targets of one width to any row of the other, colour and depth, and leave
+// the other rows as they were; rows outside either target are refused.
+TEST_F(TargetsOnMesa, RowsCopyToTheirPlaceAndNoOtherRowChanges)
+{
+    CEGL20Renderer& r = start();
+    ASSERT_NE(r.getSurface(), nullptr) << log;
+    CRenderTarget* band = r.createRenderTarget(64, 8, 1, true, 0, true);
+    CRenderTarget* whole = r.createRenderTarget(64, 32, 1, true, 0, true);
+    ASSERT_NE(band, nullptr);
+    ASSERT_NE(whole, nullptr);
+    const auto clear = [&r](CRenderTarget* target, float red, float green) {
+        r.bindRenderTarget(target);
+        r.setClearColor(red, green, 0.0f, 1.0f);
+        r.clearScreen();
+        r.clearDepthBuffer();
+    };
+    clear(band, 1.0f, 0.0f);
+    clear(whole, 0.0f, 1.0f);
+    ASSERT_TRUE(r.copyRenderTargetRows(band, 2, whole, 20, 4, true));
+    r.bindRenderTarget(nullptr);
+    std::vector<uint8_t> picture = pixels(r.getRenderTargetTexture(whole, 0));
+    // The texture reads bottom row first, as GL counts the rows.
+    for (int row = 0; row < 32; ++row) {
+        const bool copied = row >= 20 && row < 24;
+        EXPECT_EQ(picture[(size_t(row) * 64 + 10) * 4 + 0], copied ? 255 : 0) << row;
+        EXPECT_EQ(picture[(size_t(row) * 64 + 10) * 4 + 1], copied ? 0 : 255) << row;
+    }
+    const struct
+    {
+        int sourceRow, targetRow, rows;
+    } refused[] = {{-1, 0, 4}, {6, 0, 4}, {0, 30, 4}, {0, 0, 0}, {0, -1, 2}};
+    for (const auto& c : refused)
+        EXPECT_FALSE(r.copyRenderTargetRows(band, c.sourceRow, whole, c.targetRow, c.rows, true))
+            << c.sourceRow << " " << c.targetRow << " " << c.rows;
+    CRenderTarget* narrow = r.createRenderTarget(32, 8, 1, true, 0, true);
+    ASSERT_NE(narrow, nullptr);
+    EXPECT_FALSE(r.copyRenderTargetRows(narrow, 0, whole, 0, 8, true)) << "widths differ";
+    EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    r.deleteRenderTarget(narrow);
+    r.deleteRenderTarget(whole);
+    r.deleteRenderTarget(band);
+}
+
 TEST_F(TargetsOnMesa, DepthOfFieldBlursAnEdgeOnlyOutOfFocus)
 {
     CEGL20Renderer& r = start();

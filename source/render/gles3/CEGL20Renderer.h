@@ -153,6 +153,8 @@ public:
     void drawFullscreenQuadVariant(bool first) override;
     void drawFullscreenCopy(CTexture* texture) override;  // a framebuffer blit where the texture is a target's
     bool copyRenderTarget(CRenderTarget* source, CRenderTarget* target, bool depth) override;
+    bool copyRenderTargetRows(CRenderTarget* source, int sourceRow, CRenderTarget* target, int targetRow, int rows,
+                              bool depth) override;
     void swapBuffers() override;
     void setSwapInterval(int mode) override;
     void flush() override;

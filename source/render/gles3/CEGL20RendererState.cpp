@@ -432,8 +432,17 @@ void CEGL20Renderer::drawFullscreenCopy(CTexture* texture)
 
 bool CEGL20Renderer::copyRenderTarget(CRenderTarget* source, CRenderTarget* target, bool depth)
 {
+    if (!source || !target || source->height != target->height)
+        return false;
+    return copyRenderTargetRows(source, 0, target, 0, source->height, depth);
+}
+
+bool CEGL20Renderer::copyRenderTargetRows(CRenderTarget* source, int sourceRow, CRenderTarget* target, int targetRow,
+                                          int rows, bool depth)
+{
     if (!glBlitFramebuffer || !source || !target || source == target || target->isMultisampled() ||
-        source->width != target->width || source->height != target->height)
+        source->width != target->width || rows <= 0 || sourceRow < 0 || targetRow < 0 ||
+        sourceRow > source->height - rows || targetRow > target->height - rows)
         return false;
     if (depth &&
         (!source->depthTexture || !target->depthTexture || source->depthIsRenderbuffer != target->depthIsRenderbuffer))
@@ -448,7 +457,7 @@ bool CEGL20Renderer::copyRenderTarget(CRenderTarget* source, CRenderTarget* targ
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source->isMultisampled() ? source->resolveFramebuffer : source->framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->framebuffer);
     // One size, one format: an exact copy, which the depth part needs.
-    glBlitFramebuffer(0, 0, source->width, source->height, 0, 0, target->width, target->height,
+    glBlitFramebuffer(0, sourceRow, source->width, sourceRow + rows, 0, targetRow, target->width, targetRow + rows,
                       GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0u), GL_NEAREST);
     const GLuint bound = currentRenderTarget ? currentRenderTarget->framebuffer : 0;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, bound);

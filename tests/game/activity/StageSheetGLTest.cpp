@@ -4,13 +4,16 @@
 // test-worlds.png, shows the first stage of each world in play, the ball on its way and the
 // world's water, metal or clouds moving, larger.
 #include "BuiltGame.h"
+#include "CAction.h"
 #include "CHud.h"
 #include "CBall.h"
 #include "CLevel.h"
 #include "CPlayer.h"
+#include "CScene.h"
 #include "CStageBackdrop.h"
 #include "CSpriteBatch.h"
 #include "CStateRenderer.h"
+#include "CTexture.h"
 #include "GamePadState.h"
 #include "ImageFiles.h"
 #include "MainActivity.h"
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,6 +137,15 @@ int playSize(bool height)
 }
 const int playWidth = playSize(false), playHeight = playSize(true);
 
+// The channels of two frames of one size that differ by more than 2.
+int differingChannels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    int differing = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        differing += std::abs(int(a[i]) - int(b[i])) > 2;
+    return differing;
+}
+
 class WorldSheet : public ::testing::Test
 {
 protected:
@@ -224,9 +237,7 @@ TEST_F(WorldSheet, TheKeptStillPictureShowsWhatTheWholeFrameShows)
         whole = drawnFrame(game, playWidth, playHeight);
         game->stageBackdrop.enabled = true;
         ASSERT_EQ(kept.size(), whole.size());
-        int differing = 0;
-        for (size_t i = 0; i < kept.size(); ++i)
-            differing += std::abs(int(kept[i]) - int(whole[i])) > 2;
+        const int differing = differingChannels(kept, whole);
         EXPECT_LE(differing, int(kept.size() / 2000)) << "of " << kept.size() << " channels";
     }
 }
@@ -260,11 +271,122 @@ TEST_F(WorldSheet, TheSheetIsDrawnAnewOnlyWhenItHasFlowed)
     game->stageBackdrop.enabled = true;
     EXPECT_EQ(CLevel::flowClock, flow);
     ASSERT_EQ(kept.size(), whole.size());
-    int differing = 0;
-    for (size_t i = 0; i < kept.size(); ++i)
-        differing += std::abs(int(kept[i]) - int(whole[i])) > 2;
+    const int differing = differingChannels(kept, whole);
     // The kept sheet lags by less than half a pixel: a few of its pixels differ a little.
     EXPECT_LE(differing, int(kept.size() / 100)) << "of " << kept.size() << " channels";
+}
+
+// Under the sheet only the still picture's rows that it covers are kept: far fewer than the
+// frame's, and wherever the sheet has flowed since, the frame from the kept pictures shows what
+// drawing the whole frame shows, in each world that has a sheet.
+TEST_F(WorldSheet, OnlyTheRowsUnderTheSheetAreKeptBesideIt)
+{
+    ASSERT_NE(renderer->getSurface(), nullptr) << "no GL surface";
+    ASSERT_TRUE(built.loaded());
+    const float flowBefore = CLevel::flowClock;
+    int worldsWithSheet = 0;
+    for (int stage : {1, 4, 5, 14, 23, 32}) {
+        SCOPED_TRACE(stage);
+        drawInPlay(stage, 0.2f);
+        if (!game->currentLevel->sceneryMotion)
+            continue;
+        ++worldsWithSheet;
+        drawnFrame(game, playWidth, playHeight);
+        EXPECT_GT(game->stageBackdrop.keptBandRows(), 0);
+        EXPECT_LT(game->stageBackdrop.keptBandRows(), playHeight / 2);
+        // Along its whole way, each frame a long step further: the sheet is drawn again each
+        // time over the rows put back, and nothing of where it was stays.
+        for (int frame = 0; frame <= 16; ++frame) {
+            CLevel::flowClock = float(frame) * CLevel::flowWrap / 16.0f - 2.0f * CStageBackdrop::sheetStep();
+            if (CLevel::flowClock < 0.0f)
+                CLevel::flowClock += CLevel::flowWrap;
+            if (frame == 0)
+                game->stageBackdrop.invalidate();  // drawn anew at the view of now
+            game->update(1.0f / 60.0f);
+            if (frame < 16)
+                drawnFrame(game, playWidth, playHeight);
+        }
+        const std::vector<uint8_t> kept = drawnFrame(game, playWidth, playHeight);
+        EXPECT_TRUE(game->stageBackdrop.sheetKept());
+        game->stageBackdrop.enabled = false;
+        const std::vector<uint8_t> whole = drawnFrame(game, playWidth, playHeight);
+        game->stageBackdrop.enabled = true;
+        ASSERT_EQ(kept.size(), whole.size());
+        const int differing = differingChannels(kept, whole);
+        // Drawn at the flow of the frame: the same picture.
+        EXPECT_LE(differing, int(kept.size() / 2000)) << "of " << kept.size() << " channels";
+    }
+    CLevel::flowClock = flowBefore;
+    EXPECT_GE(worldsWithSheet, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The named pictures of the stage's world set and scenery.
+std::set<CTexture*> worldPictures(const CLevel* level)
+{
+    std::set<CTexture*> pictures;
+    std::vector<const CScene*> scenes = {level->scenery, level->sceneryMotion};
+    for (const CAction* action : level->actionList)
+        if (CLevel::isWorldSet(action))
+            scenes.push_back(action->model);
+    for (const CScene* scene : scenes)
+        if (scene)
+            for (const CMaterial* material : scene->materials)
+                if (material && material->texture0 && material->texture0->canReload())
+                    pictures.insert(material->texture0);
+    return pictures;
+}
+
+std::vector<uint8_t> picturePixels(CTexture* texture)
+{
+    unsigned char* raw = nullptr;
+    if (!texture->readPixelsFlipped(&raw))
+        return {};
+    std::vector<uint8_t> pixels(raw, raw + size_t(texture->glWidth) * size_t(texture->glHeight) * 4);
+    delete[] raw;
+    return pixels;
+}
+
+// A stage keeps only its own world's pictures loaded, and the star field that no world set lets
+// show goes: another world's stage unloads them, and they come back unchanged with their stage.
+TEST_F(StageSheet, OnlyTheShownWorldKeepsItsPictures)
+{
+    ASSERT_NE(renderer->getSurface(), nullptr) << "no GL surface";
+    ASSERT_TRUE(built.loaded());
+    ASSERT_FALSE(drawStage(1).empty());
+    const std::set<CTexture*> first = worldPictures(game->currentLevel);
+    ASSERT_FALSE(first.empty()) << "the first stage has a world set";
+    CTexture* probe = *first.begin();
+    const std::vector<uint8_t> before = picturePixels(probe);
+    ASSERT_FALSE(before.empty());
+    // The first stage of a world of other pictures.
+    int other = 0;
+    std::set<CTexture*> second;
+    for (int stage = 2; stage <= builtStageCount && other == 0; ++stage) {
+        second = worldPictures(game->levels[size_t(stage - 1)]);
+        if (!second.empty() && second.count(probe) == 0)
+            other = stage;
+    }
+    ASSERT_NE(other, 0) << "a second world";
+    for (int stage : {1, other, 1}) {
+        SCOPED_TRACE(stage);
+        ASSERT_FALSE(drawStage(stage).empty());
+        const std::set<CTexture*> shown = worldPictures(game->currentLevel);
+        for (CTexture* texture : shown)
+            EXPECT_TRUE(texture->loaded) << texture->name;
+        // Of the other world's pictures those that the blocks, items or playfield draw too stay.
+        const std::set<CTexture*>& hidden = stage == 1 ? second : first;
+        int unloaded = 0;
+        for (CTexture* texture : hidden)
+            unloaded += shown.count(texture) == 0 && !texture->loaded;
+        EXPECT_GE(unloaded * 2, int(hidden.size())) << "of " << hidden.size() << " pictures of the other world";
+        ASSERT_NE(game->starfieldTexture, nullptr);
+        EXPECT_FALSE(game->starfieldTexture->loaded);
+    }
+    EXPECT_EQ(picturePixels(probe), before) << probe->name << " after it was unloaded and loaded again";
 }
 
 }  // namespace
