@@ -184,7 +184,7 @@ const char* const preparedFiles[] = {
     "objects/ball_0.fbx",
     "objects/ballDanger_0.fbx",
 };
-constexpr int preparationWorkers = 4;
+constexpr int preparationWorkers = 2;
 
 CScene* loadPlayfieldModel(const char* name)
 {
