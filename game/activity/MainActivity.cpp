@@ -105,6 +105,7 @@ void keepContentForTheRun(const MainActivity& game)
 
 MainActivity::~MainActivity()
 {
+    contentPreparation.stop();  // its workers read the archive
     windowDepthBuffer = true;
     // The bank's pools play through this activity and read its volumes: they go with it.
     if (soundBankActivity == this)
@@ -138,11 +139,13 @@ void MainActivity::onCreate()
         requestQuit(1);
         return;
     }
+    startContentPreparation();
     loadHighscores();
     setFitToWidth(false);
     setDesignSize(1920.0f, 1080.0f);
     GameActivity::onCreate();
     if (renderer) {
+        contentPreparation.rendererReady();  // the workers size pictures as the renderer needs them
         renderer->setLightingBuilds(true);
         loadSettings();
     }

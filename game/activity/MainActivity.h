@@ -4,6 +4,7 @@
 #include "CMutex.h"
 #include "CQuadRect.h"
 #include "CStageBackdrop.h"
+#include "ContentPreparation.h"
 #include "GameActivity.h"
 #include "Matrix4.h"
 #include "Vector2D.h"
@@ -166,6 +167,10 @@ public:
     // screen's layout or a shader program the game cannot do without, it says what is missing and
     // ends the run with exit code 1.
     void loadContent();
+    // Workers that read, decode and import what loadContent asks for, started with the creation so
+    // that the loader finds it ready; stopped (their leftovers dropped) once the loader is done.
+    void startContentPreparation();
+    ContentPreparation contentPreparation;
     std::string missingContent() const;            // what loadContent could not have, "" when nothing
     void readTuningFile(const std::string& name);  // the "cam" element of the tuning file
     CLevel* loadLevel(int32_t index);              // the map "level/level" + (index + 1), or null

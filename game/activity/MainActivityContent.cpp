@@ -71,6 +71,121 @@ void returnFreedMemory()
 #endif
 }
 
+// What loadContent reads, in the order it asks for it: the models of the digits, the game
+// objects' templates, the effects' pictures, the screens' texts and pictures and the player's
+// models, with the pictures of the models' materials where they first come.
+const char* const preparedFiles[] = {
+    "objects/num0.fbx",
+    "objects/num1.fbx",
+    "objects/num2.fbx",
+    "objects/num3.fbx",
+    "objects/num4.fbx",
+    "objects/num5.fbx",
+    "objects/num6.fbx",
+    "objects/num7.fbx",
+    "objects/num8.fbx",
+    "objects/num9.fbx",
+    "objects/blockWall.fbx",
+    "textures/blockHard.png",
+    "objects/blockWall_0.fbx",
+    "objects/itemSpeedPlus.fbx",
+    "textures/item.png",
+    "objects/itemSpeedPlus_0.fbx",
+    "objects/itemSpeedMinus.fbx",
+    "objects/itemSpeedMinus_0.fbx",
+    "objects/itemGlowBall.fbx",
+    "objects/itemGlowBall_0.fbx",
+    "objects/itemBallSplit.fbx",
+    "objects/itemBallSplit_0.fbx",
+    "objects/itemWeapon.fbx",
+    "objects/itemGlue.fbx",
+    "objects/itemGlue_0.fbx",
+    "objects/itemPaddleAdd.fbx",
+    "objects/itemPaddleAdd_0.fbx",
+    "objects/itemPaddleSub.fbx",
+    "objects/itemPaddleSub_0.fbx",
+    "objects/itemBlockWall.fbx",
+    "objects/itemBlockWall_0.fbx",
+    "objects/bonus10k.fbx",
+    "objects/bonus25k.fbx",
+    "objects/bonus25k_0.fbx",
+    "objects/bonusNextLevel.fbx",
+    "objects/bonusNextLevel_0.fbx",
+    "objects/bonusTime.fbx",
+    "objects/bonusTime_0.fbx",
+    "objects/bonusBall.fbx",
+    "objects/bonusBall_0.fbx",
+    "gfx/spark.png",
+    "gfx/glow.png",
+    "gfx/ring.png",
+    "gfx/bullet.png",
+    "gfx/muzzle.png",
+    "gfx/star.png",
+    "fonts/stdFont.png",
+    "objects/textSpeedUp.fbx",
+    "objects/textSpeedDown.fbx",
+    "objects/textBonusTime.fbx",
+    "objects/textBall+.fbx",
+    "objects/textNextStage.fbx",
+    "objects/text10k.fbx",
+    "objects/text25k.fbx",
+    "objects/textWelcome.fbx",
+    "objects/textQuorvantix.fbx",
+    "objects/labelBalls.fbx",
+    "objects/labelScore.fbx",
+    "objects/labelStage.fbx",
+    "gfx/title.png",
+    "gfx/buttonPlay.png",
+    "gfx/buttonSettings.png",
+    "gfx/buttonNormal.png",
+    "gfx/bottomBar.png",
+    "gfx/buttonHover.png",
+    "gfx/buttonKids.png",
+    "gfx/buttonHard.png",
+    "objects/textGameOver.fbx",
+    "gfx/panel.png",
+    "gfx/buttonContinue.png",
+    "gfx/buttonBackMenu.png",
+    "gfx/buttonSaveQuit.png",
+    "objects/textPause.fbx",
+    "gfx/settingSoundBack0.png",
+    "gfx/sliderKnob.png",
+    "gfx/menuCheck1.png",
+    "gfx/menuButton0.png",
+    "gfx/settingSoundBack1.png",
+    "gfx/menuCheck0.png",
+    "gfx/buttonMenu1.png",
+    "gfx/menuCheckHover.png",
+    "textures/stars01.png",
+    "textures/stars02.png",
+    "objects/paddle_tiny.fbx",
+    "textures/paddle.png",
+    "objects/paddle_small.fbx",
+    "objects/paddle_normal.fbx",
+    "objects/paddle_big.fbx",
+    "objects/paddle_huge.fbx",
+    "objects/paddle_tinyGlue.fbx",
+    "objects/paddle_smallGlue.fbx",
+    "objects/paddle_normalGlue.fbx",
+    "objects/paddle_bigGlue.fbx",
+    "objects/paddle_hugeGlue.fbx",
+    "objects/paddle_tinyGun.fbx",
+    "objects/paddle_smallGun.fbx",
+    "objects/paddle_normalGun.fbx",
+    "objects/paddle_bigGun.fbx",
+    "objects/paddle_hugeGun.fbx",
+    "objects/paddle_tinyGunGlue.fbx",
+    "objects/paddle_smallGunGlue.fbx",
+    "objects/paddle_normalGunGlue.fbx",
+    "objects/paddle_bigGunGlue.fbx",
+    "objects/paddle_hugeGunGlue.fbx",
+    "objects/ball.fbx",
+    "objects/ballDanger.fbx",
+    "objects/ball_0.fbx",
+    "objects/ballDanger_0.fbx",
+};
+constexpr int preparationWorkers = 2;
+
 CScene* loadPlayfieldModel(const char* name)
 {
     CScene* model = CScene::load(name, false);
@@ -103,6 +218,18 @@ void MainActivity::readTuningFile(const std::string& name)
         cameraBaseZ = cameraEye.z;
     }
     CXmlDocument::free(document);
+}
+
+void MainActivity::startContentPreparation()
+{
+    using Item = ContentPreparation::Item;
+    std::vector<Item> items;
+    for (const char* file : preparedFiles) {
+        const std::string path = file;
+        const bool model = path.size() > 4 && path.compare(path.size() - 4, 4, ".fbx") == 0;
+        items.push_back(Item{model ? Item::Kind::model : Item::Kind::picture, path});
+    }
+    contentPreparation.start(std::move(items), preparationWorkers);
 }
 
 void MainActivity::loadPlayContent()
@@ -238,9 +365,11 @@ void MainActivity::loadContent()
         const std::string text = "data.bin is damaged (" + missing + " cannot be read): rebuild or reinstall the game";
         showFatalMessage(engineTag, text);
         requestQuit(1);
+        contentPreparation.stop();
         return;
     }
 
+    contentPreparation.stop();
     returnFreedMemory();
     if (!loadGameState())
         menuScreen->show();

@@ -8,6 +8,7 @@ namespace {
 std::atomic<uint64_t> nanoseconds[static_cast<int>(WorkKind::count)];
 std::atomic<uint32_t> scopes[static_cast<int>(WorkKind::count)];
 thread_local ScopedWorkCost* innermost = nullptr;
+thread_local bool countsHere = true;
 
 uint64_t now()
 {
@@ -52,6 +53,11 @@ void resetWorkCosts()
     }
 }
 
+void countWorkCostsOnThisThread(bool count)
+{
+    countsHere = count;
+}
+
 ScopedWorkCost::ScopedWorkCost(WorkKind kind) : kind(kind), start(now()), outer(innermost)
 {
     innermost = this;
@@ -60,10 +66,12 @@ ScopedWorkCost::ScopedWorkCost(WorkKind kind) : kind(kind), start(now()), outer(
 ScopedWorkCost::~ScopedWorkCost()
 {
     const uint64_t elapsed = now() - start;
+    innermost = outer;
+    if (!countsHere)
+        return;
     const int i = static_cast<int>(kind);
     nanoseconds[i].fetch_add(elapsed > nested ? elapsed - nested : 0, std::memory_order_relaxed);
     scopes[i].fetch_add(1, std::memory_order_relaxed);
     if (outer)
         outer->nested += elapsed;
-    innermost = outer;
 }

@@ -26,6 +26,9 @@ struct WorkCost
 WorkCost workCost(WorkKind kind);
 const char* workKindName(WorkKind kind);
 void resetWorkCosts();
+// Whether the scopes of the calling thread count (they do unless it says otherwise): a thread that
+// works ahead for the main task says no, so that the figures stay those of the main task.
+void countWorkCostsOnThisThread(bool count);
 
 class ScopedWorkCost
 {

@@ -6,48 +6,129 @@
 #include "CTexture.h"
 #include "HostPictures.h"
 #include "PictureData.h"
+#include "PreparedTable.h"
 #include "WorkCosts.h"
 
 #include <algorithm>
+#include <mutex>
 
-bool decodeTexturePicture(CTexture* texture, const uint8_t* bytes, size_t size)
+namespace {
+
+// What the renderer allows a texture; with none, 256 texels an edge in powers of two.
+struct PictureLimits
 {
-    if (!texture)
-        return false;
-    releaseTexturePicture(texture);
-    ScopedWorkCost cost(WorkKind::pictureDecode);
-    const int maxEdge = renderer ? renderer->getMaxTextureSize() : 256;
+    int maxEdge = 256;
+    bool npot = false;
+    bool squareTextures = false;
+};
 
-    int ownWidth = 0, ownHeight = 0;
-    uint8_t* decoded = hostDecodePicture(bytes, size, ownWidth, ownHeight);
-    if (!decoded)
+PictureLimits rendererLimits()
+{
+    PictureLimits limits;
+    if (renderer) {
+        limits.maxEdge = renderer->getMaxTextureSize();
+        limits.npot = renderer->supportsNpotTextures();
+        limits.squareTextures = renderer->squareTexturesFlag != 0;
+    }
+    return limits;
+}
+
+// The size a picture gets in a texture of the given kinds; squareMode as the texture keeps it.
+void plannedSize(const PictureLimits& limits, int filterKind, float& squareMode, int& w, int& h)
+{
+    if (squareMode == 1.0f && !limits.squareTextures)
+        squareMode = 0.0f;
+    const bool keepSize = limits.npot && squareMode != 1.0f && filterKind != 3;
+    if (!keepSize) {
+        roundToPowerOfTwo(w, h);
+        if (squareMode != 0.0f)
+            w = h = std::max(w, h);
+    }
+    w = std::min(w, limits.maxEdge);
+    h = std::min(h, limits.maxEdge);
+}
+
+struct PreparedPicture
+{
+    bool read = false;          // the file or the archive entry was there and read whole
+    uint8_t* pixels = nullptr;  // decoded, at its own size; null when it did not decode
+    int width = 0, height = 0;
+    uint8_t* sized = nullptr;  // the picture scaled to sizedWidth x sizedHeight, when it was
+    int sizedWidth = 0, sizedHeight = 0;
+
+    PreparedPicture() = default;
+    PreparedPicture(const PreparedPicture&) = delete;
+    PreparedPicture& operator=(const PreparedPicture&) = delete;
+    ~PreparedPicture()
+    {
+        delete[] pixels;
+        delete[] sized;
+    }
+};
+
+PreparedTable<PreparedPicture>& preparedPictures()
+{
+    static PreparedTable<PreparedPicture> table;
+    return table;
+}
+
+// The renderer's limits as the main task last noted them, for the workers' scaling.
+std::mutex limitsLock;
+bool limitsNoted = false;
+PictureLimits notedLimits;
+
+// The bytes of the file beside the program, else of the archive's entry; false when neither is
+// there whole.
+template <class Use> bool withPictureBytes(const std::string& path, Use use)
+{
+    if (CFileHandle* file = CFileHandle::openReadLocal(path)) {
+        size_t size = 0;
+        uint8_t* bytes = CFileHandle::readAllRaw(file, &size);
+        if (bytes)
+            use(bytes, size);
+        freeFileBuffer(bytes);
+        CFileHandle::close(file);
+        return bytes != nullptr;
+    }
+    CAssetArchive* archive = currentArchive();
+    CAssetData* entry = archive ? CAssetArchive::read(archive, path) : nullptr;
+    if (!entry)
         return false;
+    const bool whole = entry->size >= 0;
+    if (whole)
+        use(entry->data, static_cast<size_t>(entry->size));
+    CAssetArchive::freeData(entry);
+    return whole;
+}
+
+// Sizes the decoded picture for the renderer into the texture; takes the decoded pixels, and the
+// scaled ones when they are given (null otherwise) and of the size the texture needs.
+bool fitTexturePicture(CTexture* texture, uint8_t* decoded, int ownWidth, int ownHeight, uint8_t* sized = nullptr,
+                       int sizedWidth = 0, int sizedHeight = 0)
+{
     texture->width = ownWidth;
     texture->height = ownHeight;
     int w = ownWidth, h = ownHeight;
-
-    if (texture->squareMode == 1.0f && !(renderer && renderer->squareTexturesFlag))
-        texture->squareMode = 0.0f;
-    bool keepSize =
-        renderer && renderer->supportsNpotTextures() && texture->squareMode != 1.0f && texture->filterKind != 3;
-    if (!keepSize) {
-        roundToPowerOfTwo(w, h);
-        if (texture->squareMode != 0.0f)
-            w = h = std::max(w, h);
-    }
-    w = std::min(w, maxEdge);
-    h = std::min(h, maxEdge);
+    plannedSize(rendererLimits(), texture->filterKind, texture->squareMode, w, h);
 
     uint8_t* pixels = decoded;
     if (w != ownWidth || h != ownHeight) {
-        pixels = new uint8_t[static_cast<size_t>(w) * static_cast<size_t>(h) * 4u];
-        bool scaled = hostResizePicture(decoded, ownWidth, ownHeight, pixels, w, h);
-        delete[] decoded;
-        if (!scaled) {
-            delete[] pixels;
-            return false;
+        if (sized && sizedWidth == w && sizedHeight == h) {
+            pixels = sized;
+            sized = nullptr;
+            delete[] decoded;
+        } else {
+            pixels = new uint8_t[static_cast<size_t>(w) * static_cast<size_t>(h) * 4u];
+            bool scaled = hostResizePicture(decoded, ownWidth, ownHeight, pixels, w, h);
+            delete[] decoded;
+            if (!scaled) {
+                delete[] pixels;
+                delete[] sized;
+                return false;
+            }
         }
     }
+    delete[] sized;
     texture->picture = new PictureData(pixels, w, h);
     texture->sourceWidth = ownWidth;
     texture->sourceHeight = ownHeight;
@@ -55,25 +136,96 @@ bool decodeTexturePicture(CTexture* texture, const uint8_t* bytes, size_t size)
     return true;
 }
 
+}  // namespace
+
+bool decodeTexturePicture(CTexture* texture, const uint8_t* bytes, size_t size)
+{
+    if (!texture)
+        return false;
+    releaseTexturePicture(texture);
+    ScopedWorkCost cost(WorkKind::pictureDecode);
+    int ownWidth = 0, ownHeight = 0;
+    uint8_t* decoded = hostDecodePicture(bytes, size, ownWidth, ownHeight);
+    return decoded && fitTexturePicture(texture, decoded, ownWidth, ownHeight);
+}
+
 bool loadTexturePicture(CTexture* texture, const std::string& path)
 {
-    if (CFileHandle* file = CFileHandle::openReadLocal(path)) {
-        size_t size = 0;
-        uint8_t* bytes = CFileHandle::readAllRaw(file, &size);
-        bool ok = bytes && decodeTexturePicture(texture, bytes, size);
-        freeFileBuffer(bytes);
-        CFileHandle::close(file);
-        return ok;
+    bool listed = false;
+    std::unique_ptr<PreparedPicture> prepared = preparedPictures().take(path, listed);
+    if (listed) {
+        if (!prepared || !prepared->read || !texture)
+            return false;
+        releaseTexturePicture(texture);
+        if (!prepared->pixels)
+            return false;
+        ScopedWorkCost cost(WorkKind::pictureDecode);
+        uint8_t* pixels = prepared->pixels;
+        uint8_t* sized = prepared->sized;
+        prepared->pixels = prepared->sized = nullptr;
+        return fitTexturePicture(texture, pixels, prepared->width, prepared->height, sized, prepared->sizedWidth,
+                                 prepared->sizedHeight);
     }
-    CAssetArchive* archive = currentArchive();
-    if (!archive)
+    bool ok = false;
+    const bool read = withPictureBytes(
+        path, [&](const uint8_t* bytes, size_t size) { ok = decodeTexturePicture(texture, bytes, size); });
+    return read && ok;
+}
+
+void listPreparedPicture(const std::string& path)
+{
+    preparedPictures().list(path);
+}
+
+void notePreparedPictureLimits()
+{
+    const PictureLimits limits = rendererLimits();
+    std::lock_guard<std::mutex> guard(limitsLock);
+    notedLimits = limits;
+    limitsNoted = true;
+}
+
+bool preparePicture(const std::string& path)
+{
+    if (!preparedPictures().claim(path))
         return false;
-    CAssetData* entry = CAssetArchive::read(archive, path);
-    if (!entry)
-        return false;
-    bool ok = entry->size >= 0 && decodeTexturePicture(texture, entry->data, static_cast<size_t>(entry->size));
-    CAssetArchive::freeData(entry);
-    return ok;
+    auto prepared = std::make_unique<PreparedPicture>();
+    prepared->read = withPictureBytes(path, [&](const uint8_t* bytes, size_t size) {
+        prepared->pixels = hostDecodePicture(bytes, size, prepared->width, prepared->height);
+    });
+    PictureLimits limits;
+    bool known = false;
+    {
+        std::lock_guard<std::mutex> guard(limitsLock);
+        limits = notedLimits;
+        known = limitsNoted;
+    }
+    if (prepared->pixels && known) {
+        // Scaled as a texture of this name would be; the loader checks the size before it uses it.
+        int filter = 0, wrap = 0;
+        float square = 0.0f;
+        CTexture::kindsForName(path, filter, wrap, square);
+        int w = prepared->width, h = prepared->height;
+        plannedSize(limits, filter, square, w, h);
+        if (w != prepared->width || h != prepared->height) {
+            prepared->sized = new uint8_t[static_cast<size_t>(w) * static_cast<size_t>(h) * 4u];
+            prepared->sizedWidth = w;
+            prepared->sizedHeight = h;
+            if (!hostResizePicture(prepared->pixels, prepared->width, prepared->height, prepared->sized, w, h)) {
+                delete[] prepared->sized;
+                prepared->sized = nullptr;
+            }
+        }
+    }
+    preparedPictures().finish(path, std::move(prepared));
+    return true;
+}
+
+void dropPreparedPictures()
+{
+    preparedPictures().clear();
+    std::lock_guard<std::mutex> guard(limitsLock);
+    limitsNoted = false;
 }
 
 void uploadTexturePicture(CTexture* texture)

@@ -16,6 +16,17 @@ class CTexture;
 bool decodeTexturePicture(CTexture* texture, const uint8_t* bytes, size_t size);
 // The file beside the program (through the read-path hook), else the current archive's entry.
 bool loadTexturePicture(CTexture* texture, const std::string& path);
+// Reading and decoding ahead, on any thread: a listed path is read and decoded by
+// preparePicture (once; false when the path is not listed or already taken), and
+// loadTexturePicture for that path then takes the decoded picture instead of reading it again,
+// with the same result. A listed path that loadTexturePicture meets before a worker claimed it
+// is loaded there as it would be unlisted.
+// Once the renderer is there, notePreparedPictureLimits (on its thread) lets the workers also
+// scale a picture to the size the renderer needs for a texture of that name.
+void listPreparedPicture(const std::string& path);
+void notePreparedPictureLimits();
+bool preparePicture(const std::string& path);
+void dropPreparedPictures();  // every listed path and its picture; no worker may be preparing
 // Hands the picture to the renderer and releases it; nothing without a picture.
 void uploadTexturePicture(CTexture* texture);
 void releaseTexturePicture(CTexture* texture);

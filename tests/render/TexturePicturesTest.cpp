@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -113,6 +115,71 @@ TEST(TexturePictures, WithoutARendererNoEdgeExceeds256)
     EXPECT_EQ(texture.picture->height, 256);
     releaseTexturePicture(&texture);
     renderer = kept;
+}
+
+TEST(TexturePictures, APreparedPictureGivesWhatADirectLoadGives)
+{
+    TempFolder folder;
+    const std::vector<uint8_t> png = makeTestPng(300, 200);
+    std::vector<uint8_t> cut = png;
+    cut.resize(cut.size() / 2);
+    writeFileBytes(folder / "textures/wide.png", std::string(png.begin(), png.end()));
+    writeFileBytes(folder / "gfx/wide.png", std::string(png.begin(), png.end()));
+    writeFileBytes(folder / "gfx/cut.png", std::string(cut.begin(), cut.end()));
+    CurrentDirectory inFolder(folder.path());
+    struct Case
+    {
+        const char* path;
+        int filterKind;
+        float squareMode;
+        bool npot;
+        int maxEdge;
+        int takenMaxEdge;  // the renderer's largest edge when the loader takes it
+        bool loads;
+    } cases[] = {
+        {"textures/wide.png", 3, 1.0f, true, 2048, 2048, true},  // scaled to a square by the worker
+        {"textures/wide.png", 3, 1.0f, true, 2048, 128, true},   // scaled for another size: again by the loader
+        {"gfx/wide.png", 1, 0.0f, true, 2048, 2048, true},       // kept as it is
+        {"gfx/wide.png", 1, 0.0f, false, 2048, 2048, true},      // no odd sizes
+        {"gfx/cut.png", 1, 0.0f, true, 2048, 2048, false},       // does not decode
+        {"gfx/none.png", 1, 0.0f, true, 2048, 2048, false},      // not there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.maxEdge) + "/" + std::to_string(c.takenMaxEdge));
+        StartedActivity s;
+        s.recorder->npot = c.npot;
+        s.recorder->maxTextureSize = c.takenMaxEdge;
+        const std::string direct = loadedPictureText(c.path, c.filterKind, c.squareMode);
+        EXPECT_EQ(direct.rfind(c.loads ? "loaded" : "failed", 0), 0u);
+
+        s.recorder->maxTextureSize = c.maxEdge;
+        notePreparedPictureLimits();
+        listPreparedPicture(c.path);
+        bool prepared = false;
+        std::thread worker([&] { prepared = preparePicture(c.path); });
+        worker.join();
+        EXPECT_TRUE(prepared);
+        EXPECT_FALSE(preparePicture(c.path));  // once
+        s.recorder->maxTextureSize = c.takenMaxEdge;
+        EXPECT_EQ(loadedPictureText(c.path, c.filterKind, c.squareMode), direct);
+        EXPECT_EQ(loadedPictureText(c.path, c.filterKind, c.squareMode), direct);  // the second load reads it again
+        dropPreparedPictures();
+    }
+}
+
+TEST(TexturePictures, AListedPictureThatNoWorkerReachedLoadsAsUnlisted)
+{
+    TempFolder folder;
+    const std::vector<uint8_t> png = makeTestPng(8, 4);
+    writeFileBytes(folder / "gfx/p.png", std::string(png.begin(), png.end()));
+    CurrentDirectory inFolder(folder.path());
+    StartedActivity s;
+    const std::string direct = loadedPictureText("gfx/p.png", 1, 0.0f);
+    listPreparedPicture("gfx/p.png");
+    EXPECT_EQ(loadedPictureText("gfx/p.png", 1, 0.0f), direct);
+    EXPECT_FALSE(preparePicture("gfx/p.png"));  // the loader did it: no worker does it again
+    EXPECT_FALSE(preparePicture("gfx/q.png"));  // never listed
+    dropPreparedPictures();
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "TestPictures.h"
 
+#include "CTexture.h"
+#include "PictureData.h"
+#include "TexturePictures.h"
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #if defined(__GNUC__)
@@ -35,4 +39,22 @@ std::vector<uint8_t> makeTestPng(int width, int height)
     std::vector<uint8_t> png;
     stbi_write_png_to_func(append, &png, width, height, 4, pixels.data(), width * 4);
     return png;
+}
+
+std::string loadedPictureText(const std::string& path, int filterKind, float squareMode)
+{
+    CTexture texture;
+    texture.filterKind = filterKind;
+    texture.squareMode = squareMode;
+    const bool ok = loadTexturePicture(&texture, path);
+    std::string text = std::string(ok ? "loaded " : "failed ") + std::to_string(texture.width) + "x" +
+        std::to_string(texture.height) + " square " + std::to_string(texture.squareMode);
+    if (texture.picture) {
+        const PictureData& picture = *texture.picture;
+        text += " picture " + std::to_string(picture.width) + "x" + std::to_string(picture.height) + " ";
+        text.append(reinterpret_cast<const char*>(picture.pixels),
+                    static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4u);
+    }
+    releaseTexturePicture(&texture);
+    return text;
 }

@@ -14,6 +14,7 @@
 #include "CResourceManager.h"
 #include "Log.h"
 #include "Matrix4.h"
+#include "PreparedTable.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
@@ -21,6 +22,7 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -456,35 +458,97 @@ void readClip(CScene& scene, const aiAnimation& animation, const std::string& fi
 
 }  // namespace
 
-CScene* CAssimp::loadScene(const std::string& fileName, bool isStatic, float scale)
+namespace {
+
+// A file read and imported: what loadScene does before it builds the scene.
+struct FbxImport
 {
+    bool isStatic = false;
+    float scale = 1.0f;
+    bool opened = false;  // the file opened and was read whole
+    bool loops = false;   // its object connections form a loop
     Assimp::Importer importer;
-    importer.SetPropertyFloat("GLOBAL_SCALE_FACTOR", scale);
+    const aiScene* imported = nullptr;  // the importer's
+};
+
+std::unique_ptr<FbxImport> importFbx(const std::string& fileName, bool isStatic, float scale)
+{
+    auto result = std::make_unique<FbxImport>();
+    result->isStatic = isStatic;
+    result->scale = scale;
+    result->importer.SetPropertyFloat("GLOBAL_SCALE_FACTOR", scale);
     CFileHandle* file = CFileHandle::openRead(fileName);
     if (!file)
-        return nullptr;
+        return result;
     size_t size = 0;
     uint8_t* bytes = CFileHandle::readAllRaw(file, &size);
     if (!bytes) {
         CFileHandle::close(file);
-        return nullptr;
+        return result;
     }
+    result->opened = true;
     // Assimp would follow connections that go round in a loop until its stack runs out.
-    const bool loops = fbxConnectionsFormALoop(bytes, size);
-    const aiScene* imported = loops
+    result->loops = fbxConnectionsFormALoop(bytes, size);
+    result->imported = result->loops
         ? nullptr
-        : importer.ReadFileFromMemory(bytes, size, isStatic ? staticModelSteps : animatedModelSteps, "");
+        : result->importer.ReadFileFromMemory(bytes, size,
+                                              isStatic ? CAssimp::staticModelSteps : CAssimp::animatedModelSteps, "");
     freeFileBuffer(bytes);
     CFileHandle::close(file);
+    return result;
+}
+
+struct ImportKind
+{
+    bool isStatic = false;
+    float scale = 1.0f;
+};
+
+PreparedTable<FbxImport, ImportKind>& preparedImports()
+{
+    static PreparedTable<FbxImport, ImportKind> table;
+    return table;
+}
+
+}  // namespace
+
+void CAssimp::listPreparedImport(const std::string& fileName, bool isStatic, float scale)
+{
+    preparedImports().list(fileName, ImportKind{isStatic, scale});
+}
+
+bool CAssimp::prepareImport(const std::string& fileName)
+{
+    ImportKind kind;
+    if (!preparedImports().claim(fileName, &kind))
+        return false;
+    preparedImports().finish(fileName, importFbx(fileName, kind.isStatic, kind.scale));
+    return true;
+}
+
+void CAssimp::dropPreparedImports()
+{
+    preparedImports().clear();
+}
+
+CScene* CAssimp::loadScene(const std::string& fileName, bool isStatic, float scale)
+{
+    bool listed = false;
+    std::unique_ptr<FbxImport> result = preparedImports().take(fileName, listed);
+    // An import prepared as another kind or at another scale is not the one asked for.
+    if (!result || result->isStatic != isStatic || result->scale != scale)
+        result = importFbx(fileName, isStatic, scale);
+    if (!result->opened)
+        return nullptr;
 
     sceneResourceManager = currentResourceManager;
-    if (!imported) {
+    if (!result->imported) {
         writeLogLine(tag,
                      std::string("could not parse file error: ") +
-                         (loops ? "its object connections form a loop" : importer.GetErrorString()));
+                         (result->loops ? "its object connections form a loop" : result->importer.GetErrorString()));
         return nullptr;
     }
-    return buildScene(fileName, *imported);
+    return buildScene(fileName, *result->imported);
 }
 
 CScene* CAssimp::buildScene(const std::string& fileName, const aiScene& imported)

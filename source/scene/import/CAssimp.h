@@ -31,6 +31,16 @@ public:
     // Assimp cannot read it or it holds no triangle mesh placed by a node.
     static CScene* loadScene(const std::string& fileName, bool isStatic, float scale);
 
+    // Reading and importing ahead, on any thread: a listed file is read and imported by
+    // prepareImport (once; false when it is not listed or already taken), and loadScene for the
+    // same file, kind and scale then builds the scene from that import, with the same result and
+    // the same log lines. A listed file that loadScene meets before a worker claimed it is loaded
+    // there as it would be unlisted. Only the building (materials, textures, buffers) stays with
+    // loadScene's thread.
+    static void listPreparedImport(const std::string& fileName, bool isStatic, float scale);
+    static bool prepareImport(const std::string& fileName);
+    static void dropPreparedImports();  // every listed file and its import; no worker may be importing
+
     // The second half of loadScene: the scene of an imported model, named after fileName.
     // Textures are acquired from the running resource manager; null as loadScene.
     static CScene* buildScene(const std::string& fileName, const aiScene& imported);

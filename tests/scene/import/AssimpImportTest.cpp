@@ -21,6 +21,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <thread>
 
 using namespace ModelScenes;
 
@@ -520,6 +521,105 @@ TEST_F(AssimpImport, UnreadableContentGivesNullAndOneLogLine)
             EXPECT_TRUE(spy.vertexBuffers.empty());
         }
     }
+}
+
+namespace {
+
+// What a load made, in words: enough to tell two loads of one file apart.
+std::string summaryOf(const CScene& scene)
+{
+    std::string text = scene.name + " " + scene.fileName + " bones " + std::to_string(scene.boneCount) + " clips " +
+        std::to_string(scene.clipCount) + " meshes " + std::to_string(scene.meshes.size());
+    for (const CMaterial* material : scene.materials)
+        text += " material " + nameOf(material->texture0) + "/" + nameOf(material->normalMap);
+    for (const CSceneNode* node : scene.nodes) {
+        text += " node " + std::to_string(node->vertexCount) + ":";
+        for (int i = 0; i < 3 * node->vertexCount; ++i)
+            text += " " + std::to_string(node->positions[i]);
+        for (int i = 0; i < 16; ++i)
+            text += " " + std::to_string(node->local->m[i]);
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST_F(AssimpImport, APreparedImportBuildsWhatADirectLoadBuilds)
+{
+    struct Case
+    {
+        const char* model;
+        bool isStatic;
+        float scale;
+        bool listedStatic;  // what it was prepared as
+    } cases[] = {
+        {"cube", false, 1.0f, false},
+        {"cube", true, 2.0f, true},
+        {"skinned", false, 1.0f, false},
+        {"skinned", true, 1.0f, false},  // prepared as another kind: loaded directly
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + (c.isStatic ? " static" : " animated"));
+        ScenePtr direct(load(c.model, c.isStatic, c.scale));
+        ASSERT_TRUE(direct);
+        const std::string path = std::string("models/") + c.model + ".fbx";
+        CAssimp::listPreparedImport(path, c.listedStatic, c.scale);
+        bool prepared = false;
+        std::thread worker([&] { prepared = CAssimp::prepareImport(path); });
+        worker.join();
+        EXPECT_TRUE(prepared);
+        EXPECT_FALSE(CAssimp::prepareImport(path));  // once
+        ScenePtr fromPrepared(CAssimp::loadScene(path, c.isStatic, c.scale));
+        ASSERT_TRUE(fromPrepared);
+        EXPECT_EQ(summaryOf(*fromPrepared), summaryOf(*direct));
+        EXPECT_FALSE(CAssimp::prepareImport(path));  // taken: gone from the list
+    }
+    CAssimp::dropPreparedImports();
+}
+
+TEST_F(AssimpImport, APreparedFileThatFailsFailsAsADirectLoad)
+{
+    std::unique_ptr<aiScene> cube(texturedCube());
+    ASSERT_TRUE(write(*cube, folder / "whole.fbx"));
+    const std::string whole = readFileBytes(folder / "whole.fbx");
+    writeFileBytes(folder / "models/bad.fbx", whole.substr(0, whole.size() / 2));
+    writeFileBytes(folder / "models/loop.fbx",
+                   withConnection(whole, "C: \"OO\", " + firstModelId(whole) + ", " + firstModelId(whole)));
+    struct Case
+    {
+        const char* path;
+        const char* logged;  // "" for a failure without a log line
+    } cases[] = {
+        {"models/bad.fbx", "TAG: source/CAssimp\tcould not parse file error: "},
+        {"models/loop.fbx", "TAG: source/CAssimp\tcould not parse file error: "},
+        {"models/none.fbx", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string directLog;
+        {
+            StderrCapture log;
+            EXPECT_EQ(CAssimp::loadScene(c.path, false, 1.0f), nullptr);
+            directLog = log.text();
+        }
+        CAssimp::listPreparedImport(c.path, false, 1.0f);
+        {
+            StderrCapture log;
+            std::thread worker([&] { EXPECT_TRUE(CAssimp::prepareImport(c.path)); });
+            worker.join();
+            EXPECT_EQ(log.text(), "");  // the worker says nothing: the load does
+        }
+        StderrCapture log;
+        sceneResourceManager = nullptr;
+        EXPECT_EQ(CAssimp::loadScene(c.path, false, 1.0f), nullptr);
+        EXPECT_EQ(log.text(), directLog);
+        if (*c.logged)
+            EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
+        else
+            EXPECT_EQ(log.text(), "");
+        EXPECT_TRUE(spy.vertexBuffers.empty());
+    }
+    CAssimp::dropPreparedImports();
 }
 
 TEST_F(AssimpImport, MissingFileGivesNullQuietly)
