@@ -71,6 +71,18 @@ void returnFreedMemory()
 #endif
 }
 
+// What the workers make, the main task frees after its upload: in an allocator with an arena per
+// thread, those blocks would go back to the workers' arenas, where the main task's own large
+// blocks (the renderer's textures among them) cannot reuse them, and the heap of each would grow.
+// Blocks of half a megabyte and more are mapped on their own instead, and go back to the system
+// when freed, whichever thread frees them.
+void keepLargeBlocksApart()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+#endif
+}
+
 // What loadContent reads, in the order it asks for it: the models of the digits, the game
 // objects' templates, the effects' pictures, the screens' texts and pictures and the player's
 // models, with the pictures of the models' materials where they first come.
@@ -222,6 +234,7 @@ void MainActivity::readTuningFile(const std::string& name)
 
 void MainActivity::startContentPreparation()
 {
+    keepLargeBlocksApart();
     using Item = ContentPreparation::Item;
     std::vector<Item> items;
     for (const char* file : preparedFiles) {
