@@ -139,12 +139,15 @@ void MainActivity::onCreate()
         requestQuit(1);
         return;
     }
-    startContentPreparation();
     loadHighscores();
     setFitToWidth(false);
     setDesignSize(1920.0f, 1080.0f);
     GameActivity::onCreate();
     if (renderer) {
+        // The workers begin once the window, the context and the programs are made: beside the
+        // creation they would only slow it (the archive, the heap and the page tables are
+        // shared), and the loading screen's fade leaves them time enough.
+        startContentPreparation();
         contentPreparation.rendererReady();  // the workers size pictures as the renderer needs them
         renderer->setLightingBuilds(true);
         loadSettings();
