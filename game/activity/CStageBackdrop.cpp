@@ -99,9 +99,9 @@ static void drawLit(MainActivity& game, void (CLevel::*drawPart)())
         light->setPositional(false);
 }
 
-void CStageBackdrop::draw(MainActivity& game, CStateRenderer* r)
+void CStageBackdrop::draw(MainActivity& game, CStateRenderer* r, CRenderTarget* into)
 {
-    bindForDrawing(game, r, target);
+    bindForDrawing(game, r, into);
     r->clearScreen();
     r->clearDepthBuffer();
     drawLit(game, &CLevel::drawStatic);
@@ -171,15 +171,11 @@ void CStageBackdrop::findBand(const CLevel& level, const Matrix4& viewProjection
 bool CStageBackdrop::drawWithSheet(MainActivity& game, CStateRenderer* r, const Matrix4& viewProjection)
 {
     if (target) {
-        draw(game, r);
+        draw(game, r, target);
         if (!r->copyRenderTarget(target, sheetTarget, true))
             return false;
     } else {
-        bindForDrawing(game, r, sheetTarget);
-        r->clearScreen();
-        r->clearDepthBuffer();
-        drawLit(game, &CLevel::drawStatic);
-        ++redraws;
+        draw(game, r, sheetTarget);
     }
     const int rows = bandRows;
     findBand(*game.currentLevel, viewProjection);
@@ -227,7 +223,7 @@ bool CStageBackdrop::restore(MainActivity& game, CRenderTarget* scene)
     Matrix4 viewProjection;
     Matrix4::multiply(viewProjection, *game.camera->getProjectionMatrix(), *game.camera->getViewMatrix());
     if (stillDue(game, viewProjection)) {
-        draw(game, r);
+        draw(game, r, target);
         markDrawn(game, viewProjection);
     }
     sheetIn = false;

@@ -62,7 +62,7 @@ private:
     bool stillDue(const MainActivity& game, const Matrix4& viewProjection) const;
     void markDrawn(const MainActivity& game, const Matrix4& viewProjection);
     bool refuse();  // the renderer could not copy: the frames are drawn whole
-    void draw(MainActivity& game, CStateRenderer* r);
+    void draw(MainActivity& game, CStateRenderer* r, CRenderTarget* into);  // the still picture, anew
     bool sheetDue() const;
     void drawSheet(MainActivity& game, CStateRenderer* r);
 

@@ -167,8 +167,10 @@ public:
     // screen's layout or a shader program the game cannot do without, it says what is missing and
     // ends the run with exit code 1.
     void loadContent();
-    // Workers that read, decode and import what loadContent asks for, started with the creation so
-    // that the loader finds it ready; stopped (their leftovers dropped) once the loader is done.
+    // Workers that read, decode and import what loadContent asks for, started once the window and
+    // the context are made so that the loader finds it ready; stopped (their leftovers dropped)
+    // once the loader is done. The list of what they read is kept by hand beside loadContent: a
+    // name it no longer asks for costs a worker's time, never a wrong load.
     void startContentPreparation();
     ContentPreparation contentPreparation;
     std::string missingContent() const;            // what loadContent could not have, "" when nothing

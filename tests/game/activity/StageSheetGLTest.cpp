@@ -179,6 +179,14 @@ protected:
         }
         return drawnFrame(game, playWidth, playHeight);
     }
+    // The frame drawn whole, without the kept pictures (which stay for the frames after).
+    std::vector<uint8_t> wholeFrame()
+    {
+        game->stageBackdrop.enabled = false;
+        std::vector<uint8_t> whole = drawnFrame(game, playWidth, playHeight);
+        game->stageBackdrop.enabled = true;
+        return whole;
+    }
 
     ScreenTestGame fixture{playWidth, playHeight};
     MainActivity* game = fixture.game;
@@ -233,9 +241,7 @@ TEST_F(WorldSheet, TheKeptStillPictureShowsWhatTheWholeFrameShows)
         drawnFrame(game, playWidth, playHeight);
         kept = drawnFrame(game, playWidth, playHeight);  // a frame from the kept picture
         EXPECT_EQ(game->stageBackdrop.redraws, before + 1) << "the picture is drawn once for the stage";
-        game->stageBackdrop.enabled = false;
-        whole = drawnFrame(game, playWidth, playHeight);
-        game->stageBackdrop.enabled = true;
+        whole = wholeFrame();
         ASSERT_EQ(kept.size(), whole.size());
         const int differing = differingChannels(kept, whole);
         EXPECT_LE(differing, int(kept.size() / 2000)) << "of " << kept.size() << " channels";
@@ -266,9 +272,7 @@ TEST_F(WorldSheet, TheSheetIsDrawnAnewOnlyWhenItHasFlowed)
     EXPECT_LE(redrawn, 25);
     // Drawn at the flow of the last frame whose sheet was drawn, the whole frame matches.
     const float flow = CLevel::flowClock;
-    game->stageBackdrop.enabled = false;
-    std::vector<uint8_t> whole = drawnFrame(game, playWidth, playHeight);
-    game->stageBackdrop.enabled = true;
+    std::vector<uint8_t> whole = wholeFrame();
     EXPECT_EQ(CLevel::flowClock, flow);
     ASSERT_EQ(kept.size(), whole.size());
     const int differing = differingChannels(kept, whole);
@@ -308,9 +312,7 @@ TEST_F(WorldSheet, OnlyTheRowsUnderTheSheetAreKeptBesideIt)
         }
         const std::vector<uint8_t> kept = drawnFrame(game, playWidth, playHeight);
         EXPECT_TRUE(game->stageBackdrop.sheetKept());
-        game->stageBackdrop.enabled = false;
-        const std::vector<uint8_t> whole = drawnFrame(game, playWidth, playHeight);
-        game->stageBackdrop.enabled = true;
+        const std::vector<uint8_t> whole = wholeFrame();
         ASSERT_EQ(kept.size(), whole.size());
         const int differing = differingChannels(kept, whole);
         // Drawn at the flow of the frame: the same picture.
