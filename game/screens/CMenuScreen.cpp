@@ -1,11 +1,14 @@
 #include "CMenuScreen.h"
 
+#include "CHud.h"
 #include "CLayoutObj.h"
+#include "CLevel.h"
 #include "CResourceManager.h"
 #include "CScreenButton.h"
 #include "CSpriteBatch.h"
 #include "CSettingsScreen.h"
 #include "CStateRenderer.h"
+#include "CTexture.h"
 #include "GamePadState.h"
 #include "InputCodes.h"
 #include "Log.h"
@@ -152,6 +155,19 @@ void CMenuScreen::close()
     CGameScreen::close();
     if (activity)
         activity->showMousePointer(false);
+}
+
+void CMenuScreen::onClosed()
+{
+    // The star layers show behind the menu and behind a stage without a world set: once the menu
+    // has faded out over a stage with one, they go. The sprite batch loads them again by name
+    // when the menu or such a stage draws them.
+    const CLevel* stage = activity ? activity->currentLevel : nullptr;
+    if (!stage || !stage->hasWorldSet() || !activity->hud || !activity->hud->active)
+        return;
+    for (CTexture* stars : activity->starLayerTextures)
+        if (stars && stars->canReload())
+            stars->unload();
 }
 
 void CMenuScreen::act(CScreenButton* button)

@@ -48,6 +48,7 @@ public:
     void update(float dt) override;
     void show() override;
     void close() override;
+    void onClosed() override;
 
     MainActivity* activity = nullptr;
     CScreenButton* buttonPlay = nullptr;

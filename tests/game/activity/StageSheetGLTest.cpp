@@ -352,8 +352,8 @@ std::vector<uint8_t> picturePixels(CTexture* texture)
     return pixels;
 }
 
-// A stage keeps only its own world's pictures loaded, and the star field that no world set lets
-// show goes: another world's stage unloads them, and they come back unchanged with their stage.
+// A stage keeps only its own world's pictures loaded, and the star field and its layers that no
+// world set lets show go: another world's stage unloads them, and they come back unchanged with their stage.
 TEST_F(StageSheet, OnlyTheShownWorldKeepsItsPictures)
 {
     ASSERT_NE(renderer->getSurface(), nullptr) << "no GL surface";
@@ -385,8 +385,10 @@ TEST_F(StageSheet, OnlyTheShownWorldKeepsItsPictures)
         for (CTexture* texture : hidden)
             unloaded += shown.count(texture) == 0 && !texture->loaded;
         EXPECT_GE(unloaded * 2, int(hidden.size())) << "of " << hidden.size() << " pictures of the other world";
-        ASSERT_NE(game->starfieldTexture, nullptr);
-        EXPECT_FALSE(game->starfieldTexture->loaded);
+        for (CTexture* stars : {game->starfieldTexture, game->starLayerTextures[0], game->starLayerTextures[1]}) {
+            ASSERT_NE(stars, nullptr);
+            EXPECT_FALSE(stars->loaded) << stars->name;
+        }
     }
     EXPECT_EQ(picturePixels(probe), before) << probe->name << " after it was unloaded and loaded again";
 }
