@@ -85,8 +85,10 @@ bool fillDue = false;  // under the buffer lock
 LatchedEvent mixerSignal;
 AudioThread mixerThread;
 AudioThread playerThread;
-// What the player found when it tried the device: 0 not yet, 1 no device, 2 open.
+// What the player found when it tried the device: 0 not yet, 1 no device, 2 open; signalled to
+// the start, which waits for it (the device opens in about a millisecond, a tick is 20).
 std::atomic<int> playerReport{0};
+LatchedEvent playerReported;
 
 // Delay(1): one tick of 1/50 s.
 void delayTick()
@@ -154,6 +156,7 @@ void* playerTaskMain(void* argument)
     AhiOutput* output = new AhiOutput();
     openAhiOutput(output);
     playerReport.store(output->device ? 2 : 1);
+    playerReported.signal();
     if (output->device) {
         setOwnPriority(2);
         playerThread.running.store(true);
@@ -245,6 +248,7 @@ void startAudioOutput()
     fillDue = false;
     mixerSignal.clear();
     playerReport.store(0);
+    playerReported.clear();
     mixerInit(audioOutputRate);
     mixerSetLockHandler(mixerLockHandler);
 
@@ -253,7 +257,7 @@ void startAudioOutput()
     if (!startThread(playerThread, playerTaskMain))
         return;
     while (playerReport.load() == 0)
-        delayTick();
+        playerReported.wait();
     enabled.store(playerReport.load() == 2);
 }
 
