@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // A decoded picture: RGBA rows, top row first, each row directly after the previous one.
 struct PictureData
@@ -9,6 +10,9 @@ struct PictureData
     int32_t width = 0;
     int32_t height = 0;
     int32_t bytesPerPixel = 4;
+    // The mipmap levels below the picture, one after another, when they were made ahead of the
+    // upload (makeMipmapLevels); empty otherwise, and the renderer makes them itself.
+    std::vector<uint8_t> levels;
 
     PictureData() = default;
     PictureData(uint8_t* pixels, int32_t width, int32_t height) : pixels(pixels), width(width), height(height) {}

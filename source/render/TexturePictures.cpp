@@ -55,6 +55,10 @@ struct PreparedPicture
     int width = 0, height = 0;
     uint8_t* sized = nullptr;  // the picture scaled to sizedWidth x sizedHeight, when it was
     int sizedWidth = 0, sizedHeight = 0;
+    // The mipmap levels of the picture of levelsWidth x levelsHeight that a texture of this name
+    // takes (the scaled one, else the decoded one), when such a texture is mipmapped.
+    std::vector<uint8_t> levels;
+    int levelsWidth = 0, levelsHeight = 0;
 
     PreparedPicture() = default;
     PreparedPicture(const PreparedPicture&) = delete;
@@ -163,8 +167,15 @@ bool loadTexturePicture(CTexture* texture, const std::string& path)
         uint8_t* pixels = prepared->pixels;
         uint8_t* sized = prepared->sized;
         prepared->pixels = prepared->sized = nullptr;
-        return fitTexturePicture(texture, pixels, prepared->width, prepared->height, sized, prepared->sizedWidth,
-                                 prepared->sizedHeight);
+        if (!fitTexturePicture(texture, pixels, prepared->width, prepared->height, sized, prepared->sizedWidth,
+                               prepared->sizedHeight))
+            return false;
+        // The levels belong to the picture the texture took when it has their size: they were made
+        // of the very pixels that the texture got at that size.
+        PictureData& picture = *texture->picture;
+        if (picture.width == prepared->levelsWidth && picture.height == prepared->levelsHeight)
+            picture.levels = std::move(prepared->levels);
+        return true;
     }
     bool ok = false;
     const bool read = withPictureBytes(
@@ -216,6 +227,13 @@ bool preparePicture(const std::string& path)
                 prepared->sized = nullptr;
             }
         }
+        // The levels of a mipmapped texture, for the picture at the size it takes.
+        const uint8_t* taken = w == prepared->width && h == prepared->height ? prepared->pixels : prepared->sized;
+        if (taken && (filter == 2 || filter == 3) && isPowerOfTwo(w) && isPowerOfTwo(h)) {
+            prepared->levels = makeMipmapLevels(taken, w, h, 4);
+            prepared->levelsWidth = w;
+            prepared->levelsHeight = h;
+        }
     }
     preparedPictures().finish(path, std::move(prepared));
     return true;
@@ -243,6 +261,50 @@ void releaseTexturePicture(CTexture* texture)
         return;
     delete texture->picture;
     texture->picture = nullptr;
+}
+
+bool isPowerOfTwo(int n)
+{
+    return n > 0 && (n & (n - 1)) == 0;
+}
+
+size_t mipmapLevelsBytes(int width, int height, int channels)
+{
+    size_t total = 0;
+    while (width > 1 || height > 1) {
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+        total += static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels);
+    }
+    return total;
+}
+
+std::vector<uint8_t> makeMipmapLevels(const uint8_t* pixels, int width, int height, int channels)
+{
+    std::vector<uint8_t> levels(mipmapLevelsBytes(width, height, channels));
+    const uint8_t* from = pixels;  // the level above: the picture itself, then the last level made
+    uint8_t* below = levels.data();
+    while (width > 1 || height > 1) {
+        const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+        for (int y = 0; y < h; ++y) {
+            const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+            for (int x = 0; x < w; ++x) {
+                const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+                for (int c = 0; c < channels; ++c) {
+                    auto at = [&](int tx, int ty) {
+                        return from[(static_cast<size_t>(ty) * width + tx) * channels + c];
+                    };
+                    const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
+                    below[(static_cast<size_t>(y) * w + x) * channels + c] = static_cast<uint8_t>((sum + 2) / 4);
+                }
+            }
+        }
+        from = below;
+        below += static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(channels);
+        width = w;
+        height = h;
+    }
+    return levels;
 }
 
 void roundToPowerOfTwo(int& width, int& height)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CTexture;
 
@@ -30,5 +31,12 @@ void dropPreparedPictures();  // every listed path and its picture; no worker ma
 // Hands the picture to the renderer and releases it; nothing without a picture.
 void uploadTexturePicture(CTexture* texture);
 void releaseTexturePicture(CTexture* texture);
+// The mipmap levels below a picture of `channels` bytes a texel, one after another from the
+// half-size level down to 1 x 1: each texel the rounded mean of the 2 x 2 texels above it (a
+// halving blit with linear filtering gives the same). The renderer makes them at the upload;
+// the preparation workers make them ahead for the pictures they prepare.
+std::vector<uint8_t> makeMipmapLevels(const uint8_t* pixels, int width, int height, int channels);
+size_t mipmapLevelsBytes(int width, int height, int channels);  // the size of what makeMipmapLevels makes
+bool isPowerOfTwo(int n);
 // Each edge to the nearer of the powers of two around it (ties up), up to 65536.
 void roundToPowerOfTwo(int& width, int& height);

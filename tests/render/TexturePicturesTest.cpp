@@ -167,6 +167,63 @@ TEST(TexturePictures, APreparedPictureGivesWhatADirectLoadGives)
     }
 }
 
+TEST(TexturePictures, MipmapLevelsHalveEachLevelToTheRoundedMeanDownToOneTexel)
+{
+    // Two texels of two channels: the 1 x 1 level takes the edge twice (its 2 x 2 block is
+    // clamped into the picture), so it is the rounded mean of the two.
+    const uint8_t pixels[] = {0, 255, 3, 250};
+    EXPECT_EQ(makeMipmapLevels(pixels, 2, 1, 2), (std::vector<uint8_t>{2, 253}));
+    // 8 x 2 of one channel: 4 x 1, 2 x 1, 1 x 1 one after another.
+    std::vector<uint8_t> wide(16);
+    for (size_t i = 0; i < wide.size(); ++i)
+        wide[i] = uint8_t(i < 8 ? 4 * i : 4 * (i - 8) + 2);
+    EXPECT_EQ(makeMipmapLevels(wide.data(), 8, 2, 1), (std::vector<uint8_t>{3, 11, 19, 27, 7, 23, 15}));
+    EXPECT_EQ(mipmapLevelsBytes(8, 2, 1), 7u);
+    EXPECT_EQ(mipmapLevelsBytes(1024, 1024, 4), 1398100u);
+    EXPECT_EQ(mipmapLevelsBytes(1, 1, 4), 0u);
+}
+
+TEST(TexturePictures, APreparedMipmappedPictureBringsTheLevelsOfWhatTheTextureTakes)
+{
+    TempFolder folder;
+    const std::vector<uint8_t> png = makeTestPng(300, 200);
+    writeFileBytes(folder / "textures/wide.png", std::string(png.begin(), png.end()));
+    writeFileBytes(folder / "gfx/wide.png", std::string(png.begin(), png.end()));
+    CurrentDirectory inFolder(folder.path());
+    struct Case
+    {
+        const char* path;
+        int filterKind;
+        int takenMaxEdge;  // the renderer's largest edge when the loader takes it (the worker's: 2048)
+        bool levels;
+    } cases[] = {
+        {"textures/wide.png", 3, 2048, true},  // the worker's square of 256 x 256 is what the texture takes
+        {"textures/wide.png", 3, 128, false},  // the loader scales it again: the renderer makes the levels
+        {"gfx/wide.png", 1, 2048, false},      // not mipmapped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.takenMaxEdge));
+        StartedActivity s;
+        s.recorder->maxTextureSize = 2048;
+        notePreparedPictureLimits();
+        listPreparedPicture(c.path);
+        std::thread worker([&] { preparePicture(c.path); });
+        worker.join();
+        s.recorder->maxTextureSize = c.takenMaxEdge;
+        CTexture texture;
+        texture.filterKind = c.filterKind;
+        texture.squareMode = c.filterKind == 3 ? 1.0f : 0.0f;
+        ASSERT_TRUE(loadTexturePicture(&texture, c.path));
+        const PictureData& picture = *texture.picture;
+        EXPECT_EQ(!picture.levels.empty(), c.levels);
+        if (c.levels) {
+            EXPECT_EQ(picture.levels, makeMipmapLevels(picture.pixels, picture.width, picture.height, 4));
+        }
+        releaseTexturePicture(&texture);
+        dropPreparedPictures();
+    }
+}
+
 TEST(TexturePictures, AListedPictureThatNoWorkerReachedLoadsAsUnlisted)
 {
     TempFolder folder;

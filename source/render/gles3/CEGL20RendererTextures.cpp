@@ -10,6 +10,7 @@
 #include "Log.h"
 #include "PictureData.h"
 #include "RenderSurface.h"
+#include "TexturePictures.h"
 #include "VBO.h"
 #include "WorkCosts.h"
 
@@ -36,45 +37,23 @@ bool validUnit(int unit)
     return unit >= 0 && unit < CEGL20Renderer::textureUnitCount;
 }
 
-bool powerOfTwo(int n)
-{
-    return n > 0 && (n & (n - 1)) == 0;
-}
-
-// The mipmap levels below level 0 of a power-of-two picture, each texel the rounded mean of the
-// 2 x 2 texels above it (a halving blit with linear filtering gives the same), uploaded to the
-// bound texture. Made here rather than by glGenerateMipmap: a software rasteriser makes the
-// levels by drawing, and its first chain compiles its drawing programs, seconds at start.
+// The mipmap levels below level 0 (makeMipmapLevels), uploaded to the bound texture. Made on the
+// CPU rather than by glGenerateMipmap: a software rasteriser makes the levels by drawing, and
+// its first chain compiles its drawing programs, seconds at start.
 // `stored`: the texture has storage for every level, which takes each level as a sub-image.
-void uploadMipmapLevels(const uint8_t* pixels, int width, int height, int channels, GLenum format, bool stored)
+void uploadMipmapLevels(const std::vector<uint8_t>& levels, int width, int height, int channels, GLenum format,
+                        bool stored)
 {
-    std::vector<uint8_t> above, below;
-    const uint8_t* from = pixels;  // the level above: the picture itself, then the last level made
-    for (int level = 1; width > 1 || height > 1; ++level) {
-        const int w = std::max(1, width / 2), h = std::max(1, height / 2);
-        below.assign(static_cast<size_t>(w) * h * channels, 0);
-        for (int y = 0; y < h; ++y) {
-            const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
-            for (int x = 0; x < w; ++x) {
-                const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
-                for (int c = 0; c < channels; ++c) {
-                    auto at = [&](int tx, int ty) {
-                        return from[(static_cast<size_t>(ty) * width + tx) * channels + c];
-                    };
-                    const int sum = at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1);
-                    below[(static_cast<size_t>(y) * w + x) * channels + c] = static_cast<uint8_t>((sum + 2) / 4);
-                }
-            }
-        }
+    const uint8_t* level = levels.data();
+    for (int index = 1; width > 1 || height > 1; ++index) {
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
         if (stored)
-            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, format, GL_UNSIGNED_BYTE, below.data());
+            glTexSubImage2D(GL_TEXTURE_2D, index, 0, 0, width, height, format, GL_UNSIGNED_BYTE, level);
         else
-            glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format), w, h, 0, format, GL_UNSIGNED_BYTE,
-                         below.data());
-        above.swap(below);
-        from = above.data();
-        width = w;
-        height = h;
+            glTexImage2D(GL_TEXTURE_2D, index, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE,
+                         level);
+        level += static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels);
     }
 }
 
@@ -124,7 +103,7 @@ void CEGL20Renderer::uploadTexture(CTexture* texture, const void* pixels)
     const int filterKind = texture->filterKind;
     const bool mipmapped = filterKind == 2 || filterKind == 3;
     const bool ownLevels =
-        mipmapped && pixels && picture && pixels == picture->pixels && powerOfTwo(width) && powerOfTwo(height);
+        mipmapped && pixels && picture && pixels == picture->pixels && isPowerOfTwo(width) && isPowerOfTwo(height);
     // The levels made here go into storage made for the whole chain at once: level by level, the
     // driver keeps each level apart and copies them all into a new chain when it is first drawn.
     const bool stored = ownLevels && glTexStorage2D && glTexSubImage2D;
@@ -146,9 +125,14 @@ void CEGL20Renderer::uploadTexture(CTexture* texture, const void* pixels)
     makeTextureQuad(texture);
 
     if (mipmapped) {
-        if (ownLevels)
-            uploadMipmapLevels(static_cast<const uint8_t*>(pixels), width, height, rgb ? 3 : 4, format, stored);
-        else
+        if (ownLevels) {
+            // The levels made ahead with the picture, when they are of its size and kind.
+            const int channels = rgb ? 3 : 4;
+            std::vector<uint8_t> made;
+            if (picture->levels.size() != mipmapLevelsBytes(width, height, channels))
+                made = makeMipmapLevels(static_cast<const uint8_t*>(pixels), width, height, channels);
+            uploadMipmapLevels(made.empty() ? picture->levels : made, width, height, channels, format, stored);
+        } else
             glGenerateMipmap(GL_TEXTURE_2D);
     }
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<float>(anisotropyLevel));

@@ -347,6 +347,49 @@ TEST_F(RendererState, MipmappedPicturesFillStorageMadeForTheWholeChain)
     GLFunctionTable::glTexStorage2D = storage;
 }
 
+// The first byte that each level's sub-image brought.
+std::vector<int> subImageFirstBytes;
+void GL_APIENTRY recordSubImage(GLenum, GLint level, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void* data)
+{
+    if (subImageFirstBytes.size() <= size_t(level))
+        subImageFirstBytes.resize(size_t(level) + 1, -1);
+    subImageFirstBytes[size_t(level)] = data ? *static_cast<const uint8_t*>(data) : -1;
+}
+
+TEST_F(RendererState, MipmapLevelsMadeAheadAreUploadedWhenTheyFitThePicture)
+{
+    const GLFunctionTable::glTexSubImage2DFunction kept = GLFunctionTable::glTexSubImage2D;
+    ASSERT_NE(GLFunctionTable::glTexStorage2D, nullptr);
+    GLFunctionTable::glTexSubImage2D = recordSubImage;
+    struct Case
+    {
+        size_t levelBytes;  // of the levels made ahead (4 x 2 of RGBA has 2 x 1 and 1 x 1: 12 bytes)
+        std::vector<int> expected;
+    } cases[] = {
+        {12, {10, 7, 7}},  // taken as they are
+        {8, {10, 5, 3}},   // not of this picture: made again of its pixels
+        {0, {10, 5, 3}},   // none made ahead
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levelBytes);
+        subImageFirstBytes.clear();
+        CTexture texture;
+        texture.picture = new PictureData(new uint8_t[4 * 2 * 4], 4, 2);
+        for (int i = 0; i < 4 * 2 * 4; ++i)  // the first texels' red: 10, 0, ..., the first level's 5
+            texture.picture->pixels[i] = uint8_t(i == 0 ? 10 : i == 4 ? 10 : i == 16 ? 0 : i == 20 ? 0 : 1);
+        texture.picture->levels.assign(c.levelBytes, 7);
+        texture.width = 4;
+        texture.height = 2;
+        texture.filterKind = 3;
+        r.uploadTexture(&texture, texture.picture->pixels);
+        EXPECT_EQ(subImageFirstBytes, c.expected);
+        r.deleteTexture(&texture);
+        delete texture.picture;
+        texture.picture = nullptr;
+    }
+    GLFunctionTable::glTexSubImage2D = kept;
+}
+
 TEST_F(RendererState, AnisotropyKeepsTexturesMadeFromMemory)
 {
     std::vector<uint8_t> png = makeTestPng(4, 4);
