@@ -10,7 +10,8 @@
 // display or on an Xvfb of the window's size; with llvmpipe's own thread count or a given one.
 // Beside each run, the floor (quorvantix_frame_floor) fills a window-sized target and presents
 // it each frame on the same display and threads: the ratio of the game's frame to it depends
-// far less on the machine and its free cores than the milliseconds.
+// far less on the machine and its free cores than the milliseconds. A second floor fills a
+// screen target instead, the kind the game's default frame is drawn into.
 //
 //   quorvantix_frame_bench [--configs=a,b] [--sizes=1280x720,1920x1080] [--frames=N] [--warmup=N]
 //                          [--repeat=N] [--timing=auto|queries|finish] [--display=offscreen|x|both]
@@ -154,7 +155,8 @@ struct Summary
 struct Results
 {
     std::map<std::string, Summary> mine, theirs, floors;
-    RunResult coldMine, coldTheirs;  // the first start of each build, on an empty shader cache
+    std::map<std::string, Summary> screenFloors;  // the floor with a screen target, as the game's default frame
+    RunResult coldMine, coldTheirs;               // the first start of each build, on an empty shader cache
 };
 
 // The slot of the cold start and of the parts of the start: the first with llvmpipe's own
@@ -285,6 +287,23 @@ void printReport(const Options& options, const std::vector<Slot>& slots, const R
         });
     }
 
+    // The floor twice: with the plain target the tables above use, and with a screen target, which
+    // the game's default frame is drawn into (and presented from) where the renderer has one.
+    for (const Slot& slot : slots) {
+        std::printf("\n## Floors: %s, a plain target and a screen target (median ms)\n\n", slot.label().c_str());
+        std::printf("| configuration | size | this ms | floor ms | screen-target floor ms | this / floor | "
+                    "this / screen-target floor |\n|---|---|---:|---:|---:|---:|---:|\n");
+        forEachRun(slot, [&](Name config, Name size, const Summary& s, const Summary&, const Summary& f) {
+            const double ms = s.value(&RunResult::frameMedianMs);
+            const double floorMs = f.value(&RunResult::frameMedianMs);
+            const double screenMs =
+                find(results.screenFloors, resultKey(slot, config, size)).value(&RunResult::frameMedianMs);
+            std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", config.c_str(), size.c_str(), fixed(ms).c_str(),
+                        fixed(floorMs, 2).c_str(), fixed(screenMs, 2).c_str(), ratio(ms, floorMs).c_str(),
+                        ratio(ms, screenMs).c_str());
+        });
+    }
+
     for (const Slot& slot : slots)
         forEachRun(slot, [&](Name config, Name size, const Summary& s, const Summary& o, const Summary&) {
             const RunResult* run = s.first();
@@ -404,7 +423,7 @@ void printReport(const Options& options, const std::vector<Slot>& slots, const R
     }
 
     int failed = 0;
-    for (const auto* map : {&results.mine, &results.theirs, &results.floors})
+    for (const auto* map : {&results.mine, &results.theirs, &results.floors, &results.screenFloors})
         for (const auto& entry : *map)
             failed += entry.second.failures();
     if (failed)
@@ -554,6 +573,9 @@ int main(int argc, char** argv)
                     const bool placed = placeRun(slot, size, servers, request);
                     request.shaderCache = cacheMine;
                     results.floors[key].runs.push_back(runPlaced(placed, floorProgram, request));
+                    RunRequest screenFloor = request;
+                    screenFloor.screenTarget = true;
+                    results.screenFloors[key].runs.push_back(runPlaced(placed, floorProgram, screenFloor));
 
                     RunRequest otherRequest = request;
                     otherRequest.shaderCache = cacheTheirs;

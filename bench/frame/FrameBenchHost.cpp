@@ -49,6 +49,8 @@ ChildArguments readChildArguments(int argc, char** argv, int first)
             arguments.shot = a.substr(7);
         else if (a.rfind("--spawned=", 0) == 0)
             arguments.spawnedNs = std::atoll(a.c_str() + 10);
+        else if (a == "--screen-target")
+            arguments.screenTarget = true;
     }
     return arguments;
 }

@@ -19,7 +19,8 @@ struct ChildArguments
     std::string shot;
     int frames = 300;
     int warmup = 120;
-    int64_t spawnedNs = -1;  // the parent's monotonic clock just before the exec; -1 unknown
+    int64_t spawnedNs = -1;     // the parent's monotonic clock just before the exec; -1 unknown
+    bool screenTarget = false;  // the floor's target is a screen target, as the game's default frame is
 };
 
 ChildArguments readChildArguments(int argc, char** argv, int first);

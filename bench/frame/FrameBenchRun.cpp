@@ -277,6 +277,8 @@ RunResult runInChild(const std::string& program, const RunRequest& request)
                                           "--timing=" + request.timing};
     if (!request.shot.empty())
         arguments.push_back("--shot=" + request.shot);
+    if (request.screenTarget)
+        arguments.push_back("--screen-target");
     // What the run's environment sets is taken from the request alone, never from the caller's.
     static const char* const replaced[] = {"SDL_VIDEODRIVER=",
                                            "SDL_AUDIODRIVER=",

@@ -36,6 +36,7 @@ struct RunRequest
     RunDisplay display;
     std::string threads = "default";  // llvmpipe's threads (LP_NUM_THREADS); "default": its own choice
     std::string shaderCache;          // Mesa's shader cache folder; empty: the user's own
+    bool screenTarget = false;        // the floor's: fill a screen target (createScreenTarget)
 };
 
 struct PassFigure

@@ -3,8 +3,10 @@
 // a render target of the window's size and copies it to the window as the game's present does,
 // then swaps; nothing else is drawn. The game's frames are shown beside it as a ratio, which
 // depends far less than the milliseconds on the machine and on how many of its cores are free.
+// The target is a plain one, or with --screen-target one of the kind the game's default frame
+// is drawn into (createScreenTarget), whose copy onto the window costs far less on Mesa.
 //
-//   quorvantix_frame_floor --child --size=WxH --frames=N --warmup=N
+//   quorvantix_frame_floor --child --size=WxH --frames=N --warmup=N [--screen-target]
 //
 // It answers in the lines of the game's runs ("surface", "frame", "peak", "ok").
 #include "CRenderTarget.h"
@@ -28,9 +30,11 @@ public:
     void update(float) override {}
     void draw(bool) override
     {
-        if (!target && renderer->surface)
-            target =
-                renderer->createRenderTarget(renderer->surface->width, renderer->surface->height, 1, false, 0, false);
+        if (!target && renderer->surface) {
+            const int width = renderer->surface->width, height = renderer->surface->height;
+            target = screenTarget ? renderer->createScreenTarget(width, height)
+                                  : renderer->createRenderTarget(width, height, 1, false, 0, false);
+        }
         if (!target)
             return;
         // A colour of its own each frame: the same clear twice could be left out.
@@ -47,6 +51,7 @@ public:
     void onStart(CResourceManager*) override {}
 
     CRenderTarget* target = nullptr;
+    bool screenTarget = false;
     int frames = 0;
 };
 
@@ -60,6 +65,7 @@ int main(int argc, char** argv)
     vsyncMode = 0;
 
     FloorActivity* activity = new FloorActivity();
+    activity->screenTarget = arguments.screenTarget;
     activity->setHandler(activity);
     activity->onCreate();
     activity->onResume();

@@ -22,6 +22,15 @@ void clipOf(const Matrix4& m, float x, float y, float z, float out[4])
         out[row] = m.m[row] * x + m.m[4 + row] * y + m.m[8 + row] * z + m.m[12 + row];
 }
 
+// A target of the scene target's kind, so that colour and depth copy across unchanged: a screen
+// target for a scene target of that kind, unless it is multisampled.
+CRenderTarget* targetLike(CStateRenderer* r, const CRenderTarget* scene, int width, int height, int samples)
+{
+    if (scene && scene->upsideDown && samples == 0)
+        return r->createScreenTarget(width, height);
+    return r->createRenderTarget(width, height, 1, true, samples, true);
+}
+
 }  // namespace
 
 CStageBackdrop::~CStageBackdrop()
@@ -184,7 +193,7 @@ bool CStageBackdrop::drawWithSheet(MainActivity& game, CStateRenderer* r, const 
         bandTarget = nullptr;
     }
     if (!bandTarget)
-        bandTarget = r->createRenderTarget(width, bandRows, 1, true, 0, true);
+        bandTarget = targetLike(r, sceneTarget, width, bandRows, 0);
     return bandTarget && r->copyRenderTargetRows(sheetTarget, bandRow, bandTarget, 0, bandRows, true);
 }
 
@@ -215,8 +224,7 @@ bool CStageBackdrop::restore(MainActivity& game, CRenderTarget* scene)
     if (sheet)
         return restoreWithSheet(game, r, scene);
     if (!target) {
-        // Made as the scene target is, so that its colour and depth copy across unchanged.
-        target = r->createRenderTarget(width, height, 1, true, samples, true);
+        target = targetLike(r, sceneTarget, width, height, samples);
         if (!target)
             return refuse();
     }
@@ -237,10 +245,10 @@ bool CStageBackdrop::restoreWithSheet(MainActivity& game, CStateRenderer* r, CRe
 {
     sheetIn = false;
     if (!sheetTarget)
-        sheetTarget = r->createRenderTarget(width, height, 1, true, 0, true);
+        sheetTarget = targetLike(r, sceneTarget, width, height, 0);
     // A multisampled still picture is drawn into a target of its own and resolved into the sheet's.
     if (samples > 0 && !target)
-        target = r->createRenderTarget(width, height, 1, true, samples, true);
+        target = targetLike(r, sceneTarget, width, height, samples);
     if (!sheetTarget || (samples > 0 && !target))
         return refuse();
     Matrix4 viewProjection;

@@ -260,6 +260,16 @@ void MainActivity::draw(bool updated)
     drawLayers();
 }
 
+namespace {
+
+// Edges are smoothed after the frame where the context cannot multisample.
+bool fxaaWanted()
+{
+    return renderer && renderer->getMaxSamples() <= 1;
+}
+
+}  // namespace
+
 void MainActivity::createRenderTarget()
 {
     if (!renderer)
@@ -290,7 +300,13 @@ void MainActivity::createRenderTarget()
     // Where multisampled drawing is costly, the frame is drawn plain and only the stage's kept
     // still picture is multisampled (CStageBackdrop).
     const int samples = renderer->multisamplingCostly() ? 0 : multisampling;
-    sceneRenderTarget = renderer->createRenderTarget(width, height, 1, true, samples, true);
+    // A frame that goes onto the screen whole, at its size, with nothing that reads it in screen
+    // space (no post-processing pass, no normal maps, whose tangents come from screen-space
+    // derivatives) is drawn in the form the screen takes by the cheapest copy.
+    const bool wholeOntoScreen = samples == 0 && multisampling <= 1 && width == w && height == h && !enableBloom &&
+        !fxaaWanted() && !bumpMappingEnabled;
+    sceneRenderTarget = wholeOntoScreen ? renderer->createScreenTarget(width, height)
+                                        : renderer->createRenderTarget(width, height, 1, true, samples, true);
     renderer->setPostProcessSize(sceneRenderTarget);
     rebuildPostProcessor();
 }
@@ -309,7 +325,7 @@ void MainActivity::rebuildPostProcessor()
     // the half-size pass blurred through two, for a sixth of its pixels.
     if (enableBloom)
         postProcessor->enableBloom(false, 200.0f, 4.0f);
-    if (renderer->getMaxSamples() <= 1)
+    if (fxaaWanted())
         postProcessor->enableFxaa();
 }
 

@@ -440,6 +440,7 @@ void CSettingsScreen::activate()
         if (renderer)
             renderer->setBumpMapping(bump);
         reloadShaders = true;
+        rebuildTarget = true;  // the scene target's kind follows it (createRenderTarget)
     }
     const bool specular = rows[specularRow].value == 1;
     if (specularTextureEnabled != specular) {

@@ -39,5 +39,10 @@ public:
     // only carries the renderbuffer's id and size, and must not be sampled or shared.
     bool depthIsRenderbuffer = false;
 
+    // Drawn upside down (createScreenTarget): GL row r holds row height - 1 - r of the picture.
+    // The renderer turns every draw into it and every copy out of it; only its textures, read
+    // as they are, show the picture upside down.
+    bool upsideDown = false;
+
     bool isMultisampled() const { return samples > 0; }
 };

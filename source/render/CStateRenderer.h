@@ -269,6 +269,13 @@ public:
     virtual CRenderTarget* createRenderTarget(int width, int height, int colorCount, bool depth, int samples,
                                               bool depthAsTexture) = 0;
     virtual CRenderTarget* createShadowRenderTarget(int width, int height) = 0;
+    // A target for frames that go onto the screen whole: one colour image, depth as texture, in
+    // the form the screen takes by the cheapest copy (drawFullscreenCopy). Where the renderer
+    // knows no better form, a plain target.
+    virtual CRenderTarget* createScreenTarget(int width, int height)
+    {
+        return createRenderTarget(width, height, 1, true, 0, true);
+    }
     virtual CRenderTarget* createFloatRenderTarget(int width, int height, int colorCount, bool depth, int samples,
                                                    bool depthAsTexture) = 0;
     virtual void shareDepthTexture(CRenderTarget* target, CRenderTarget* source)

@@ -61,17 +61,23 @@ protected:
         r.setPostProcessSize(chainScene);
         return r.createPostProcessor();
     }
+    // The box of the bound target from (x, y) (rows counted from the bottom) cleared to a colour.
+    static void clearBox(CEGL20Renderer& r, int x, int y, int width, int height, float red, float green, float blue)
+    {
+        r.setScissorTest(true);
+        r.setScissor(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                     static_cast<float>(height));
+        r.setClearColor(red, green, blue, 1.0f);
+        r.clearColorBuffer();
+        r.setScissorTest(false);
+    }
     // The scene cleared to a grey, with a white square of side x side at (x, y).
     void drawSpot(CEGL20Renderer& r, float grey, int x, int y, int side)
     {
         r.bindRenderTarget(chainScene);
         r.setClearColor(grey, grey, grey, 1.0f);
         r.clearScreen();
-        r.setScissorTest(true);
-        r.setScissor(static_cast<float>(x), static_cast<float>(y), static_cast<float>(side), static_cast<float>(side));
-        r.setClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-        r.clearColorBuffer();
-        r.setScissorTest(false);
+        clearBox(r, x, y, side, side, 1.0f, 1.0f, 1.0f);
     }
 
     FakeRequester requester;
@@ -257,6 +263,50 @@ TEST_F(TargetsOnMesa, TheLastComposeDrawnOntoTheScreenShowsWhatTheResultHolds)
     EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A screen target holds its picture upside down; drawn into as a plain target is, it shows the
+// same on the screen. (The drawing of the game's frames into one, projected and culled, is
+// compared with a plain target's in the golden frame's test.)
+TEST_F(TargetsOnMesa, AScreenTargetShowsOnTheScreenWhatAPlainTargetShows)
+{
+    CEGL20Renderer& r = start();
+    ASSERT_NE(r.getSurface(), nullptr) << log;
+    const int width = r.getSurface()->width, height = r.getSurface()->height;
+    const size_t bytes = static_cast<size_t>(width) * height * 4;
+    auto shown = [&](CRenderTarget* target) {
+        r.bindRenderTarget(target);
+        r.setClearColor(0.2f, 0.2f, 0.2f, 1.0f);
+        r.clearScreen();
+        // A blue box near the top left and a white one near the bottom right.
+        clearBox(r, 4, height - 12, 8, 6, 0.0f, 0.0f, 1.0f);
+        clearBox(r, width - 20, 2, 10, 4, 1.0f, 1.0f, 1.0f);
+        r.bindRenderTarget(nullptr);
+        r.setClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        r.clearScreen();
+        r.drawFullscreenCopy(r.getRenderTargetTexture(target, 0));
+        std::vector<uint8_t> out(bytes);
+        EXPECT_TRUE(r.readScreenPixels(out.data(), static_cast<int>(out.size())));
+        return out;
+    };
+    CRenderTarget* plain = r.createRenderTarget(width, height, 1, true, 0, true);
+    CRenderTarget* screen = r.createScreenTarget(width, height);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->upsideDown) << "the screen target of Mesa is stored upside down";
+    const std::vector<uint8_t> upright = shown(plain);
+    // The screen reads bottom row first.
+    EXPECT_EQ(at(upright, width, 6, height - 9)[2], 255);
+    EXPECT_EQ(at(upright, width, width - 15, 3)[0], 255);
+    EXPECT_EQ(at(upright, width, width / 2, height / 2)[0], 51);
+    EXPECT_EQ(shown(screen), upright);
+    // Stored upside down: the blue box lies near the first of the texture's rows.
+    const std::vector<uint8_t> stored = pixels(r.getRenderTargetTexture(screen, 0));
+    EXPECT_EQ(at(stored, width, 6, 8)[2], 255);
+    EXPECT_EQ(at(stored, width, width - 15, height - 4)[0], 255);
+    r.deleteRenderTarget(screen);
+    r.deleteRenderTarget(plain);
+    EXPECT_EQ(GLFunctionTable::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(TargetsOnMesa, BloomAtAQuarterCatchesABrightPixelWhereverItStands)
 {
     const int size = 128;
@@ -320,27 +370,48 @@ TEST_F(TargetsOnMesa, RowsCopyToTheirPlaceAndNoOtherRowChanges)
 {
     CEGL20Renderer& r = start();
     ASSERT_NE(r.getSurface(), nullptr) << log;
+    // Rows count in the picture, whichever way up each target holds it.
+    for (const bool bandUpsideDown : {false, true})
+        for (const bool wholeUpsideDown : {false, true}) {
+            SCOPED_TRACE(std::string(bandUpsideDown ? "screen" : "plain") + " band into a " +
+                         (wholeUpsideDown ? "screen" : "plain") + " target");
+            CRenderTarget* band =
+                bandUpsideDown ? r.createScreenTarget(64, 8) : r.createRenderTarget(64, 8, 1, true, 0, true);
+            CRenderTarget* whole =
+                wholeUpsideDown ? r.createScreenTarget(64, 32) : r.createRenderTarget(64, 32, 1, true, 0, true);
+            ASSERT_NE(band, nullptr);
+            ASSERT_NE(whole, nullptr);
+            ASSERT_EQ(band->upsideDown, bandUpsideDown) << "the screen target of Mesa is stored upside down";
+            // The band's picture: red, with its row 3 (from the bottom) blue.
+            r.bindRenderTarget(band);
+            r.setViewport(0, 0, 64, 8);
+            r.setClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+            r.clearScreen();
+            r.clearDepthBuffer();
+            clearBox(r, 0, 3, 64, 1, 1.0f, 0.0f, 1.0f);
+            r.bindRenderTarget(whole);
+            r.setClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+            r.clearScreen();
+            r.clearDepthBuffer();
+            ASSERT_TRUE(r.copyRenderTargetRows(band, 2, whole, 20, 4, true));
+            r.bindRenderTarget(nullptr);
+            std::vector<uint8_t> picture = pixels(r.getRenderTargetTexture(whole, 0));
+            // The texture reads bottom row first, as GL counts the rows; upside down, the
+            // picture's row r lies at row 31 - r.
+            for (int row = 0; row < 32; ++row) {
+                const uint8_t* p = &picture[(size_t(wholeUpsideDown ? 31 - row : row) * 64 + 10) * 4];
+                const bool copied = row >= 20 && row < 24;
+                EXPECT_EQ(p[0], copied ? 255 : 0) << row;
+                EXPECT_EQ(p[1], copied ? 0 : 255) << row;
+                EXPECT_EQ(p[2], row == 21 ? 255 : 0) << row;  // the band's row 3
+            }
+            r.deleteRenderTarget(whole);
+            r.deleteRenderTarget(band);
+        }
     CRenderTarget* band = r.createRenderTarget(64, 8, 1, true, 0, true);
     CRenderTarget* whole = r.createRenderTarget(64, 32, 1, true, 0, true);
     ASSERT_NE(band, nullptr);
     ASSERT_NE(whole, nullptr);
-    const auto clear = [&r](CRenderTarget* target, float red, float green) {
-        r.bindRenderTarget(target);
-        r.setClearColor(red, green, 0.0f, 1.0f);
-        r.clearScreen();
-        r.clearDepthBuffer();
-    };
-    clear(band, 1.0f, 0.0f);
-    clear(whole, 0.0f, 1.0f);
-    ASSERT_TRUE(r.copyRenderTargetRows(band, 2, whole, 20, 4, true));
-    r.bindRenderTarget(nullptr);
-    std::vector<uint8_t> picture = pixels(r.getRenderTargetTexture(whole, 0));
-    // The texture reads bottom row first, as GL counts the rows.
-    for (int row = 0; row < 32; ++row) {
-        const bool copied = row >= 20 && row < 24;
-        EXPECT_EQ(picture[(size_t(row) * 64 + 10) * 4 + 0], copied ? 255 : 0) << row;
-        EXPECT_EQ(picture[(size_t(row) * 64 + 10) * 4 + 1], copied ? 0 : 255) << row;
-    }
     const struct
     {
         int sourceRow, targetRow, rows;

@@ -318,6 +318,7 @@ void CEGL20Renderer::resetState()
     glEnable(GL_BLEND);
     blendingOff = false;
     glFrontFace(GL_CCW);
+    drawingUpsideDown = false;
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     blendMode = 2;  // the caches follow what GL holds now, so none of them lies afterwards
     uploadMatrices(renderView.modelMatrix, renderView.viewMatrix);

@@ -213,6 +213,7 @@ public:
     CRenderTarget* createRenderTarget(int width, int height, int colorCount, bool depth, int samples,
                                       bool depthAsTexture) override;
     CRenderTarget* createShadowRenderTarget(int width, int height) override;
+    CRenderTarget* createScreenTarget(int width, int height) override;
     CRenderTarget* createFloatRenderTarget(int width, int height, int colorCount, bool depth, int samples,
                                            bool depthAsTexture) override;
     void bindRenderTarget(CRenderTarget* target) override;
@@ -225,8 +226,10 @@ public:
     CRenderTarget* renderTargetEntry(int index);  // entry of the target table, null outside 0-49
     // The three creation slots in one (CEGL20RendererTargets.cpp): float colour, shadow-map depth;
     // an incomplete target is shown in two requesters unless tellFailure is false.
+    // `screenOrder`: the colour in the screen's byte order (BGRA).
     CRenderTarget* createRenderTargetImpl(int width, int height, int colorCount, bool depth, int samples,
-                                          bool depthAsTexture, bool floatColor, bool shadow, bool tellFailure = true);
+                                          bool depthAsTexture, bool floatColor, bool shadow, bool tellFailure = true,
+                                          bool screenOrder = false);
 
     // --- vertex arrays, binding and draws (CEGL20RendererDraw.cpp) ---
     void bindVertexBuffer(CVertexBuffer* buffer) override;
@@ -250,8 +253,13 @@ public:
     // Cached state, readable by tests and by the other topic files.
     bool depthTestFlag = false;
     bool depthWriteFlag = true;
-    uint32_t depthFunction = 0x0203;  // GL_LEQUAL
-    int viewport[4] = {-1, -1, -1, -1};
+    uint32_t depthFunction = 0x0203;           // GL_LEQUAL
+    void issueViewport();                      // the viewport asked for, as GL takes it in the bound target
+    void issueScissor();                       // the same for the scissor box
+    int scissor[4] = {0, 0, -1, -1};           // as asked, in the picture's rows; none asked yet
+    int viewport[4] = {-1, -1, -1, -1};        // as asked, in the picture's rows
+    int issuedViewport[4] = {-1, -1, -1, -1};  // as handed to GL (turned over in an upside-down target)
+    bool drawingUpsideDown = false;            // the bound target is upside down: clockwise faces front
     int activeTextureUnit = -1;
     bool fogEnabledFlag = false;
     int reservedUniformFlag = 0;

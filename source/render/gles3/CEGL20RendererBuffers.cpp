@@ -319,14 +319,27 @@ void CEGL20Renderer::bindRenderTarget(CRenderTarget* target)
         if (mesaBackendLive())
             glBindFramebuffer(GL_READ_FRAMEBUFFER, target->framebuffer);
         currentRenderTarget = target;
-        return;
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        currentRenderTarget = nullptr;
+        if (surface) {
+            currentTargetWidth = surface->width;
+            currentTargetHeight = surface->height;
+        }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    currentRenderTarget = nullptr;
-    if (surface) {
-        currentTargetWidth = surface->width;
-        currentTargetHeight = surface->height;
+    // Drawn upside down, the triangles wind the other way round, and the viewport asked for
+    // lies at the other end of the target.
+    const bool upsideDown = target && target->upsideDown;
+    const bool turned = upsideDown != drawingUpsideDown;
+    if (turned) {
+        drawingUpsideDown = upsideDown;
+        glFrontFace(upsideDown ? GL_CW : GL_CCW);
     }
+    if (viewport[2] >= 0)
+        issueViewport();
+    // The scissor box stays where GL holds it unless it lies elsewhere in this target.
+    if (scissor[2] >= 0 && (turned || upsideDown))
+        issueScissor();
 }
 
 void CEGL20Renderer::resolveColor(CRenderTarget* target)

@@ -12,6 +12,8 @@
 #include "RenderSurface.h"
 #include "Vector3D.h"
 
+#include <utility>
+
 using namespace GLFunctionTable;
 
 namespace {
@@ -118,7 +120,17 @@ void CEGL20Renderer::setScissorTest(bool on)
 
 void CEGL20Renderer::setScissor(float x, float y, float width, float height)
 {
-    glScissor(static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    scissor[0] = static_cast<int>(x);
+    scissor[1] = static_cast<int>(y);
+    scissor[2] = static_cast<int>(width);
+    scissor[3] = static_cast<int>(height);
+    issueScissor();
+}
+
+void CEGL20Renderer::issueScissor()
+{
+    const int y = drawingUpsideDown ? currentTargetHeight - scissor[1] - scissor[3] : scissor[1];
+    glScissor(scissor[0], y, scissor[2], scissor[3]);
 }
 
 void CEGL20Renderer::setViewport(int x, int y, int width, int height)
@@ -129,7 +141,20 @@ void CEGL20Renderer::setViewport(int x, int y, int width, int height)
     viewport[1] = y;
     viewport[2] = width;
     viewport[3] = height;
-    glViewport(x, y, width, height);
+    issueViewport();
+}
+
+void CEGL20Renderer::issueViewport()
+{
+    const int y = drawingUpsideDown ? currentTargetHeight - viewport[1] - viewport[3] : viewport[1];
+    if (issuedViewport[0] == viewport[0] && issuedViewport[1] == y && issuedViewport[2] == viewport[2] &&
+        issuedViewport[3] == viewport[3])
+        return;
+    issuedViewport[0] = viewport[0];
+    issuedViewport[1] = y;
+    issuedViewport[2] = viewport[2];
+    issuedViewport[3] = viewport[3];
+    glViewport(viewport[0], y, viewport[2], viewport[3]);
 }
 
 void CEGL20Renderer::restoreViewport()
@@ -271,7 +296,17 @@ void CEGL20Renderer::uploadMatrices(Matrix4& model, Matrix4& view)
     if (!program)
         return;
     const ShaderLocations& loc = program->loc;
-    Matrix4& projection = renderView.projectionMatrix;
+    // Into an upside-down target the picture is turned over after the projection.
+    static Matrix4 turned;
+    Matrix4* projected = &renderView.projectionMatrix;
+    if (drawingUpsideDown) {
+        turned.copyFrom(renderView.projectionMatrix);
+        for (int column = 0; column < 4; ++column)
+            turned.m[column * 4 + 1] = -turned.m[column * 4 + 1];
+        turned.markChanged();
+        projected = &turned;
+    }
+    Matrix4& projection = *projected;
     if (loc.uVMatrix >= 0)
         glUniformMatrix4fv(loc.uVMatrix, 1, GL_FALSE, view.data());
     if (loc.uMMatrix >= 0)
@@ -424,9 +459,11 @@ void CEGL20Renderer::drawFullscreenCopy(CTexture* texture)
     setViewport(0, 0, width, height);
     // A copy of the same size is exact; a scaled one filters as the quad's texture does.
     const bool sameSize = source->width == width && source->height == height;
+    // From an upside-down target onto the screen or a plain target, the rows are turned over.
+    const bool turn = source->upsideDown != drawingUpsideDown;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source->isMultisampled() ? source->resolveFramebuffer : source->framebuffer);
-    glBlitFramebuffer(0, 0, source->width, source->height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      sameSize ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, source->width, source->height, 0, turn ? height : 0, width, turn ? 0 : height,
+                      GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, currentRenderTarget ? currentRenderTarget->framebuffer : 0);
 }
 
@@ -456,8 +493,23 @@ bool CEGL20Renderer::copyRenderTargetRows(CRenderTarget* source, int sourceRow, 
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source->isMultisampled() ? source->resolveFramebuffer : source->framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->framebuffer);
+    // The rows count in the picture; an upside-down target holds them in reverse, so between
+    // two of one orientation the copy is straight and between two of both it turns them over.
+    int sourceY0 = sourceRow, sourceY1 = sourceRow + rows, targetY0 = targetRow, targetY1 = targetRow + rows;
+    if (source->upsideDown) {
+        sourceY0 = source->height - sourceRow;
+        sourceY1 = source->height - sourceRow - rows;
+    }
+    if (target->upsideDown) {
+        targetY0 = target->height - targetRow;
+        targetY1 = target->height - targetRow - rows;
+    }
+    if (source->upsideDown && target->upsideDown) {
+        std::swap(sourceY0, sourceY1);
+        std::swap(targetY0, targetY1);
+    }
     // One size, one format: an exact copy, which the depth part needs.
-    glBlitFramebuffer(0, sourceRow, source->width, sourceRow + rows, 0, targetRow, target->width, targetRow + rows,
+    glBlitFramebuffer(0, sourceY0, source->width, sourceY1, 0, targetY0, target->width, targetY1,
                       GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0u), GL_NEAREST);
     const GLuint bound = currentRenderTarget ? currentRenderTarget->framebuffer : 0;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, bound);

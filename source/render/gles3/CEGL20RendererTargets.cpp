@@ -84,6 +84,20 @@ CRenderTarget* CEGL20Renderer::createRenderTarget(int width, int height, int col
     return createRenderTargetImpl(width, height, colorCount, depth, samples, depthAsTexture, false, false);
 }
 
+CRenderTarget* CEGL20Renderer::createScreenTarget(int width, int height)
+{
+    // Drawn upside down in the screen's byte order, a frame goes onto the screen by a blit that
+    // turns it over, which Mesa's software rasteriser does as a plain copy of memory (its screen
+    // is stored top row first); a frame stored the other way, or in another byte order, takes
+    // it a shader pass as costly as the rest of a simple frame.
+    if (!glBlitFramebuffer || oglesBackendLive() || !glContextHasExtension("GL_EXT_texture_format_BGRA8888"))
+        return createRenderTarget(width, height, 1, true, 0, true);
+    CRenderTarget* target = createRenderTargetImpl(width, height, 1, true, 0, true, false, false, true, true);
+    if (target)
+        target->upsideDown = true;
+    return target;
+}
+
 CRenderTarget* CEGL20Renderer::createFloatRenderTarget(int width, int height, int colorCount, bool depth, int samples,
                                                        bool depthAsTexture)
 {
@@ -126,7 +140,7 @@ void CEGL20Renderer::releaseOwnedTexture(CTexture* texture, bool renderbuffer)
 
 CRenderTarget* CEGL20Renderer::createRenderTargetImpl(int width, int height, int colorCount, bool depth, int samples,
                                                       bool depthAsTexture, bool floatColor, bool shadow,
-                                                      bool tellFailure)
+                                                      bool tellFailure, bool screenOrder)
 {
     if (shadow && getShadowSupport() == 0)
         return nullptr;
@@ -247,6 +261,8 @@ CRenderTarget* CEGL20Renderer::createRenderTargetImpl(int width, int height, int
         // OpenGL ES renders floating-point colour only into sized float formats.
         if (floatColor)
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
+        else if (screenOrder)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
         else
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
         logGLError("could not create colorTexture error: ");

@@ -356,9 +356,19 @@ TEST_F(GoldenFrame, TheStageInPlayLooksAsItsReference)
     buildStage(4);
     ASSERT_NE(sceneRenderTarget, nullptr);
     EXPECT_EQ(sceneRenderTarget->width, frameWidth);
-    EXPECT_TRUE(game->drawCoversSurface());  // drawn over a screen left uncleared
+    EXPECT_TRUE(sceneRenderTarget->upsideDown);  // a frame that goes onto the screen whole
+    EXPECT_TRUE(game->drawCoversSurface());      // drawn over a screen left uncleared
     const std::vector<uint8_t> frame = drawFrame();
     expectLooksLike(frame, "stage");
+    // Drawn into a plain target, the frame looks the same (but for pixels on the edges of
+    // triangles, which the rasteriser's rules give to one side or the other).
+    renderer->deleteRenderTarget(sceneRenderTarget);
+    sceneRenderTarget = renderer->createRenderTarget(frameWidth, frameHeight, 1, true, 0, true);
+    renderer->setPostProcessSize(sceneRenderTarget);
+    game->stageBackdrop.release();
+    game->rebuildPostProcessor();
+    ASSERT_FALSE(sceneRenderTarget->upsideDown);
+    expectSamePicture(drawFrame(), frame, "the frame drawn upright");
 
     // The frame is not blank: the floor, its shadows and the star field around it differ.
     std::vector<int> distinct;
@@ -373,6 +383,7 @@ TEST_F(GoldenFrame, AtHalfTheResolutionTheStageLooksAsItsReference)
     buildStage(2);
     ASSERT_NE(sceneRenderTarget, nullptr);
     EXPECT_EQ(sceneRenderTarget->width, frameWidth / 2);
+    EXPECT_FALSE(sceneRenderTarget->upsideDown);  // scaled onto the screen
     expectLooksLike(drawFrame(), "stage-half");
 }
 
