@@ -712,9 +712,13 @@ void CLevel::showOnlyOwnWorld(const std::vector<CLevel*>& levels) const
     std::set<CTexture*> own, kept, others;
     addWorldPictures(*this, own);
     kept = own;
-    // What every stage draws keeps its pictures, should it share one with a world set.
+    // What every stage draws keeps its pictures, should it share one with a world set (the world
+    // sets in the block table are no such thing).
+    for (size_t kind = 0; kind < blockModels.size(); ++kind)
+        if (!isWorldSetKind(int32_t(kind)))
+            addPictures(blockModels[kind], kept);
     using Models = const std::vector<CScene*>*;
-    for (Models models : std::initializer_list<Models>{&blockModels, &enemyModels, &itemSources, &itemModels})
+    for (Models models : std::initializer_list<Models>{&enemyModels, &itemSources, &itemModels})
         for (const CScene* model : *models)
             addPictures(model, kept);
     for (const CScene* model : armouredBlockModels)

@@ -390,12 +390,11 @@ TEST_F(StageSheet, OnlyTheShownWorldKeepsItsPictures)
         const std::set<CTexture*> shown = worldPictures(game->currentLevel);
         for (CTexture* texture : shown)
             EXPECT_TRUE(texture->loaded) << texture->name;
-        // Of the other world's pictures those that the blocks, items or playfield draw too stay.
-        const std::set<CTexture*>& hidden = stage == 1 ? second : first;
-        int unloaded = 0;
-        for (CTexture* texture : hidden)
-            unloaded += shown.count(texture) == 0 && !texture->loaded;
-        EXPECT_GE(unloaded * 2, int(hidden.size())) << "of " << hidden.size() << " pictures of the other world";
+        // Of the other world's pictures only those of the game's that the blocks, items, paddle
+        // or playfield draw too stay.
+        for (CTexture* texture : stage == 1 ? second : first)
+            if (shown.count(texture) == 0 && isWorldsOwn(texture))
+                EXPECT_FALSE(texture->loaded) << texture->name;
         for (CTexture* stars : {game->starfieldTexture, game->starLayerTextures[0], game->starLayerTextures[1]}) {
             ASSERT_NE(stars, nullptr);
             EXPECT_FALSE(stars->loaded) << stars->name;
