@@ -9,6 +9,7 @@
 #include "CMapEnvironment.h"
 #include "CPlatform.h"
 #include "CPlayer.h"
+#include "CResourceManager.h"
 #include "CScene.h"
 #include "CSceneNode.h"
 #include "CStateRenderer.h"
@@ -430,6 +431,8 @@ void CLevel::placeScenery(int32_t actionTile)
         const std::string name = std::to_string(actionTile) + part;
         auto found = sceneryModels.find(name);
         if (found == sceneryModels.end()) {
+            // Its pictures wait for the stage that shows it (showOnlyOwnWorld).
+            CResourceManager::WaitingTextures waiting(currentResourceManager);
             CScene* model = CScene::load("objects/" + name, isStatic);
             found = sceneryModels.emplace(name, model ? model : noModel).first;
         }
@@ -653,38 +656,53 @@ void CLevel::drawFlowingSheet()
         sceneryMotion->drawCulled(cameraFrustum());
 }
 
-bool CLevel::isWorldSet(const CAction* action)
+bool CLevel::isWorldSetKind(int32_t type)
 {
     // The world sets are the models of the action tiles from 42 on.
     constexpr int32_t firstWorldSet = 42, worldSetCount = 6;
-    return action && action->type >= firstWorldSet && action->type < firstWorldSet + worldSetCount && action->active &&
-        isRealModel(action->model);
+    return type >= firstWorldSet && type < firstWorldSet + worldSetCount;
+}
+
+bool CLevel::isWorldSet(const CAction* action)
+{
+    return action && isWorldSetKind(action->type) && action->active && isRealModel(action->model);
+}
+
+std::vector<const CScene*> CLevel::worldModels() const
+{
+    std::vector<const CScene*> models = {scenery, sceneryMotion};
+    for (const CAction* action : actionList)
+        if (isWorldSet(action))
+            models.push_back(action->model);
+    return models;
 }
 
 namespace {
 
-// The named pictures the scene's materials draw with (named ones can be loaded again).
-void addPictures(const CScene* scene, std::set<CTexture*>& into)
+// Each named picture that the scene's materials draw with (named ones can be loaded again), as
+// the material's slot that holds it.
+template <class Use> void forEachPicture(const CScene* scene, Use use)
 {
     if (!isRealModel(scene))
         return;
-    for (const CMaterial* material : scene->materials) {
+    for (CMaterial* material : scene->materials) {
         if (!material)
             continue;
-        for (CTexture* texture : {material->texture0, material->texture1, material->texture2, material->texture3,
-                                  material->normalMap, material->emissionMap, material->specularMap})
-            if (texture && texture->canReload())
-                into.insert(texture);
+        for (CTexture** slot : material->textureSlots())
+            if (*slot && (*slot)->canReload())
+                use(*slot);
     }
+}
+
+void addPictures(const CScene* scene, std::set<CTexture*>& into)
+{
+    forEachPicture(scene, [&into](CTexture* texture) { into.insert(texture); });
 }
 
 void addWorldPictures(const CLevel& level, std::set<CTexture*>& into)
 {
-    for (const CAction* action : level.actionList)
-        if (CLevel::isWorldSet(action))
-            addPictures(action->model, into);
-    addPictures(level.scenery, into);
-    addPictures(level.sceneryMotion, into);
+    for (const CScene* model : level.worldModels())
+        addPictures(model, into);
 }
 
 }  // namespace
@@ -694,9 +712,13 @@ void CLevel::showOnlyOwnWorld(const std::vector<CLevel*>& levels) const
     std::set<CTexture*> own, kept, others;
     addWorldPictures(*this, own);
     kept = own;
-    // What every stage draws keeps its pictures, should it share one with a world set.
+    // What every stage draws keeps its pictures, should it share one with a world set (the world
+    // sets in the block table are no such thing).
+    for (size_t kind = 0; kind < blockModels.size(); ++kind)
+        if (!isWorldSetKind(int32_t(kind)))
+            addPictures(blockModels[kind], kept);
     using Models = const std::vector<CScene*>*;
-    for (Models models : std::initializer_list<Models>{&blockModels, &enemyModels, &itemSources, &itemModels})
+    for (Models models : std::initializer_list<Models>{&enemyModels, &itemSources, &itemModels})
         for (const CScene* model : *models)
             addPictures(model, kept);
     for (const CScene* model : armouredBlockModels)
@@ -716,6 +738,14 @@ void CLevel::showOnlyOwnWorld(const std::vector<CLevel*>& levels) const
     for (CTexture* texture : own)
         if (!texture->loadFailed)
             texture->ensureLoaded();
+    // The world's pictures are read here first: one that was there at the build but does not load
+    // now (logged by its load) is let go by the materials that show it, which then draw
+    // untextured, as with a picture missing at the build.
+    for (const CScene* model : worldModels())
+        forEachPicture(model, [](CTexture*& texture) {
+            if (!texture->loaded)
+                texture = nullptr;
+        });
     // The star field shows only behind a stage without a world set: it goes while one shows, and
     // the sprite batch loads it again by name when a stage draws it.
     CTexture* starfield = activity != nullptr ? activity->starfieldTexture : nullptr;

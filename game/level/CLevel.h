@@ -70,10 +70,15 @@ public:
     Frustum* cameraFrustum() const;  // the running camera's, or null
     bool isStatic(const CAction* action) const;
     static bool isWorldSet(const CAction* action);  // an active action tile of a world set, with its model
+    static bool isWorldSetKind(int32_t type);       // the tile of a world set: 42 to 47
+    // The models of the stage's world: its scenery and its sheet (each may be null), its world sets.
+    std::vector<const CScene*> worldModels() const;
     // The pictures of the world sets fill several megabytes each and a stage shows one set: the
     // pictures of the other levels' sets that nothing of this one draws are unloaded (they keep
-    // their names and kinds), and this one's are loaded again where they were. Their textures
-    // stay where the models point, so a picture is the same after the round trip.
+    // their names and kinds), and this one's are loaded where they are. The build imports the
+    // world sets and the scenery with their pictures waiting, so the first stage of a world reads
+    // them; one that does not load then is let go by its materials, which draw untextured. The
+    // textures stay where the models point, so a picture is the same after the round trip.
     void showOnlyOwnWorld(const std::vector<CLevel*>& levels) const;
     bool staticDrawnElsewhere = false;
     bool sheetDrawnElsewhere = false;

@@ -3,6 +3,7 @@
 #include "BoundingBox.h"
 #include "CLevel.h"
 #include "CPlayer.h"
+#include "CResourceManager.h"
 #include "CScene.h"
 #include "MainActivity.h"
 #include "MathH.h"
@@ -323,8 +324,11 @@ void CStuff::loadBlockTables(int32_t tileCount)
         return;
     CLevel::blockModelsLoaded = true;
     blockModels.resize(static_cast<size_t>(tileCount));
-    for (int32_t k = 0; k < tileCount; ++k)
+    for (int32_t k = 0; k < tileCount; ++k) {
+        // A world set's pictures wait for the stage that shows it (CLevel::showOnlyOwnWorld).
+        CResourceManager::WaitingTextures waiting(CLevel::isWorldSetKind(k) ? currentResourceManager : nullptr);
         blockModels[k] = loadObjectModel(std::to_string(k));
+    }
     for (int32_t i = 0; i < 4; ++i)
         armouredModels[i] = loadObjectModel("32_" + std::to_string(4 - i));
     armouredModels[4] = kindArmoured < tileCount ? blockModels[kindArmoured] : noModel;

@@ -16,6 +16,10 @@ public:
 
     // A new texture of that name, or null when it cannot be made.
     virtual CTexture* createTexture(const std::string& name) = 0;
+    // A new texture of that name that waits for its picture: it is read at the texture's first
+    // load (ensureTextureLoaded). Null when it cannot be made, as createTexture would say. A
+    // factory that cannot wait makes it loaded.
+    virtual CTexture* createWaitingTexture(const std::string& name) { return createTexture(name); }
     // Records in a texture the name, manager and slot it was entered under.
     virtual void stampTexture(CTexture* texture, const std::string& name, CResourceManager* manager, int slot) = 0;
     virtual void unloadTexture(CTexture* texture) = 0;        // when loaded: drops its GL objects and pixels

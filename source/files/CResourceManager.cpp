@@ -39,23 +39,46 @@ CResourceManager::~CResourceManager()
         keepForTheRun(entry.font);
 }
 
+CResourceManager::WaitingTextures::WaitingTextures(CResourceManager* manager) : manager(manager)
+{
+    if (manager) {
+        before = manager->waitingTextures;
+        manager->waitingTextures = true;
+    }
+}
+
+CResourceManager::WaitingTextures::~WaitingTextures()
+{
+    if (manager)
+        manager->waitingTextures = before;
+}
+
 CTexture* CResourceManager::acquireTexture(const std::string& name)
 {
     for (TextureEntry& entry : textures) {
         if (entry.name == name) {
             ++entry.count;
+            if (entry.waiting && !waitingTextures) {
+                entry.waiting = false;
+                loadTexture(entry.texture);
+            }
             return entry.texture;
         }
     }
-    CTexture* texture = addTexture(name);
+    CTexture* texture = makeTexture(name, waitingTextures);
     if (!texture)
         return nullptr;
     slots[static_cast<size_t>(slotOf(texture))].named = true;
-    textures.push_back({1, texture, name});
+    textures.push_back({1, texture, name, waitingTextures});
     return texture;
 }
 
 CTexture* CResourceManager::addTexture(const std::string& name)
+{
+    return makeTexture(name, false);
+}
+
+CTexture* CResourceManager::makeTexture(const std::string& name, bool waiting)
 {
     int free = -1;
     for (int i = 0; i < capacity && free < 0; ++i)
@@ -64,7 +87,9 @@ CTexture* CResourceManager::addTexture(const std::string& name)
     if (free < 0)
         return nullptr;
     CResourceFactory* factory = factoryOrLog(name);
-    CTexture* texture = factory ? factory->createTexture(name) : nullptr;
+    CTexture* texture = !factory ? nullptr
+        : waiting                ? factory->createWaitingTexture(name)
+                                 : factory->createTexture(name);
     if (!texture)
         return nullptr;
     factory->stampTexture(texture, name, this, free);

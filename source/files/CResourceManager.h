@@ -22,6 +22,7 @@ public:
         int32_t count;
         CTexture* texture;
         std::string name;
+        bool waiting = false;  // made waiting for its picture, and not yet handed out outside a WaitingTextures
     };
     struct FontEntry
     {
@@ -38,6 +39,24 @@ public:
 
     static constexpr int capacity = 1000;
 
+    // While one lives, acquireTexture makes the texture of a name it has not entered yet waiting
+    // for its picture (CResourceFactory::createWaitingTexture): for content that is read long
+    // before it shows, whose user loads the pictures when it shows them. Outside one, a texture
+    // that was made waiting is loaded when acquireTexture hands it out, as it would have been
+    // made. With a null manager it does nothing.
+    class WaitingTextures
+    {
+    public:
+        explicit WaitingTextures(CResourceManager* manager);
+        ~WaitingTextures();
+        WaitingTextures(const WaitingTextures&) = delete;
+        WaitingTextures& operator=(const WaitingTextures&) = delete;
+
+    private:
+        CResourceManager* manager;
+        bool before = false;
+    };
+
     CResourceManager();
     // Frees the lists only: the textures and fonts still held belong to the ending run and are kept
     // for it (RunLifetime.h).
@@ -45,8 +64,9 @@ public:
     CResourceManager(const CResourceManager&) = delete;
     CResourceManager& operator=(const CResourceManager&) = delete;
 
-    // The shared texture of that name, its count raised; made on the first request. Null when it
-    // cannot be made (nothing is entered then, so a later request tries again).
+    // The shared texture of that name, its count raised; made on the first request (waiting for
+    // its picture under a WaitingTextures). Null when it cannot be made (nothing is entered then,
+    // so a later request tries again).
     CTexture* acquireTexture(const std::string& name);
     // A new texture in the lowest free slot, not shared by name. Null when every slot is taken or
     // it cannot be made.
@@ -78,11 +98,13 @@ public:
     }
 
 private:
-    int slotOf(const CTexture* texture) const;  // -1 when no slot holds it
+    int slotOf(const CTexture* texture) const;                     // -1 when no slot holds it
+    CTexture* makeTexture(const std::string& name, bool waiting);  // addTexture, or one made waiting
 
     std::vector<Slot> slots;
     std::list<TextureEntry> textures;
     std::list<FontEntry> fonts;
+    bool waitingTextures = false;  // a WaitingTextures lives
 };
 
 // The manager of the running activity, which makes it at its start and deletes it at its end;

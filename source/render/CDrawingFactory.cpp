@@ -8,6 +8,11 @@ CTexture* CDrawingFactory::createTexture(const std::string& name)
     return CTexture::create(name);
 }
 
+CTexture* CDrawingFactory::createWaitingTexture(const std::string& name)
+{
+    return CTexture::createWaiting(name);
+}
+
 void CDrawingFactory::stampTexture(CTexture* texture, const std::string& name, CResourceManager* manager, int slot)
 {
     if (!texture)

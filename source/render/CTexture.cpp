@@ -11,6 +11,19 @@
 #include "TexturePictures.h"
 #include "Log.h"
 
+namespace {
+
+// The paths a texture of that name reads its picture from, in turn until `use` takes one: the
+// name itself when it holds a ".", then the name with ".png", then with ".jpg".
+template <class Use> bool firstPicturePath(const std::string& name, Use use)
+{
+    if (name.find('.') != std::string::npos && use(name))
+        return true;
+    return use(name + ".png") || use(name + ".jpg");
+}
+
+}  // namespace
+
 CTexture::CTexture() : centre(0.0f, 0.0f) {}
 
 CTexture::CTexture(const void* bytes, int size) : CTexture()
@@ -49,6 +62,18 @@ CTexture* CTexture::create(const std::string& name)
     kindsForName(name, texture->filterKind, texture->wrapKind, texture->squareMode);
     if (!texture->load(name))
         return destroy(texture);
+    return texture;
+}
+
+CTexture* CTexture::createWaiting(const std::string& name)
+{
+    if (!firstPicturePath(name, texturePictureThere)) {
+        log(engineTag, name);
+        return nullptr;
+    }
+    CTexture* texture = new CTexture();
+    kindsForName(name, texture->filterKind, texture->wrapKind, texture->squareMode);
+    texture->name = name;
     return texture;
 }
 
@@ -91,9 +116,7 @@ bool CTexture::loadFile(const std::string& path)
 bool CTexture::load(const std::string& newName)
 {
     name = newName;
-    bool found = name.find('.') != std::string::npos && loadFile(name);
-    if (!found)
-        found = loadFile(name + ".png") || loadFile(name + ".jpg");
+    const bool found = firstPicturePath(name, [this](const std::string& path) { return loadFile(path); });
     loadFailed = !found;
     if (!found) {
         log(engineTag, name);

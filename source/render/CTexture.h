@@ -46,6 +46,9 @@ public:
 
     // A texture loaded by name with the kinds its name selects, or null (then logged).
     static CTexture* create(const std::string& name);
+    // The same texture not loaded yet: its picture is read at its first ensureLoaded. Null (then
+    // logged) when no file or archive entry of the name is there, as create would find none.
+    static CTexture* createWaiting(const std::string& name);
     static CTexture* createFromMemory(const void* bytes, int size);
     // Deletes the texture (null allowed); returns null.
     static CTexture* destroy(CTexture* texture);

@@ -183,6 +183,15 @@ bool loadTexturePicture(CTexture* texture, const std::string& path)
     return read && ok;
 }
 
+bool texturePictureThere(const std::string& path)
+{
+    if (CFileHandle* file = CFileHandle::openReadLocal(path)) {
+        CFileHandle::close(file);
+        return true;
+    }
+    return CAssetArchive::contains(currentArchive(), path);
+}
+
 void listPreparedPicture(const std::string& path)
 {
     preparedPictures().list(path);

@@ -17,6 +17,8 @@ class CTexture;
 bool decodeTexturePicture(CTexture* texture, const uint8_t* bytes, size_t size);
 // The file beside the program (through the read-path hook), else the current archive's entry.
 bool loadTexturePicture(CTexture* texture, const std::string& path);
+// Whether loadTexturePicture finds a file or an entry to read there; nothing is read.
+bool texturePictureThere(const std::string& path);
 // Reading and decoding ahead, on any thread: a listed path is read and decoded by
 // preparePicture (once; false when the path is not listed or already taken), and
 // loadTexturePicture for that path then takes the decoded picture instead of reading it again,

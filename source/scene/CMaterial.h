@@ -2,6 +2,7 @@
 
 #include "Color.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -43,4 +44,10 @@ public:
     CTexture* emissionMap = nullptr;
     CTexture* specularMap = nullptr;
     CMaterialColors* colours = nullptr;  // owned; set by the OpenGEX importer only
+
+    // Every texture slot: the diffuse layers, then the normal, emission and specular maps.
+    std::array<CTexture**, 7> textureSlots()
+    {
+        return {&texture0, &texture1, &texture2, &texture3, &normalMap, &emissionMap, &specularMap};
+    }
 };

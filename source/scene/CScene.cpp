@@ -180,13 +180,8 @@ void CScene::releaseLoaded()
     cameras.clear();
 
     for (CMaterial* material : materials) {
-        releaseTexture(material->texture0);
-        releaseTexture(material->texture1);
-        releaseTexture(material->texture2);
-        releaseTexture(material->texture3);
-        releaseTexture(material->specularMap);
-        releaseTexture(material->normalMap);
-        releaseTexture(material->emissionMap);
+        for (CTexture** slot : material->textureSlots())
+            releaseTexture(*slot);
         delete material;
     }
 

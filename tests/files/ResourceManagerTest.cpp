@@ -60,6 +60,44 @@ TEST(ResourceManager, TexturesAreSharedByExactName)
     EXPECT_EQ(usedSlots(manager), 4);
 }
 
+// Under a WaitingTextures the textures of new names are made waiting for their pictures (a name
+// that cannot be made is not entered, as ever); outside one, a waiting texture is loaded when it
+// is handed out, and new names are made loaded again.
+TEST(ResourceManager, NewNamesWaitForTheirPicturesWhileTheSwitchLives)
+{
+    FakeFactory factory;
+    factory.failing.insert("textures/missing");
+    CResourceManager manager;
+    CTexture* menu = manager.acquireTexture("gfx/menu");
+    CTexture *world = nullptr, *later = nullptr;
+    {
+        CResourceManager::WaitingTextures waiting(&manager);
+        world = manager.acquireTexture("textures/world");
+        {
+            CResourceManager::WaitingTextures nested(&manager);
+        }
+        CResourceManager::WaitingTextures noManager(nullptr);
+        later = manager.acquireTexture("textures/later");  // the nested switch went: still waiting
+        EXPECT_EQ(manager.acquireTexture("gfx/menu"), menu);
+        EXPECT_EQ(manager.acquireTexture("textures/world"), world);
+        EXPECT_EQ(manager.acquireTexture("textures/missing"), nullptr);
+    }
+    ASSERT_NE(world, nullptr);
+    ASSERT_NE(later, nullptr);
+    EXPECT_TRUE(FakeFactory::fake(menu)->loaded);
+    EXPECT_FALSE(FakeFactory::fake(world)->loaded);
+    EXPECT_FALSE(FakeFactory::fake(later)->loaded);
+    EXPECT_EQ(FakeFactory::fake(world)->name, "textures/world");
+    EXPECT_EQ(FakeFactory::fake(world)->manager, &manager);
+    EXPECT_EQ(manager.textureEntries().size(), 3u);
+    EXPECT_EQ(usedSlots(manager), 3);
+
+    EXPECT_EQ(manager.acquireTexture("textures/world"), world);
+    EXPECT_TRUE(FakeFactory::fake(world)->loaded);
+    EXPECT_TRUE(FakeFactory::fake(manager.acquireTexture("textures/new"))->loaded);
+    EXPECT_FALSE(FakeFactory::fake(later)->loaded);
+}
+
 TEST(ResourceManager, AFullSlotTableRefusesNewNamesOnly)
 {
     FakeFactory factory;

@@ -92,17 +92,51 @@ TEST_F(TextureFiles, LookupOrder)
         EXPECT_EQ(texture->width, c.width) << c.name;
         EXPECT_EQ(texture->name, c.name);
         EXPECT_TRUE(texture->loaded);
+        // One that waits has the same name and kinds, and its first load reads the same file.
+        CTexture* waiting = CTexture::createWaiting(c.name);
+        ASSERT_NE(waiting, nullptr) << c.name;
+        EXPECT_FALSE(waiting->loaded);
+        EXPECT_EQ(waiting->width, 0);
+        EXPECT_EQ(waiting->name, c.name);
+        EXPECT_EQ(waiting->filterKind, texture->filterKind) << c.name;
+        EXPECT_EQ(waiting->wrapKind, texture->wrapKind) << c.name;
+        EXPECT_TRUE(waiting->ensureLoaded());
+        EXPECT_EQ(waiting->width, c.width) << c.name;
+        EXPECT_EQ(waiting->squareMode, texture->squareMode) << c.name;  // as the renderer allows
+        EXPECT_EQ(waiting->mipLevels, texture->mipLevels) << c.name;
+        CTexture::destroy(waiting);
         CTexture::destroy(texture);
     }
 }
 
+// A missing picture gives null and the name in the log, whether the texture would load at once
+// or wait for its picture.
 TEST_F(TextureFiles, MissingPictureLogsTheNameAndGivesNull)
 {
+    for (CTexture* (*make)(const std::string&) : {&CTexture::create, &CTexture::createWaiting}) {
+        StderrCapture capture;
+        EXPECT_EQ(make("gfx/none"), nullptr);
+        const std::string log = capture.text();
+        EXPECT_NE(log.find("gfx/none\n"), std::string::npos) << log;
+        EXPECT_EQ(log.find("gfx/none.png"), std::string::npos) << "logged without an added extension";
+    }
+}
+
+// A picture that is there but does not decode is found out at the first load of a texture that
+// waits for it: logged then, and no GL name.
+TEST_F(TextureFiles, AWaitingPictureThatDoesNotDecodeFailsAtItsLoad)
+{
+    writeFileBytes(folder / "gfx/broken.png", "not a picture");
     StderrCapture capture;
-    EXPECT_EQ(CTexture::create("gfx/none"), nullptr);
-    const std::string log = capture.text();
-    EXPECT_NE(log.find("gfx/none\n"), std::string::npos) << log;
-    EXPECT_EQ(log.find("gfx/none.png"), std::string::npos) << "logged without an added extension";
+    CTexture* texture = CTexture::createWaiting("gfx/broken");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(capture.text().find("gfx/broken"), std::string::npos) << "nothing read yet";
+    EXPECT_FALSE(texture->ensureLoaded());
+    EXPECT_NE(capture.text().find("gfx/broken\n"), std::string::npos) << capture.text();
+    EXPECT_TRUE(texture->loadFailed);
+    EXPECT_FALSE(texture->loaded);
+    EXPECT_EQ(texture->glId, CTexture::noGlTexture);
+    CTexture::destroy(texture);
 }
 
 TEST_F(TextureFiles, UnloadForgetsTheGlNameAndLoadsAgainByName)

@@ -45,6 +45,14 @@ public:
         made.insert(t);
         return reinterpret_cast<CTexture*>(t);
     }
+    // Made as createTexture makes it, not loaded.
+    CTexture* createWaitingTexture(const std::string& name) override
+    {
+        CTexture* t = createTexture(name);
+        if (t)
+            fake(t)->loaded = false;
+        return t;
+    }
     void stampTexture(CTexture* texture, const std::string& name, CResourceManager* manager, int slot) override
     {
         fake(texture)->name = name;

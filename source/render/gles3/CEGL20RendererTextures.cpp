@@ -183,7 +183,8 @@ void CEGL20Renderer::bindOnUnit(CTexture* texture, int unit)
         return;
     if (texture) {
         setActiveTexture(unit);
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture->glId));
+        // A texture that is not loaded has no GL name: the unit is left without one.
+        glBindTexture(GL_TEXTURE_2D, texture->glId > 0 ? static_cast<GLuint>(texture->glId) : 0);
     }
     boundTextures[unit] = texture;
 }

@@ -4,7 +4,6 @@
 // test-worlds.png, shows the first stage of each world in play, the ball on its way and the
 // world's water, metal or clouds moving, larger.
 #include "BuiltGame.h"
-#include "CAction.h"
 #include "CHud.h"
 #include "CBall.h"
 #include "CLevel.h"
@@ -18,6 +17,7 @@
 #include "ImageFiles.h"
 #include "MainActivity.h"
 #include "ScreenTestGame.h"
+#include "StderrCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -326,20 +327,30 @@ TEST_F(WorldSheet, OnlyTheRowsUnderTheSheetAreKeptBesideIt)
 
 namespace {
 
-// The named pictures of the stage's world set and scenery.
+// Each material slot of the stage's world set and scenery that holds a named picture.
+template <class Use> void forEachWorldPicture(const CLevel* level, Use use)
+{
+    for (const CScene* scene : level->worldModels())
+        if (scene)
+            for (CMaterial* material : scene->materials)
+                if (material)
+                    for (CTexture** slot : material->textureSlots())
+                        if (*slot && (*slot)->canReload())
+                            use(*slot);
+}
+
 std::set<CTexture*> worldPictures(const CLevel* level)
 {
     std::set<CTexture*> pictures;
-    std::vector<const CScene*> scenes = {level->scenery, level->sceneryMotion};
-    for (const CAction* action : level->actionList)
-        if (CLevel::isWorldSet(action))
-            scenes.push_back(action->model);
-    for (const CScene* scene : scenes)
-        if (scene)
-            for (const CMaterial* material : scene->materials)
-                if (material && material->texture0 && material->texture0->canReload())
-                    pictures.insert(material->texture0);
+    forEachWorldPicture(level, [&pictures](CTexture* texture) { pictures.insert(texture); });
     return pictures;
+}
+
+// A picture of a world's own (a world set may show a picture of the game's too, such as the
+// paddle's, which is loaded with the game's content).
+bool isWorldsOwn(const CTexture* texture)
+{
+    return texture->name.rfind("textures/world", 0) == 0;
 }
 
 std::vector<uint8_t> picturePixels(CTexture* texture)
@@ -379,18 +390,87 @@ TEST_F(StageSheet, OnlyTheShownWorldKeepsItsPictures)
         const std::set<CTexture*> shown = worldPictures(game->currentLevel);
         for (CTexture* texture : shown)
             EXPECT_TRUE(texture->loaded) << texture->name;
-        // Of the other world's pictures those that the blocks, items or playfield draw too stay.
-        const std::set<CTexture*>& hidden = stage == 1 ? second : first;
-        int unloaded = 0;
-        for (CTexture* texture : hidden)
-            unloaded += shown.count(texture) == 0 && !texture->loaded;
-        EXPECT_GE(unloaded * 2, int(hidden.size())) << "of " << hidden.size() << " pictures of the other world";
+        // Of the other world's pictures only those of the game's that the blocks, items, paddle
+        // or playfield draw too stay.
+        for (CTexture* texture : stage == 1 ? second : first)
+            if (shown.count(texture) == 0 && isWorldsOwn(texture))
+                EXPECT_FALSE(texture->loaded) << texture->name;
         for (CTexture* stars : {game->starfieldTexture, game->starLayerTextures[0], game->starLayerTextures[1]}) {
             ASSERT_NE(stars, nullptr);
             EXPECT_FALSE(stars->loaded) << stars->name;
         }
     }
     EXPECT_EQ(picturePixels(probe), before) << probe->name << " after it was unloaded and loaded again";
+}
+
+// The worlds' pictures are read when their stage first shows, not when the levels are built:
+// after the build none is loaded, once the first stage has started its own are and no other, and
+// its frame is the one that the same pictures loaded at once draw.
+TEST_F(StageSheet, WorldPicturesLoadWhenTheirStageShows)
+{
+    ASSERT_NE(renderer->getSurface(), nullptr) << "no GL surface";
+    ASSERT_TRUE(built.loaded());
+    std::set<CTexture*> every;
+    for (const CLevel* level : game->levels)
+        for (CTexture* texture : worldPictures(level))
+            if (isWorldsOwn(texture))
+                every.insert(texture);
+    EXPECT_GE(every.size(), 6u * 6) << "six or seven pictures in each of six worlds";
+    for (CTexture* texture : every)
+        EXPECT_FALSE(texture->loaded) << texture->name << " is loaded with the levels";
+    ASSERT_FALSE(drawStage(1).empty());
+    const std::set<CTexture*> shown = worldPictures(game->currentLevel);
+    ASSERT_FALSE(shown.empty());
+    for (CTexture* texture : every)
+        EXPECT_EQ(texture->loaded != 0, shown.count(texture) != 0) << texture->name;
+
+    game->stageBackdrop.invalidate();
+    const std::vector<uint8_t> frame = drawnFrame(game, frameWidth, frameHeight);
+    std::map<CTexture*, CTexture*> direct, back;
+    for (CTexture* texture : shown) {
+        direct[texture] = CTexture::create(texture->name);
+        back[direct[texture]] = texture;
+    }
+    auto replace = [this](const std::map<CTexture*, CTexture*>& by) {
+        forEachWorldPicture(game->currentLevel, [&by](CTexture*& slot) {
+            auto found = by.find(slot);
+            if (found != by.end() && found->second)
+                slot = found->second;
+        });
+    };
+    replace(direct);
+    game->stageBackdrop.invalidate();
+    const std::vector<uint8_t> directFrame = drawnFrame(game, frameWidth, frameHeight);
+    replace(back);
+    for (const auto& made : direct) {
+        EXPECT_NE(made.second, nullptr) << made.first->name;
+        CTexture::destroy(made.second);
+    }
+    EXPECT_TRUE(directFrame == frame) << "the frame of the pictures loaded at once";
+}
+
+// A world picture that was there at the build but does not decode when its stage shows is logged
+// then, and the materials that showed it draw untextured; the stage's other pictures load.
+TEST_F(StageSheet, AWorldPictureThatDoesNotDecodeLeavesItsMaterialsUntextured)
+{
+    ASSERT_NE(renderer->getSurface(), nullptr) << "no GL surface";
+    ASSERT_TRUE(built.loaded());
+    const std::set<CTexture*> pictures = worldPictures(game->levels[0]);
+    ASSERT_FALSE(pictures.empty());
+    CTexture* broken = *pictures.begin();
+    const std::string name = broken->name;
+    fixture.file(name.find('.') != std::string::npos ? name : name + ".png", "not a picture");  // read first
+    StderrCapture capture;
+    const std::vector<uint8_t> frame = drawStage(1);
+    const std::string log = capture.text();
+    ASSERT_FALSE(frame.empty());
+    EXPECT_NE(log.find(name + "\n"), std::string::npos) << log;
+    EXPECT_FALSE(broken->loaded);
+    const std::set<CTexture*> shown = worldPictures(game->currentLevel);
+    EXPECT_EQ(shown.count(broken), 0u) << "a material still shows " << name;
+    EXPECT_EQ(shown.size() + 1, pictures.size());
+    for (CTexture* texture : shown)
+        EXPECT_TRUE(texture->loaded) << texture->name;
 }
 
 }  // namespace

@@ -255,6 +255,13 @@ TEST_F(RendererState, TheTextureCacheCoversEveryUnitAndForgetsDeletedAndReupload
     EXPECT_EQ(boundTextures[9], nullptr);
     EXPECT_EQ(boundTextures[0], &b.texture);
     r.deleteTexture(&b.texture);
+
+    // One that is not loaded has no GL name to bind: the unit is left without a texture.
+    CTexture waiting;
+    gl.clear();
+    r.bindTextureUnit(&waiting, 2, 3);
+    EXPECT_EQ(gl.callsOf("glBindTexture"), std::vector<std::string>{"glBindTexture 3553 0"});
+    r.bindTextureUnit(nullptr, 2, 0);
 }
 
 TEST_F(RendererState, UploadsUseFormatsThatOpenGLESTakes)
