@@ -39,6 +39,13 @@ protected:
         EXPECT_TRUE(made->readTexturePixels(texture, out.data(), static_cast<int>(out.size())));
         return out;
     }
+    // The RGBA pixels of the screen, bottom row first.
+    std::vector<uint8_t> screenPixels(CEGL20Renderer& r)
+    {
+        std::vector<uint8_t> out(static_cast<size_t>(r.getSurface()->width) * r.getSurface()->height * 4);
+        EXPECT_TRUE(r.readScreenPixels(out.data(), static_cast<int>(out.size())));
+        return out;
+    }
     static const uint8_t* at(const std::vector<uint8_t>& picture, int width, int x, int y)
     {
         return &picture[(static_cast<size_t>(y) * width + x) * 4];
@@ -224,12 +231,7 @@ TEST_F(TargetsOnMesa, TheLastComposeDrawnOntoTheScreenShowsWhatTheResultHolds)
     CPostProcessor* processor = r.createPostProcessor();
     ASSERT_NE(processor, nullptr);
     ASSERT_NE(processor->enableBloom(false, 1.0f, 4.0f), nullptr);
-    const size_t bytes = static_cast<size_t>(width) * height * 4;
-    auto screen = [&]() {
-        std::vector<uint8_t> out(bytes);
-        EXPECT_TRUE(r.readScreenPixels(out.data(), static_cast<int>(out.size())));
-        return out;
-    };
+    auto screen = [&]() { return screenPixels(r); };
 
     drawSpot(r, 0.1f, width / 2, height / 2, 8);
     processor->prepare(chainScene);
@@ -271,7 +273,6 @@ TEST_F(TargetsOnMesa, AScreenTargetShowsOnTheScreenWhatAPlainTargetShows)
     CEGL20Renderer& r = start();
     ASSERT_NE(r.getSurface(), nullptr) << log;
     const int width = r.getSurface()->width, height = r.getSurface()->height;
-    const size_t bytes = static_cast<size_t>(width) * height * 4;
     auto shown = [&](CRenderTarget* target) {
         r.bindRenderTarget(target);
         r.setClearColor(0.2f, 0.2f, 0.2f, 1.0f);
@@ -283,9 +284,7 @@ TEST_F(TargetsOnMesa, AScreenTargetShowsOnTheScreenWhatAPlainTargetShows)
         r.setClearColor(1.0f, 0.0f, 0.0f, 1.0f);
         r.clearScreen();
         r.drawFullscreenCopy(r.getRenderTargetTexture(target, 0));
-        std::vector<uint8_t> out(bytes);
-        EXPECT_TRUE(r.readScreenPixels(out.data(), static_cast<int>(out.size())));
-        return out;
+        return screenPixels(r);
     };
     CRenderTarget* plain = r.createRenderTarget(width, height, 1, true, 0, true);
     CRenderTarget* screen = r.createScreenTarget(width, height);

@@ -317,8 +317,9 @@ void CEGL20Renderer::resetState()
     depthFunction = GL_LEQUAL;
     glEnable(GL_BLEND);
     blendingOff = false;
-    glFrontFace(GL_CCW);
-    drawingUpsideDown = false;
+    // The faces in front as the bound target has them.
+    drawingUpsideDown = currentRenderTarget && currentRenderTarget->upsideDown;
+    glFrontFace(drawingUpsideDown ? GL_CW : GL_CCW);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     blendMode = 2;  // the caches follow what GL holds now, so none of them lies afterwards
     uploadMatrices(renderView.modelMatrix, renderView.viewMatrix);

@@ -122,6 +122,7 @@ public:
     void setCullMode(int mode) override;
     void setScissorTest(bool on) override;
     void setScissor(float x, float y, float width, float height) override;
+    void issueScissor();  // the scissor box asked for, as GL takes it in the bound target
     void setDepthMask(bool on) override;
     void setDepthFuncAlways() override;
     void setDepthFuncLessEqual() override;
@@ -140,6 +141,7 @@ public:
     void clearDepthBuffer() override;
     void clearColorBuffer();  // colour buffer only, scissor untouched
     void setViewport(int x, int y, int width, int height) override;
+    void issueViewport();  // the viewport asked for, as GL takes it in the bound target (once)
     void restoreViewport() override;
     void setActiveTexture(int unit);
     void setMaterialParameter(uint32_t value) override;
@@ -254,8 +256,6 @@ public:
     bool depthTestFlag = false;
     bool depthWriteFlag = true;
     uint32_t depthFunction = 0x0203;           // GL_LEQUAL
-    void issueViewport();                      // the viewport asked for, as GL takes it in the bound target
-    void issueScissor();                       // the same for the scissor box
     int scissor[4] = {0, 0, -1, -1};           // as asked, in the picture's rows; none asked yet
     int viewport[4] = {-1, -1, -1, -1};        // as asked, in the picture's rows
     int issuedViewport[4] = {-1, -1, -1, -1};  // as handed to GL (turned over in an upside-down target)

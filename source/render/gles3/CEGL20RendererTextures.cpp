@@ -126,12 +126,14 @@ void CEGL20Renderer::uploadTexture(CTexture* texture, const void* pixels)
 
     if (mipmapped) {
         if (ownLevels) {
-            // The levels made ahead with the picture, when they are of its size and kind.
+            // The levels made ahead with the picture where they are of its size and kind, else
+            // made here.
             const int channels = rgb ? 3 : 4;
-            std::vector<uint8_t> made;
-            if (picture->levels.size() != mipmapLevelsBytes(width, height, channels))
-                made = makeMipmapLevels(static_cast<const uint8_t*>(pixels), width, height, channels);
-            uploadMipmapLevels(made.empty() ? picture->levels : made, width, height, channels, format, stored);
+            const bool madeAhead = picture->levels.size() == mipmapLevelsBytes(width, height, channels);
+            const std::vector<uint8_t> made = madeAhead
+                ? std::vector<uint8_t>()
+                : makeMipmapLevels(static_cast<const uint8_t*>(pixels), width, height, channels);
+            uploadMipmapLevels(madeAhead ? picture->levels : made, width, height, channels, format, stored);
         } else
             glGenerateMipmap(GL_TEXTURE_2D);
     }
