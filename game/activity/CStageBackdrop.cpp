@@ -114,6 +114,16 @@ void CStageBackdrop::draw(MainActivity& game, CStateRenderer* r, CRenderTarget* 
     r->clearScreen();
     r->clearDepthBuffer();
     drawLit(game, &CLevel::drawStatic);
+    // The glow along the rails is still too, and the frame adds it over what lies under it: it
+    // is added to the picture here, as the frame would (no depth test, nor its depth written).
+    // Its material turns the lighting off; what is drawn after it here finds it as it was.
+    if (game.playfieldGlowModel) {
+        const bool lit = r->isLightingEnabled();
+        r->setDepthTest(false);
+        game.playfieldGlowModel->draw();
+        r->setDepthTest(true);
+        r->setLightingEnabled(lit);
+    }
     ++redraws;
 }
 

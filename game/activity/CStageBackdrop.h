@@ -10,8 +10,9 @@ class MainActivity;
 
 // The still part of a stage's picture, kept. A stage's world set and the scenery around it do
 // not move while it runs, and they are most of the pixels of every frame: they are drawn once
-// into a target of their own, colour and depth, and each frame begins with a copy of it in place
-// of the clear. What moves (blocks, enemies, items, the flowing sheet, the paddle, the balls,
+// into a target of their own, colour and depth, with the glow along the field's rails added over
+// them (which the frame would add over everything), and each frame begins with a copy of it in
+// place of the clear. What moves (blocks, enemies, items, the flowing sheet, the paddle, the balls,
 // the HUD) is drawn over it as before, with the depth test against the copied depth.
 //
 // The flowing sheet moves by a fraction of a pixel a frame: it is kept in a second picture, the

@@ -224,7 +224,7 @@ void MainActivity::draw(bool updated)
             drawBallsInFront(player);
         r->setDepthTest(false);
         beginTimedPass("scene: glow");
-        if (playfieldGlowModel)
+        if (playfieldGlowModel && !stillKept)  // else it is in the still picture
             playfieldGlowModel->draw();
         if (currentLevel)
             currentLevel->drawOverlay();

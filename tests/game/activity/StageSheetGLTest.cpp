@@ -28,6 +28,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -189,6 +190,24 @@ protected:
         return whole;
     }
 
+    // The glow along the rails is in the kept picture, under what moves, and drawn last over
+    // everything in a frame drawn whole: comparisons of the two leave it out while this lives
+    // (its own test shows where it goes).
+    struct GlowLeftOut
+    {
+        explicit GlowLeftOut(MainActivity* game) : game(game), glow(std::exchange(game->playfieldGlowModel, nullptr))
+        {
+            game->stageBackdrop.invalidate();
+        }
+        ~GlowLeftOut()
+        {
+            game->playfieldGlowModel = glow;
+            game->stageBackdrop.invalidate();
+        }
+        MainActivity* game;
+        CScene* glow;
+    };
+
     ScreenTestGame fixture{playWidth, playHeight};
     MainActivity* game = fixture.game;
     BuiltGame built{game};
@@ -233,6 +252,7 @@ TEST_F(WorldSheet, TheKeptStillPictureShowsWhatTheWholeFrameShows)
 {
     ASSERT_NE(renderer->getSurface(), nullptr) << "no GL surface";
     ASSERT_TRUE(built.loaded());
+    const GlowLeftOut noGlow(game);
     for (int stage : {1, 4, 5, 14, 23, 32}) {
         SCOPED_TRACE(stage);
         std::vector<uint8_t> whole, kept;
@@ -247,6 +267,32 @@ TEST_F(WorldSheet, TheKeptStillPictureShowsWhatTheWholeFrameShows)
         const int differing = differingChannels(kept, whole);
         EXPECT_LE(differing, int(kept.size() / 2000)) << "of " << kept.size() << " channels";
     }
+}
+
+// The glow along the field's rails is added to the kept picture, once: a frame from it shows the
+// glow that a frame drawn whole shows (but where something that moves lies over it), and the
+// frame does not add it again.
+TEST_F(WorldSheet, TheRailGlowIsAddedOnceToTheKeptPicture)
+{
+    ASSERT_NE(renderer->getSurface(), nullptr) << "no GL surface";
+    ASSERT_TRUE(built.loaded());
+    ASSERT_NE(game->playfieldGlowModel, nullptr);
+    drawInPlay(1, 1.0f);
+    drawnFrame(game, playWidth, playHeight);
+    const std::vector<uint8_t> kept = drawnFrame(game, playWidth, playHeight);
+    const std::vector<uint8_t> whole = wholeFrame();
+    std::vector<uint8_t> unlit;
+    {
+        const GlowLeftOut noGlow(game);
+        drawnFrame(game, playWidth, playHeight);
+        unlit = drawnFrame(game, playWidth, playHeight);
+    }
+    ASSERT_EQ(kept.size(), whole.size());
+    ASSERT_EQ(kept.size(), unlit.size());
+    const int glowing = differingChannels(kept, unlit);
+    EXPECT_GE(glowing, int(kept.size() / 200)) << "the glow shows";
+    const int differing = differingChannels(kept, whole);
+    EXPECT_LE(differing, int(kept.size() / 2000)) << "of " << glowing << " glowing channels";
 }
 
 // The flowing sheet is drawn over the kept picture only when it has flowed about half a pixel
@@ -289,6 +335,7 @@ TEST_F(WorldSheet, OnlyTheRowsUnderTheSheetAreKeptBesideIt)
     ASSERT_NE(renderer->getSurface(), nullptr) << "no GL surface";
     ASSERT_TRUE(built.loaded());
     const float flowBefore = CLevel::flowClock;
+    const GlowLeftOut noGlow(game);
     int worldsWithSheet = 0;
     for (int stage : {1, 4, 5, 14, 23, 32}) {
         SCOPED_TRACE(stage);
