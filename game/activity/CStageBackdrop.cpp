@@ -1,6 +1,7 @@
 #include "CStageBackdrop.h"
 
 #include "CCamera.h"
+#include "CHud.h"
 #include "CLevel.h"
 #include "BoundingBox.h"
 #include "CRenderTarget.h"
@@ -51,9 +52,13 @@ void CStageBackdrop::release()
         renderer->deleteRenderTarget(sheetTarget);
     if (bandTarget && renderer)
         renderer->deleteRenderTarget(bandTarget);
+    if (numbersTarget && renderer)
+        renderer->deleteRenderTarget(numbersTarget);
     target = nullptr;
     sheetTarget = nullptr;
     bandTarget = nullptr;
+    numbersTarget = nullptr;
+    numbersValid = false;
     bandRow = bandRows = 0;
     valid = false;
     sheetValid = false;
@@ -273,6 +278,9 @@ bool CStageBackdrop::restoreWithSheet(MainActivity& game, CStateRenderer* r, CRe
         if (!r->copyRenderTargetRows(bandTarget, 0, sheetTarget, bandRow, bandRows, true))
             return refuse();
         drawSheet(game, r);
+        // Kept numbers over rows of the sheet keep it as it was: they are drawn again with it.
+        if (numbersRow < bandRow + bandRows && bandRow < numbersRow + numbersRows)
+            numbersValid = false;
     }
     r->bindRenderTarget(scene);
     if (!r->copyRenderTarget(sheetTarget, scene, true))
@@ -290,8 +298,73 @@ void CStageBackdrop::markDrawn(const MainActivity& game, const Matrix4& viewProj
 {
     valid = true;
     sheetValid = false;
+    numbersValid = false;
     level = game.currentLevel;
     drawnViewProjection.copyFrom(viewProjection);
+}
+
+bool CStageBackdrop::findNumberRows(CHud& hud, const Matrix4& viewProjection, int& first, int& rows) const
+{
+    float lowest = static_cast<float>(height), highest = 0.0f;
+    bool known = true, any = false;
+    hud.forEachNumberModel([&](CScene* model, Matrix4& drawing, bool) {
+        for (CSceneNode* node : model->nodes) {
+            if (!node || !node->bounds) {
+                known = false;
+                continue;
+            }
+            // As the draw culls it: the box under the matrix that the model is drawn with.
+            node->bounds->transform(drawing);
+            for (const Vector3D& corner : node->bounds->corners) {
+                float clip[4];
+                clipOf(viewProjection, corner.x, corner.y, corner.z, clip);
+                if (clip[3] <= 0.01f) {
+                    known = false;
+                    continue;
+                }
+                const float row = (0.5f * clip[1] / clip[3] + 0.5f) * static_cast<float>(height);
+                lowest = std::min(lowest, row);
+                highest = std::max(highest, row);
+                any = true;
+            }
+        }
+    });
+    // Two rows more each way, as for the band under the sheet.
+    first = std::max(0, static_cast<int>(std::floor(lowest)) - 2);
+    const int last = std::min(height, static_cast<int>(std::ceil(highest)) + 2);
+    rows = last - first;
+    return known && any && rows > 0;
+}
+
+bool CStageBackdrop::restoreNumbers(MainActivity& game, CRenderTarget* scene)
+{
+    CStateRenderer* r = renderer;
+    CHud* hud = game.hud;
+    if (!r || !hud || !hud->active || !valid || copyRefused || scene != sceneTarget || !game.camera)
+        return false;
+    const std::string look = hud->numbersLook();
+    if (numbersValid && numbersTarget && look == numbersLook)
+        return r->copyRenderTargetRows(numbersTarget, 0, scene, numbersRow, numbersRows, true);
+    // Drawn into this frame, over nothing but the still picture yet; their rows are kept beside.
+    hud->drawNumbers();
+    ++numberRedraws;
+    numbersValid = false;
+    Matrix4 viewProjection;
+    Matrix4::multiply(viewProjection, *game.camera->getProjectionMatrix(), *game.camera->getViewMatrix());
+    int first = 0, rows = 0;
+    if (!findNumberRows(*hud, viewProjection, first, rows))
+        return true;  // drawn again next frame
+    if (numbersTarget && rows != numbersRows) {
+        r->deleteRenderTarget(numbersTarget);
+        numbersTarget = nullptr;
+    }
+    if (!numbersTarget)
+        numbersTarget = targetLike(r, sceneTarget, width, rows, 0);
+    numbersRow = first;
+    numbersRows = rows;
+    numbersValid = numbersTarget && r->copyRenderTargetRows(scene, first, numbersTarget, 0, rows, true);
+    numbersLook = look;
+    return true;
 }
 
 bool CStageBackdrop::refuse()

@@ -2,6 +2,9 @@
 
 #include "Matrix4.h"
 
+#include <string>
+
+class CHud;
 class CLevel;
 class CRenderTarget;
 class CScene;
@@ -22,6 +25,11 @@ class MainActivity;
 // band), to be put back under the sheet before it is drawn again; a plain still picture is drawn
 // straight into the sheet's picture.
 //
+// The HUD's numbers and their labels, many small boxes that cost the rasteriser more than their
+// few pixels, change only when a number does: the rows of the frame they cover are kept beside
+// the still picture with them drawn in (restoreNumbers), and put into each frame in their place
+// until the numbers, their places or the picture under them change.
+//
 // The picture is drawn again when the stage, the scene target or the camera's view of it changes
 // (a camera shake turns the view by less than a pixel and keeps it), and after invalidate.
 // Where the renderer cannot copy targets (a multisampled scene target, a renderer without
@@ -41,13 +49,18 @@ public:
     bool restore(MainActivity& game, CRenderTarget* sceneTarget);
     // Whether the last restore put the flowing sheet into the scene target as well.
     bool sheetKept() const { return sheetIn; }
+    // After a restore that put the still picture in: puts the HUD's numbers into the scene target
+    // (bound, with the scene pass's state), drawing them first when they are due; false when the
+    // frame must draw them itself.
+    bool restoreNumbers(MainActivity& game, CRenderTarget* sceneTarget);
     int keptBandRows() const { return bandRows; }  // of the still picture kept under the sheet; 0 for none
     void invalidate() { valid = false; }
     void release();  // the target goes; the next restore makes a new one
 
-    bool enabled = true;   // off: every frame is drawn whole (for comparisons)
-    int redraws = 0;       // how often the picture was drawn anew
-    int sheetRedraws = 0;  // how often the sheet was drawn over it anew
+    bool enabled = true;    // off: every frame is drawn whole (for comparisons)
+    int redraws = 0;        // how often the picture was drawn anew
+    int sheetRedraws = 0;   // how often the sheet was drawn over it anew
+    int numberRedraws = 0;  // how often the HUD's numbers were drawn anew into the frame
     // How far the sheet flows before it is drawn again: a twentieth of a second's way, about
     // half a pixel at 1280x720.
     static float sheetStep();
@@ -66,6 +79,9 @@ private:
     void draw(MainActivity& game, CStateRenderer* r, CRenderTarget* into);  // the still picture, anew
     bool sheetDue() const;
     void drawSheet(MainActivity& game, CStateRenderer* r);
+    // The rows of the target that the HUD's numbers cover, as for the band; false where a corner
+    // cannot be told.
+    bool findNumberRows(CHud& hud, const Matrix4& viewProjection, int& first, int& rows) const;
 
     CRenderTarget* target = nullptr;
     bool valid = false;
@@ -81,4 +97,8 @@ private:
     int width = 0, height = 0;
     int samples = 0;  // of the kept picture's target
     Matrix4 drawnViewProjection;
+    CRenderTarget* numbersTarget = nullptr;  // the frame's rows under the HUD's numbers, with them
+    int numbersRow = 0, numbersRows = 0;     // counted from the bottom
+    bool numbersValid = false;
+    std::string numbersLook;  // what the kept numbers show (CHud::numbersLook)
 };

@@ -191,6 +191,8 @@ void MainActivity::draw(bool updated)
         setSceneViewport(r);
         r->setDepthTest(true);
         r->setDepthMask(true);
+        // Over the still picture, the HUD's numbers where they are kept beside it.
+        const bool numbersKept = stillKept && stageBackdrop.restoreNumbers(*this, sceneTarget);
 
         beginTimedPass("scene: level");
         if (currentLevel) {
@@ -218,7 +220,11 @@ void MainActivity::draw(bool updated)
         beginTimedPass("scene: background");
         drawBackground(*this, r);
         beginTimedPass("scene: HUD models");
+        if (hud)
+            hud->numbersDrawnElsewhere = numbersKept;
         drawLayerOverlays();
+        if (hud)
+            hud->numbersDrawnElsewhere = false;
         beginTimedPass("scene: balls");
         if (player)
             drawBallsInFront(player);

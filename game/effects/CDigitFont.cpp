@@ -67,6 +67,15 @@ Vector2D* CDigitFont::measure(const std::string& text)
 
 void CDigitFont::draw(const Vector3D& position, const std::string& text, float opacity)
 {
+    layOut(position, text, [opacity](CScene* model, Matrix4& drawing) {
+        model->alpha = opacity;
+        model->draw(&drawing);
+    });
+}
+
+void CDigitFont::layOut(const Vector3D& position, const std::string& text,
+                        const std::function<void(CScene*, Matrix4&)>& use)
+{
     if (!placement) {
         placement = new Matrix4();
         drawing = new Matrix4();
@@ -82,12 +91,11 @@ void CDigitFont::draw(const Vector3D& position, const std::string& text, float o
         if (c >= slotCount || !glyphs[c])
             continue;
         CScene* model = glyphs[c];
-        model->alpha = opacity;
         if (!model->nodes.empty() && model->nodes[0] && model->nodes[0]->local)
             Matrix4::multiply(*drawing, *placement, *model->nodes[0]->local);
         else
             drawing->copyFrom(*placement);
-        model->draw(drawing);
+        use(model, *drawing);
         placement->translate(advance(c, n), 0.0f, 0.0f);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "Matrix4.h"
@@ -26,6 +27,8 @@ public:
     // Width and height of the text as draw lays it out. The same vector at every call.
     Vector2D* measure(const std::string& text);
     void draw(const Vector3D& position, const std::string& text, float opacity);
+    // Each glyph of the text where draw puts it: its model and the matrix it is drawn with.
+    void layOut(const Vector3D& position, const std::string& text, const std::function<void(CScene*, Matrix4&)>& use);
 
     // How far the character c moves the pen when n follows it (n is 0 after the last one).
     float advance(unsigned char c, unsigned char n) const;

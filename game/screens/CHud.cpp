@@ -16,6 +16,8 @@
 #include "Vector2D.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -306,31 +308,8 @@ void CHud::draw3D()
     CGameScreen::draw3D();
     if (!activity)
         return;
-    if (activity->digitFont) {
-        struct Number
-        {
-            CLayoutObj* label;
-            const Vector3D& position;
-            CScene* caption;
-        };
-        const Number numbers[] = {{ballsLabel, ballsPos, numberLabels[ballsNumber]},
-                                  {scoreLabel, scorePos, numberLabels[scoreNumber]},
-                                  {levelLabel, levelPos, numberLabels[stageNumber]}};
-        for (const Number& n : numbers) {
-            if (!n.label)
-                continue;
-            activity->digitFont->draw(n.position, n.label->text, 1.0f);
-            if (!n.caption)
-                continue;
-            // The label's model is built around the number's pen position.
-            labelPlacement.setTranslation(n.position.x, n.position.y, n.position.z);
-            if (!n.caption->nodes.empty() && n.caption->nodes[0] && n.caption->nodes[0]->local)
-                Matrix4::multiply(labelDrawing, labelPlacement, *n.caption->nodes[0]->local);
-            else
-                labelDrawing.copyFrom(labelPlacement);
-            n.caption->draw(&labelDrawing);
-        }
-    }
+    if (!numbersDrawnElsewhere)
+        drawNumbers();
     if (messagesBlocked())
         return;
     struct Shown
@@ -353,6 +332,60 @@ void CHud::draw3D()
         object->altModel = activity->shadowPass ? shadowModels[s.message] : nullptr;
         object->draw(0, 0);
     }
+}
+
+void CHud::drawNumbers()
+{
+    forEachNumberModel([](CScene* model, Matrix4& drawing, bool digit) {
+        if (digit)
+            model->alpha = 1.0f;
+        model->draw(&drawing);
+    });
+}
+
+void CHud::forEachNumberModel(const std::function<void(CScene*, Matrix4&, bool)>& use)
+{
+    if (!activity || !activity->digitFont)
+        return;
+    struct Number
+    {
+        CLayoutObj* label;
+        const Vector3D& position;
+        CScene* caption;
+    };
+    const Number numbers[] = {{ballsLabel, ballsPos, numberLabels[ballsNumber]},
+                              {scoreLabel, scorePos, numberLabels[scoreNumber]},
+                              {levelLabel, levelPos, numberLabels[stageNumber]}};
+    for (const Number& n : numbers) {
+        if (!n.label)
+            continue;
+        activity->digitFont->layOut(n.position, n.label->text,
+                                    [&use](CScene* glyph, Matrix4& drawing) { use(glyph, drawing, true); });
+        if (!n.caption)
+            continue;
+        // The label's model is built around the number's pen position.
+        labelPlacement.setTranslation(n.position.x, n.position.y, n.position.z);
+        if (!n.caption->nodes.empty() && n.caption->nodes[0] && n.caption->nodes[0]->local)
+            Matrix4::multiply(labelDrawing, labelPlacement, *n.caption->nodes[0]->local);
+        else
+            labelDrawing.copyFrom(labelPlacement);
+        use(n.caption, labelDrawing, false);
+    }
+}
+
+std::string CHud::numbersLook() const
+{
+    std::string look;
+    char place[96];
+    for (const auto& [label, position] : {std::pair<const CLayoutObj*, const Vector3D*>{ballsLabel, &ballsPos},
+                                          {scoreLabel, &scorePos},
+                                          {levelLabel, &levelPos}}) {
+        if (label)
+            look += label->text;
+        std::snprintf(place, sizeof place, "@%a,%a,%a;", position->x, position->y, position->z);
+        look += place;
+    }
+    return look;
 }
 
 void CHud::show()

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "CGameScreen.h"
@@ -89,6 +90,13 @@ public:
     void draw() override;
     void update(float dt) override;
     void draw3D() override;
+    // The three numbers with their labels, as draw3D draws them.
+    void drawNumbers();
+    // Each model of the numbers and their labels with the matrix it is drawn with; digit tells
+    // the digits from the labels.
+    void forEachNumberModel(const std::function<void(CScene* model, Matrix4& drawing, bool digit)>& use);
+    // What the numbers show and where: the same text while they draw the same.
+    std::string numbersLook() const;
     void show() override;
     void close() override;  // also records the game's end
 
@@ -110,6 +118,7 @@ public:
     float stageNameTimer = 0.0f;             // above 0: the stage's name shows
     float stageNameBandAlpha = 1.0f;         // the band's own alpha, from the layout
     const CLevel* announcedLevel = nullptr;  // the stage whose name was shown last
+    bool numbersDrawnElsewhere = false;      // set around draw3D while the frame has them already
 
 private:
     bool messagesBlocked() const;  // the screens over the HUD stop its messages

@@ -295,6 +295,44 @@ TEST_F(WorldSheet, TheRailGlowIsAddedOnceToTheKeptPicture)
     EXPECT_LE(differing, int(kept.size() / 2000)) << "of " << glowing << " glowing channels";
 }
 
+// The HUD's numbers are kept beside the still picture: while they read the same they are drawn
+// again only when the sheet has been drawn again over their rows, the frame shows what a frame
+// drawn whole shows, and a number that changes shows at once.
+TEST_F(WorldSheet, TheHudNumbersAreDrawnOnlyWhenTheyOrTheSheetUnderThemChange)
+{
+    ASSERT_NE(renderer->getSurface(), nullptr) << "no GL surface";
+    ASSERT_TRUE(built.loaded());
+    ASSERT_NE(game->hud, nullptr);
+    const GlowLeftOut noGlow(game);
+    for (int stage : {1, 4, 5, 14, 23, 32}) {
+        SCOPED_TRACE(stage);
+        drawInPlay(stage, 1.0f);
+        drawnFrame(game, playWidth, playHeight);
+        CStageBackdrop& backdrop = game->stageBackdrop;
+        const int numbersBefore = backdrop.numberRedraws, sheetsBefore = backdrop.sheetRedraws;
+        std::vector<uint8_t> kept;
+        for (int frame = 0; frame < 4; ++frame) {
+            game->update(1.0f / 60.0f);
+            kept = drawnFrame(game, playWidth, playHeight);
+        }
+        EXPECT_LE(backdrop.numberRedraws - numbersBefore, backdrop.sheetRedraws - sheetsBefore);
+        EXPECT_LT(backdrop.numberRedraws - numbersBefore, 4) << "kept while they read the same";
+        const std::vector<uint8_t> whole = wholeFrame();
+        ASSERT_EQ(kept.size(), whole.size());
+        EXPECT_LE(differingChannels(kept, whole), int(kept.size() / 2000)) << "of " << kept.size() << " channels";
+
+        drawnFrame(game, playWidth, playHeight);  // the pictures kept anew after the whole frame
+        const std::vector<uint8_t> before = drawnFrame(game, playWidth, playHeight);
+        const int numbersKept = backdrop.numberRedraws;
+        game->hud->addScore(12340);
+        const std::vector<uint8_t> after = drawnFrame(game, playWidth, playHeight);
+        EXPECT_EQ(backdrop.numberRedraws, numbersKept + 1) << "a new score is drawn";
+        EXPECT_GT(differingChannels(before, after), 30) << "the new score shows";
+        const std::vector<uint8_t> wholeAfter = wholeFrame();
+        EXPECT_LE(differingChannels(after, wholeAfter), int(after.size() / 2000));
+    }
+}
+
 // The flowing sheet is drawn over the kept picture only when it has flowed about half a pixel
 // since: of the frames of a second at 60 steps, each third or so, and a frame drawn from the kept
 // sheet shows what drawing the sheet in that frame shows.
