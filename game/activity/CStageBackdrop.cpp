@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -22,6 +23,44 @@ void clipOf(const Matrix4& m, float x, float y, float z, float out[4])
     for (int row = 0; row < 4; ++row)
         out[row] = m.m[row] * x + m.m[4 + row] * y + m.m[8 + row] * z + m.m[12 + row];
 }
+
+// The rows of a target `height` rows high, counted from the bottom, that the points added take
+// under a view, with two rows more each way: a view that moved by less than a pixel keeps the
+// picture. None can be told once a point lies behind the eye.
+class RowSpan
+{
+public:
+    RowSpan(const Matrix4& viewProjection, int height) : viewProjection(viewProjection), height(height) {}
+
+    void add(float x, float y, float z)
+    {
+        float clip[4];
+        clipOf(viewProjection, x, y, z, clip);
+        if (clip[3] <= 0.01f) {
+            behindEye = true;
+            return;
+        }
+        const float row = (0.5f * clip[1] / clip[3] + 0.5f) * static_cast<float>(height);
+        lowest = std::min(lowest, row);
+        highest = std::max(highest, row);
+        any = true;
+    }
+
+    // False when no point was added, one lay behind the eye, or the rows fall outside the target.
+    bool rows(int& first, int& count) const
+    {
+        first = std::max(0, static_cast<int>(std::floor(lowest)) - 2);
+        const int last = std::min(height, static_cast<int>(std::ceil(highest)) + 2);
+        count = last - first;
+        return any && !behindEye && count > 0;
+    }
+
+private:
+    const Matrix4& viewProjection;
+    int height;
+    float lowest = std::numeric_limits<float>::max(), highest = std::numeric_limits<float>::lowest();
+    bool any = false, behindEye = false;
+};
 
 // A target of the scene target's kind, so that colour and depth copy across unchanged: a screen
 // target for a scene target of that kind, unless it is multisampled.
@@ -162,7 +201,7 @@ void CStageBackdrop::findBand(const CLevel& level, const Matrix4& viewProjection
     // flowWrap past it.
     const float now = sheet->moved ? sheet->position.x : 0.0f;
     const float shifts[2] = {-now, CLevel::flowWrap - now};
-    float lowest = static_cast<float>(height), highest = 0.0f;
+    RowSpan span(viewProjection, height);
     for (CSceneNode* node : sheet->nodes) {
         Matrix4* matrix = node->worldMatrix();
         if (!node->bounds || !matrix)
@@ -173,23 +212,14 @@ void CStageBackdrop::findBand(const CLevel& level, const Matrix4& viewProjection
                             low.x, low.y, high.z, high.x, low.y, high.z, high.x, high.y, high.z, low.x, high.y, high.z};
         matrix->transformPoints(points, 24);
         for (int i = 0; i < 8; ++i)
-            for (float shift : shifts) {
-                float clip[4];
-                clipOf(viewProjection, points[i * 3] + shift, points[i * 3 + 1], points[i * 3 + 2], clip);
-                if (clip[3] <= 0.01f)
-                    return;  // a corner behind the eye: the rows cannot be told
-                const float row = (0.5f * clip[1] / clip[3] + 0.5f) * static_cast<float>(height);
-                lowest = std::min(lowest, row);
-                highest = std::max(highest, row);
-            }
+            for (float shift : shifts)
+                span.add(points[i * 3] + shift, points[i * 3 + 1], points[i * 3 + 2]);
     }
-    // Two rows more each way: a view that moved by less than a pixel keeps the picture.
-    const int first = std::max(0, static_cast<int>(std::floor(lowest)) - 2);
-    const int last = std::min(height, static_cast<int>(std::ceil(highest)) + 2);
-    if (last <= first)
-        return;
+    int first = 0, rows = 0;
+    if (!span.rows(first, rows))
+        return;  // a corner behind the eye: the rows cannot be told
     bandRow = first;
-    bandRows = last - first;
+    bandRows = rows;
 }
 
 bool CStageBackdrop::drawWithSheet(MainActivity& game, CStateRenderer* r, const Matrix4& viewProjection)
@@ -305,35 +335,21 @@ void CStageBackdrop::markDrawn(const MainActivity& game, const Matrix4& viewProj
 
 bool CStageBackdrop::findNumberRows(CHud& hud, const Matrix4& viewProjection, int& first, int& rows) const
 {
-    float lowest = static_cast<float>(height), highest = 0.0f;
-    bool known = true, any = false;
-    hud.forEachNumberModel([&](CScene* model, Matrix4& drawing, bool) {
+    RowSpan span(viewProjection, height);
+    bool boxed = true;
+    hud.forEachNumberModel([&](CScene* model, Matrix4& drawing) {
         for (CSceneNode* node : model->nodes) {
             if (!node || !node->bounds) {
-                known = false;
+                boxed = false;
                 continue;
             }
             // As the draw culls it: the box under the matrix that the model is drawn with.
             node->bounds->transform(drawing);
-            for (const Vector3D& corner : node->bounds->corners) {
-                float clip[4];
-                clipOf(viewProjection, corner.x, corner.y, corner.z, clip);
-                if (clip[3] <= 0.01f) {
-                    known = false;
-                    continue;
-                }
-                const float row = (0.5f * clip[1] / clip[3] + 0.5f) * static_cast<float>(height);
-                lowest = std::min(lowest, row);
-                highest = std::max(highest, row);
-                any = true;
-            }
+            for (const Vector3D& corner : node->bounds->corners)
+                span.add(corner.x, corner.y, corner.z);
         }
     });
-    // Two rows more each way, as for the band under the sheet.
-    first = std::max(0, static_cast<int>(std::floor(lowest)) - 2);
-    const int last = std::min(height, static_cast<int>(std::ceil(highest)) + 2);
-    rows = last - first;
-    return known && any && rows > 0;
+    return span.rows(first, rows) && boxed;
 }
 
 bool CStageBackdrop::restoreNumbers(MainActivity& game, CRenderTarget* scene)

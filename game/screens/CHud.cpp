@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <utility>
 
 namespace {
 
@@ -334,57 +333,64 @@ void CHud::draw3D()
     }
 }
 
-void CHud::drawNumbers()
+void CHud::forEachNumber(const std::function<void(const CLayoutObj&, const Vector3D&, CScene*)>& use) const
 {
-    forEachNumberModel([](CScene* model, Matrix4& drawing, bool digit) {
-        if (digit)
-            model->alpha = 1.0f;
-        model->draw(&drawing);
-    });
-}
-
-void CHud::forEachNumberModel(const std::function<void(CScene*, Matrix4&, bool)>& use)
-{
-    if (!activity || !activity->digitFont)
-        return;
     struct Number
     {
-        CLayoutObj* label;
+        const CLayoutObj* label;
         const Vector3D& position;
         CScene* caption;
     };
     const Number numbers[] = {{ballsLabel, ballsPos, numberLabels[ballsNumber]},
                               {scoreLabel, scorePos, numberLabels[scoreNumber]},
                               {levelLabel, levelPos, numberLabels[stageNumber]}};
-    for (const Number& n : numbers) {
-        if (!n.label)
-            continue;
-        activity->digitFont->layOut(n.position, n.label->text,
-                                    [&use](CScene* glyph, Matrix4& drawing) { use(glyph, drawing, true); });
-        if (!n.caption)
-            continue;
-        // The label's model is built around the number's pen position.
-        labelPlacement.setTranslation(n.position.x, n.position.y, n.position.z);
-        if (!n.caption->nodes.empty() && n.caption->nodes[0] && n.caption->nodes[0]->local)
-            Matrix4::multiply(labelDrawing, labelPlacement, *n.caption->nodes[0]->local);
-        else
-            labelDrawing.copyFrom(labelPlacement);
-        use(n.caption, labelDrawing, false);
-    }
+    for (const Number& n : numbers)
+        if (n.label)
+            use(*n.label, n.position, n.caption);
+}
+
+Matrix4& CHud::captionDrawing(const Vector3D& position, const CScene& caption)
+{
+    // The label's model is built around the number's pen position.
+    labelPlacement.setTranslation(position.x, position.y, position.z);
+    if (!caption.nodes.empty() && caption.nodes[0] && caption.nodes[0]->local)
+        Matrix4::multiply(labelDrawing, labelPlacement, *caption.nodes[0]->local);
+    else
+        labelDrawing.copyFrom(labelPlacement);
+    return labelDrawing;
+}
+
+void CHud::drawNumbers()
+{
+    if (!activity || !activity->digitFont)
+        return;
+    forEachNumber([this](const CLayoutObj& label, const Vector3D& position, CScene* caption) {
+        activity->digitFont->draw(position, label.text, 1.0f);
+        if (caption)
+            caption->draw(&captionDrawing(position, *caption));
+    });
+}
+
+void CHud::forEachNumberModel(const std::function<void(CScene*, Matrix4&)>& use)
+{
+    if (!activity || !activity->digitFont)
+        return;
+    forEachNumber([this, &use](const CLayoutObj& label, const Vector3D& position, CScene* caption) {
+        activity->digitFont->layOut(position, label.text, use);
+        if (caption)
+            use(caption, captionDrawing(position, *caption));
+    });
 }
 
 std::string CHud::numbersLook() const
 {
     std::string look;
-    char place[96];
-    for (const auto& [label, position] : {std::pair<const CLayoutObj*, const Vector3D*>{ballsLabel, &ballsPos},
-                                          {scoreLabel, &scorePos},
-                                          {levelLabel, &levelPos}}) {
-        if (label)
-            look += label->text;
-        std::snprintf(place, sizeof place, "@%a,%a,%a;", position->x, position->y, position->z);
+    forEachNumber([&look](const CLayoutObj& label, const Vector3D& position, CScene*) {
+        char place[96];
+        std::snprintf(place, sizeof place, "@%a,%a,%a;", position.x, position.y, position.z);
+        look += label.text;
         look += place;
-    }
+    });
     return look;
 }
 

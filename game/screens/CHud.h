@@ -92,9 +92,8 @@ public:
     void draw3D() override;
     // The three numbers with their labels, as draw3D draws them.
     void drawNumbers();
-    // Each model of the numbers and their labels with the matrix it is drawn with; digit tells
-    // the digits from the labels.
-    void forEachNumberModel(const std::function<void(CScene* model, Matrix4& drawing, bool digit)>& use);
+    // Each model of the numbers and their labels with the matrix it is drawn with.
+    void forEachNumberModel(const std::function<void(CScene* model, Matrix4& drawing)>& use);
     // What the numbers show and where: the same text while they draw the same.
     std::string numbersLook() const;
     void show() override;
@@ -127,6 +126,11 @@ private:
     void startMessage(Message message, MessageTimer timer, float length);
     void animateMessage(float& timer, CObject* object, float length, float dt);
     void updateLabel(CLayoutObj* label, int32_t number, Vector3D& position);
+    // Each number whose label exists, in the order balls, score, stage: the label, the number's
+    // pen position and its label's model (null when it has none).
+    void forEachNumber(
+        const std::function<void(const CLayoutObj& label, const Vector3D& position, CScene* caption)>& use) const;
+    Matrix4& captionDrawing(const Vector3D& position, const CScene& caption);  // labelDrawing, for it
 
     Matrix4 labelPlacement, labelDrawing;
 };
