@@ -73,6 +73,37 @@ CRenderTarget* targetLike(CStateRenderer* r, const CRenderTarget* scene, int wid
 
 }  // namespace
 
+bool CStageBackdrop::KeptRows::put(CStateRenderer* r, CRenderTarget* scene) const
+{
+    return rows == 0 || r->copyRenderTargetRows(target, 0, scene, row, rows, true);
+}
+
+bool CStageBackdrop::KeptRows::keep(CStateRenderer* r, CRenderTarget* scene, int first, int count)
+{
+    valid = false;
+    if (target && count != rows) {
+        r->deleteRenderTarget(target);
+        target = nullptr;
+    }
+    row = first;
+    rows = count;
+    if (count == 0)
+        return valid = true;  // nothing to keep, and nothing to put back
+    if (!target)
+        target = targetLike(r, scene, scene->width, count, 0);
+    valid = target && r->copyRenderTargetRows(scene, first, target, 0, count, true);
+    return valid;
+}
+
+void CStageBackdrop::KeptRows::release(CStateRenderer* r)
+{
+    if (target && r)
+        r->deleteRenderTarget(target);
+    target = nullptr;
+    row = rows = 0;
+    valid = false;
+}
+
 CStageBackdrop::~CStageBackdrop()
 {
     release();
@@ -91,13 +122,11 @@ void CStageBackdrop::release()
         renderer->deleteRenderTarget(sheetTarget);
     if (bandTarget && renderer)
         renderer->deleteRenderTarget(bandTarget);
-    if (numbersTarget && renderer)
-        renderer->deleteRenderTarget(numbersTarget);
+    blocks.release(renderer);
+    numbers.release(renderer);
     target = nullptr;
     sheetTarget = nullptr;
     bandTarget = nullptr;
-    numbersTarget = nullptr;
-    numbersValid = false;
     bandRow = bandRows = 0;
     valid = false;
     sheetValid = false;
@@ -245,6 +274,7 @@ bool CStageBackdrop::drawWithSheet(MainActivity& game, CStateRenderer* r, const 
 bool CStageBackdrop::restore(MainActivity& game, CRenderTarget* scene)
 {
     CStateRenderer* r = renderer;
+    blocksStay = false;
     if (!enabled || !r || !scene || scene->isMultisampled() || !game.currentLevel ||
         !game.currentLevel->hasWorldSet() || !game.camera) {
         release();
@@ -273,15 +303,14 @@ bool CStageBackdrop::restore(MainActivity& game, CRenderTarget* scene)
         if (!target)
             return refuse();
     }
-    Matrix4 viewProjection;
-    Matrix4::multiply(viewProjection, *game.camera->getProjectionMatrix(), *game.camera->getViewMatrix());
+    const Matrix4 viewProjection = cameraView(game);
     if (stillDue(game, viewProjection)) {
         draw(game, r, target);
         markDrawn(game, viewProjection);
     }
     sheetIn = false;
     r->bindRenderTarget(scene);
-    if (!r->copyRenderTarget(target, scene, true))
+    if (!putStill(game, r, target, scene))
         return refuse();
     return true;
 }
@@ -296,8 +325,7 @@ bool CStageBackdrop::restoreWithSheet(MainActivity& game, CStateRenderer* r, CRe
         target = targetLike(r, sceneTarget, width, height, samples);
     if (!sheetTarget || (samples > 0 && !target))
         return refuse();
-    Matrix4 viewProjection;
-    Matrix4::multiply(viewProjection, *game.camera->getProjectionMatrix(), *game.camera->getViewMatrix());
+    const Matrix4 viewProjection = cameraView(game);
     if (stillDue(game, viewProjection)) {
         if (!drawWithSheet(game, r, viewProjection))
             return refuse();
@@ -308,15 +336,29 @@ bool CStageBackdrop::restoreWithSheet(MainActivity& game, CStateRenderer* r, CRe
         if (!r->copyRenderTargetRows(bandTarget, 0, sheetTarget, bandRow, bandRows, true))
             return refuse();
         drawSheet(game, r);
-        // Kept numbers over rows of the sheet keep it as it was: they are drawn again with it.
-        if (numbersRow < bandRow + bandRows && bandRow < numbersRow + numbersRows)
-            numbersValid = false;
+        // Kept rows over rows of the sheet keep it as it was: what they hold is drawn again.
+        for (KeptRows* kept : {&blocks, &numbers})
+            if (kept->overlaps(bandRow, bandRows))
+                kept->valid = false;
     }
     r->bindRenderTarget(scene);
-    if (!r->copyRenderTarget(sheetTarget, scene, true))
+    if (!putStill(game, r, sheetTarget, scene))
         return refuse();
     sheetIn = true;
     return true;
+}
+
+bool CStageBackdrop::putStill(MainActivity& game, CStateRenderer* r, CRenderTarget* source, CRenderTarget* scene)
+{
+    stillSource = source;
+    const bool changed = game.currentLevel->gatherStillBlocks();
+    blocksStay = blocks.valid && !changed;
+    if (!blocksStay || blocks.rows == 0)
+        return r->copyRenderTarget(source, scene, true);
+    // The rows of the kept blocks are copied in whole after this: the rest of the picture only.
+    const int above = blocks.row + blocks.rows;
+    return (blocks.row == 0 || r->copyRenderTargetRows(source, 0, scene, 0, blocks.row, true)) &&
+        (above >= height || r->copyRenderTargetRows(source, above, scene, above, height - above, true));
 }
 
 bool CStageBackdrop::stillDue(const MainActivity& game, const Matrix4& viewProjection) const
@@ -328,7 +370,8 @@ void CStageBackdrop::markDrawn(const MainActivity& game, const Matrix4& viewProj
 {
     valid = true;
     sheetValid = false;
-    numbersValid = false;
+    blocks.valid = false;
+    numbers.valid = false;
     level = game.currentLevel;
     drawnViewProjection.copyFrom(viewProjection);
 }
@@ -352,6 +395,57 @@ bool CStageBackdrop::findNumberRows(CHud& hud, const Matrix4& viewProjection, in
     return span.rows(first, rows) && boxed;
 }
 
+bool CStageBackdrop::findBlockRows(const CLevel& stage, const Matrix4& viewProjection, int& first, int& rows) const
+{
+    float low[3], high[3];
+    if (!stage.stillBlocksBounds(low, high)) {
+        first = rows = 0;
+        return true;
+    }
+    RowSpan span(viewProjection, height);
+    for (int corner = 0; corner < 8; ++corner)
+        span.add(corner & 1 ? high[0] : low[0], corner & 2 ? high[1] : low[1], corner & 4 ? high[2] : low[2]);
+    return span.rows(first, rows);
+}
+
+Matrix4 CStageBackdrop::cameraView(const MainActivity& game)
+{
+    Matrix4 viewProjection;
+    Matrix4::multiply(viewProjection, *game.camera->getProjectionMatrix(), *game.camera->getViewMatrix());
+    return viewProjection;
+}
+
+bool CStageBackdrop::restoreBlocks(MainActivity& game, CRenderTarget* scene)
+{
+    CStateRenderer* r = renderer;
+    CLevel* stage = game.currentLevel;
+    if (!r || !stage || !valid || copyRefused || scene != sceneTarget || !game.camera)
+        return false;
+    if (blocksStay) {
+        if (blocks.put(r, scene))
+            return true;
+        // Their rows were left out of the still picture's copy: it goes in whole, and the frame
+        // draws the blocks itself.
+        blocksStay = blocks.valid = false;
+        r->copyRenderTarget(stillSource, scene, true);
+        return false;
+    }
+    // Drawn into this frame, over nothing but the still picture yet; their rows are kept beside.
+    drawLit(game, &CLevel::drawStillBlocks);
+    ++blockRedraws;
+    blocks.valid = false;
+    // Numbers kept over rows of the blocks, where they were or are now, hold them as they were.
+    if (numbers.overlaps(blocks.row, blocks.rows))
+        numbers.valid = false;
+    int first = 0, rows = 0;
+    if (!findBlockRows(*stage, cameraView(game), first, rows))
+        return true;  // drawn again next frame
+    blocks.keep(r, scene, first, rows);
+    if (numbers.overlaps(blocks.row, blocks.rows))
+        numbers.valid = false;
+    return true;
+}
+
 bool CStageBackdrop::restoreNumbers(MainActivity& game, CRenderTarget* scene)
 {
     CStateRenderer* r = renderer;
@@ -359,26 +453,16 @@ bool CStageBackdrop::restoreNumbers(MainActivity& game, CRenderTarget* scene)
     if (!r || !hud || !hud->active || !valid || copyRefused || scene != sceneTarget || !game.camera)
         return false;
     const std::string look = hud->numbersLook();
-    if (numbersValid && numbersTarget && look == numbersLook)
-        return r->copyRenderTargetRows(numbersTarget, 0, scene, numbersRow, numbersRows, true);
-    // Drawn into this frame, over nothing but the still picture yet; their rows are kept beside.
+    if (numbers.valid && look == numbersLook)
+        return numbers.put(r, scene);
+    // Drawn into this frame, over the still picture and the blocks; their rows are kept beside.
     hud->drawNumbers();
     ++numberRedraws;
-    numbersValid = false;
-    Matrix4 viewProjection;
-    Matrix4::multiply(viewProjection, *game.camera->getProjectionMatrix(), *game.camera->getViewMatrix());
+    numbers.valid = false;
     int first = 0, rows = 0;
-    if (!findNumberRows(*hud, viewProjection, first, rows))
+    if (!findNumberRows(*hud, cameraView(game), first, rows))
         return true;  // drawn again next frame
-    if (numbersTarget && rows != numbersRows) {
-        r->deleteRenderTarget(numbersTarget);
-        numbersTarget = nullptr;
-    }
-    if (!numbersTarget)
-        numbersTarget = targetLike(r, sceneTarget, width, rows, 0);
-    numbersRow = first;
-    numbersRows = rows;
-    numbersValid = numbersTarget && r->copyRenderTargetRows(scene, first, numbersTarget, 0, rows, true);
+    numbers.keep(r, scene, first, rows);
     numbersLook = look;
     return true;
 }

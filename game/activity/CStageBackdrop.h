@@ -25,10 +25,12 @@ class MainActivity;
 // band), to be put back under the sheet before it is drawn again; a plain still picture is drawn
 // straight into the sheet's picture.
 //
-// The HUD's numbers and their labels, many small boxes that cost the rasteriser more than their
-// few pixels, change only when a number does: the rows of the frame they cover are kept beside
-// the still picture with them drawn in (restoreNumbers), and put into each frame in their place
-// until the numbers, their places or the picture under them change.
+// The blocks that stand still (most of a stage's blocks, most of what is drawn over the still
+// picture) change only when a ball hits one, and the HUD's numbers and their labels (many small
+// boxes that cost the rasteriser more than their few pixels) only when a number does: the rows
+// of the frame that each covers are kept beside the still picture with them drawn in
+// (restoreBlocks, then restoreNumbers), and put into each frame in their place until they, their
+// places or the picture under them change.
 //
 // The picture is drawn again when the stage, the scene target or the camera's view of it changes
 // (a camera shake turns the view by less than a pixel and keeps it), and after invalidate.
@@ -49,9 +51,11 @@ public:
     bool restore(MainActivity& game, CRenderTarget* sceneTarget);
     // Whether the last restore put the flowing sheet into the scene target as well.
     bool sheetKept() const { return sheetIn; }
-    // After a restore that put the still picture in: puts the HUD's numbers into the scene target
-    // (bound, with the scene pass's state), drawing them first when they are due; false when the
-    // frame must draw them itself.
+    // After a restore that put the still picture in: puts the level's still blocks into the
+    // scene target (bound, with the scene pass's state), drawing them first when they are due;
+    // false when the frame must draw them itself.
+    bool restoreBlocks(MainActivity& game, CRenderTarget* sceneTarget);
+    // After restoreBlocks: the HUD's numbers, as the blocks.
     bool restoreNumbers(MainActivity& game, CRenderTarget* sceneTarget);
     int keptBandRows() const { return bandRows; }  // of the still picture kept under the sheet; 0 for none
     void invalidate() { valid = false; }
@@ -60,12 +64,32 @@ public:
     bool enabled = true;    // off: every frame is drawn whole (for comparisons)
     int redraws = 0;        // how often the picture was drawn anew
     int sheetRedraws = 0;   // how often the sheet was drawn over it anew
+    int blockRedraws = 0;   // how often the still blocks were drawn anew into the frame
     int numberRedraws = 0;  // how often the HUD's numbers were drawn anew into the frame
     // How far the sheet flows before it is drawn again: a twentieth of a second's way, about
     // half a pixel at 1280x720.
     static float sheetStep();
 
 private:
+    // Rows of the frame kept beside the still picture, colour and depth, with what was drawn
+    // into them.
+    struct KeptRows
+    {
+        CRenderTarget* target = nullptr;
+        int row = 0, rows = 0;  // counted from the bottom
+        bool valid = false;
+
+        bool overlaps(int otherRow, int otherRows) const
+        {
+            return valid && row < otherRow + otherRows && otherRow < row + rows;
+        }
+        bool put(CStateRenderer* r, CRenderTarget* scene) const;
+        // Keeps `count` rows of the scene target from `first` as they are now; false (and not
+        // valid) when they cannot be copied.
+        bool keep(CStateRenderer* r, CRenderTarget* scene, int first, int count);
+        void release(CStateRenderer* r);
+    };
+
     bool sameView(const Matrix4& viewProjection, int width, int height) const;
     // The rows of the target that the level's sheet covers under the view, at any flow: bandRow
     // and bandRows, the whole height where they cannot be told.
@@ -73,6 +97,9 @@ private:
     // Draws the still picture (into target, or straight into sheetTarget) and keeps its band.
     bool drawWithSheet(MainActivity& game, CStateRenderer* r, const Matrix4& viewProjection);
     bool restoreWithSheet(MainActivity& game, CStateRenderer* r, CRenderTarget* scene);
+    // Copies the kept picture into the scene target, but for the rows of kept blocks that stay
+    // as they are (restoreBlocks puts them in); gathers the still blocks for restoreBlocks.
+    bool putStill(MainActivity& game, CStateRenderer* r, CRenderTarget* source, CRenderTarget* scene);
     bool stillDue(const MainActivity& game, const Matrix4& viewProjection) const;
     void markDrawn(const MainActivity& game, const Matrix4& viewProjection);
     bool refuse();  // the renderer could not copy: the frames are drawn whole
@@ -82,6 +109,11 @@ private:
     // The rows of the target that the HUD's numbers cover, as for the band; false where a corner
     // cannot be told.
     bool findNumberRows(CHud& hud, const Matrix4& viewProjection, int& first, int& rows) const;
+    // The rows that the still blocks last drawn cover: rows 0 when there are none, false where a
+    // corner cannot be told.
+    bool findBlockRows(const CLevel& level, const Matrix4& viewProjection, int& first, int& rows) const;
+    // The view and projection of the running camera.
+    static Matrix4 cameraView(const MainActivity& game);
 
     CRenderTarget* target = nullptr;
     bool valid = false;
@@ -97,8 +129,9 @@ private:
     int width = 0, height = 0;
     int samples = 0;  // of the kept picture's target
     Matrix4 drawnViewProjection;
-    CRenderTarget* numbersTarget = nullptr;  // the frame's rows under the HUD's numbers, with them
-    int numbersRow = 0, numbersRows = 0;     // counted from the bottom
-    bool numbersValid = false;
-    std::string numbersLook;  // what the kept numbers show (CHud::numbersLook)
+    KeptRows blocks;                       // the frame's rows under the still blocks, with them
+    bool blocksStay = false;               // this frame: the kept blocks go in as they are (putStill left their rows)
+    CRenderTarget* stillSource = nullptr;  // the kept picture that this frame's putStill copied
+    KeptRows numbers;                      // the frame's rows under the HUD's numbers, with them
+    std::string numbersLook;               // what the kept numbers show (CHud::numbersLook)
 };

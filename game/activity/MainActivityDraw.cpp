@@ -191,7 +191,9 @@ void MainActivity::draw(bool updated)
         setSceneViewport(r);
         r->setDepthTest(true);
         r->setDepthMask(true);
-        // Over the still picture, the HUD's numbers where they are kept beside it.
+        // Over the still picture, the still blocks and the HUD's numbers where they are kept
+        // beside it.
+        const bool blocksKept = stillKept && stageBackdrop.restoreBlocks(*this, sceneTarget);
         const bool numbersKept = stillKept && stageBackdrop.restoreNumbers(*this, sceneTarget);
 
         beginTimedPass("scene: level");
@@ -201,10 +203,12 @@ void MainActivity::draw(bool updated)
                 light->setPositional(true);
             currentLevel->staticDrawnElsewhere = stillKept;
             currentLevel->sheetDrawnElsewhere = stillKept && stageBackdrop.sheetKept();
+            currentLevel->stillBlocksDrawnElsewhere = blocksKept;
             currentLevel->drawObjects(true, 0);
             currentLevel->drawObjects(false, 0);
             currentLevel->staticDrawnElsewhere = false;
             currentLevel->sheetDrawnElsewhere = false;
+            currentLevel->stillBlocksDrawnElsewhere = false;
             if (light)
                 light->setPositional(false);
         }

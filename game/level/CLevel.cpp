@@ -74,6 +74,13 @@ bool isDebris(CObject* object)
     return stuff != nullptr && stuff->objectClass == CStuff::classDebris;
 }
 
+// A block whose place and look change only when something hits it.
+bool standsStill(const CStuff* stuff)
+{
+    return stuff->objectClass == CStuff::classBlock && stuff->movingPartner == nullptr && stuff != CStuff::bonusWall &&
+        !(stuff->kind == CStuff::kindFuse && stuff->aux[0] != 0.0f);
+}
+
 // Every occurrence taken out; true when there was one.
 template <typename List> bool eraseAll(List& list, CObject* object)
 {
@@ -595,6 +602,7 @@ void CLevel::drawObjects(bool debrisOnly, int pass)
     // The blocks whose models can be batched go into the pass's batch, the others draw alone.
     CSceneBatch& batch = blockBatches[pass == 0 ? 0 : 1];
     batch.clear();
+    const bool stillLeftOut = pass == 0 && stillBlocksDrawnElsewhere;
     for (std::vector<CObject*>* list : blockLists) {
         for (CObject* object : *list) {
             if (isDebris(object))
@@ -602,6 +610,8 @@ void CLevel::drawObjects(bool debrisOnly, int pass)
             CStuff* stuff = asStuff(object);
             CScene* drawn = stuff ? stuff->modelToDraw() : nullptr;
             if (drawn && CSceneBatch::accepts(drawn)) {
+                if (stillLeftOut && standsStill(stuff))
+                    continue;  // in the kept picture of the still blocks, put in first
                 batch.add(drawn, stuff->meshMatrices);
                 stuff->visible = true;
             } else {
@@ -634,6 +644,21 @@ void CLevel::drawObjects(bool debrisOnly, int pass)
         object->draw(pass, pass);
     for (CItem* object : itemList)
         object->draw(pass, pass);
+}
+
+bool CLevel::gatherStillBlocks()
+{
+    stillBlocks.clear();
+    for (std::vector<CObject*>* list : blockLists)
+        for (CObject* object : *list) {
+            CStuff* stuff = asStuff(object);
+            CScene* drawn = stuff && standsStill(stuff) ? stuff->modelToDraw() : nullptr;
+            if (drawn && CSceneBatch::accepts(drawn)) {
+                stillBlocks.add(drawn, stuff->meshMatrices);
+                stuff->visible = true;
+            }
+        }
+    return stillBlocks.changed();
 }
 
 Frustum* CLevel::cameraFrustum() const

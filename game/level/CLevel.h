@@ -80,10 +80,22 @@ public:
     // them; one that does not load then is let go by its materials, which draw untextured. The
     // textures stay where the models point, so a picture is the same after the round trip.
     void showOnlyOwnWorld(const std::vector<CLevel*>& levels) const;
+    // The blocks that keep their place and look until something hits them (not moving, not a
+    // lit fuse, no item), for a picture of them kept beside the still one: gatherStillBlocks puts
+    // them into their batch and tells whether they differ from what drawStillBlocks last drew,
+    // which draws them (the scene pass's lighting as it is set). While stillBlocksDrawnElsewhere
+    // is set, the scene pass of drawObjects leaves them out.
+    bool gatherStillBlocks();
+    void drawStillBlocks() { stillBlocks.draw(); }
+    // The box in the world around the still blocks that drawStillBlocks last drew; false for none.
+    bool stillBlocksBounds(float low[3], float high[3]) const { return stillBlocks.bounds(low, high); }
     bool staticDrawnElsewhere = false;
     bool sheetDrawnElsewhere = false;
-    // The still blocks of the scene pass and of the shadow passes, drawn as one batch each.
+    bool stillBlocksDrawnElsewhere = false;
+    // The blocks of the scene pass and of the shadow passes, drawn as one batch each, and the
+    // still blocks of the scene pass on their own.
     CSceneBatch blockBatches[2];
+    CSceneBatch stillBlocks;
     void restart();        // back to the built state with new random bonuses
     void assignBonuses();  // the random bonus pass
     // Hands the map's lights, fog and ambient colour to the renderer, and keeps only this stage's

@@ -11,6 +11,7 @@
 #include "Matrix4.h"
 #include "RenderView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -92,10 +93,30 @@ void CSceneBatch::releaseBuffers()
     groups.clear();
 }
 
+bool CSceneBatch::changed() const
+{
+    if (built.size() != placements.size())
+        return true;
+    for (size_t i = 0; i < placements.size(); ++i)
+        if (built[i].scene != placements[i].scene || built[i].matrices != placements[i].matrices)
+            return true;
+    return false;
+}
+
+bool CSceneBatch::bounds(float low[3], float high[3]) const
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        low[axis] = builtLow[axis];
+        high[axis] = builtHigh[axis];
+    }
+    return anyBuilt;
+}
+
 void CSceneBatch::rebuild()
 {
     releaseBuffers();
     ++rebuilds;
+    anyBuilt = false;
     for (const Placement& placement : placements) {
         const std::vector<CSceneNode*>& nodes = placement.scene->opaqueNodes;
         for (size_t n = 0; n * 16 < placement.matrices.size(); ++n) {
@@ -122,8 +143,13 @@ void CSceneBatch::rebuild()
                 const float* p = attribute(node, node->positionOffset);
                 const float* q = attribute(node, node->normalOffset);
                 for (int32_t v = 0; v < node->vertexCount; ++v, p += 3, q += 3) {
-                    for (int row = 0; row < 3; ++row)
-                        group->positions.push_back(m[row] * p[0] + m[4 + row] * p[1] + m[8 + row] * p[2] + m[12 + row]);
+                    for (int row = 0; row < 3; ++row) {
+                        const float world = m[row] * p[0] + m[4 + row] * p[1] + m[8 + row] * p[2] + m[12 + row];
+                        group->positions.push_back(world);
+                        builtLow[row] = anyBuilt ? std::min(builtLow[row], world) : world;
+                        builtHigh[row] = anyBuilt ? std::max(builtHigh[row], world) : world;
+                    }
+                    anyBuilt = true;
                     float n3[3];
                     for (int row = 0; row < 3; ++row)
                         n3[row] =
@@ -185,10 +211,7 @@ int32_t CSceneBatch::draw()
 {
     if (!renderer)
         return 0;
-    bool same = built.size() == placements.size();
-    for (size_t i = 0; same && i < placements.size(); ++i)
-        same = built[i].scene == placements[i].scene && built[i].matrices == placements[i].matrices;
-    if (!same)
+    if (changed())
         rebuild();
     int32_t drawn = 0;
     for (Group& group : groups) {

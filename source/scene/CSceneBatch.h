@@ -34,6 +34,11 @@ public:
     // The scene's opaque nodes, each at its matrix of `matrices` (as drawWithMatrices takes them).
     void add(CScene* scene, const std::vector<Matrix4*>& matrices);
     int32_t draw();  // the parts drawn (one per material)
+    // Whether the placements added since the last clear differ from those the buffers were last
+    // made from (the next draw makes them again).
+    bool changed() const;
+    // The box in the world around every vertex the buffers were last made from; false for none.
+    bool bounds(float low[3], float high[3]) const;
 
     int rebuilds = 0;  // how often the buffers were made again
 
@@ -63,4 +68,6 @@ private:
 
     std::vector<Placement> placements, built;
     std::vector<Group> groups;
+    float builtLow[3] = {0.0f, 0.0f, 0.0f}, builtHigh[3] = {0.0f, 0.0f, 0.0f};
+    bool anyBuilt = false;  // a vertex went into the buffers
 };

@@ -10,6 +10,7 @@
 #include "CPlayer.h"
 #include "CScene.h"
 #include "CStageBackdrop.h"
+#include "CStuff.h"
 #include "CSpriteBatch.h"
 #include "CStateRenderer.h"
 #include "CTexture.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
@@ -333,6 +335,74 @@ TEST_F(WorldSheet, TheHudNumbersAreDrawnOnlyWhenTheyOrTheSheetUnderThemChange)
     }
 }
 
+// The blocks that stand still are kept beside the still picture: while the sheet stands and
+// no ball hits one they are not drawn again and the frame shows what a frame drawn whole shows;
+// the sheet drawn again over their rows draws them again with it, and a smashed block is gone at
+// once.
+TEST_F(WorldSheet, TheStillBlocksAreDrawnOnlyWhenOneOrTheSheetUnderThemChanges)
+{
+    ASSERT_NE(renderer->getSurface(), nullptr) << "no GL surface";
+    ASSERT_TRUE(built.loaded());
+    const float flowBefore = CLevel::flowClock;
+    const GlowLeftOut noGlow(game);
+    const float step = 1.0f / 60.0f;
+    // A step of play after which the sheet stands at `flow`.
+    auto stepTo = [&](float flow) {
+        CLevel::flowClock = std::fmod(flow - step * CLevel::flowSpeed + CLevel::flowWrap, CLevel::flowWrap);
+        game->update(step);
+    };
+    CStageBackdrop& backdrop = game->stageBackdrop;
+    for (int stage : {1, 4, 5, 14, 23, 32}) {
+        SCOPED_TRACE(stage);
+        drawInPlay(stage, 1.0f);
+        const float flow = CLevel::flowClock;
+        stepTo(flow);
+        drawnFrame(game, playWidth, playHeight);
+        const int blocksBefore = backdrop.blockRedraws;
+        std::vector<uint8_t> kept;
+        for (int frame = 0; frame < 6; ++frame) {
+            stepTo(flow);
+            kept = drawnFrame(game, playWidth, playHeight);
+        }
+        EXPECT_LE(backdrop.blockRedraws - blocksBefore, 1) << "kept while none is hit";
+        std::vector<uint8_t> whole = wholeFrame();
+        ASSERT_EQ(kept.size(), whole.size());
+        EXPECT_LE(differingChannels(kept, whole), int(kept.size() / 2000)) << "of " << kept.size() << " channels";
+
+        drawnFrame(game, playWidth, playHeight);  // the pictures kept anew after the whole frame
+        if (game->currentLevel->sceneryMotion) {
+            const int sheets = backdrop.sheetRedraws, blocks = backdrop.blockRedraws;
+            const float flowed = std::fmod(flow + 2.0f * CStageBackdrop::sheetStep(), CLevel::flowWrap);
+            stepTo(flowed);
+            kept = drawnFrame(game, playWidth, playHeight);
+            EXPECT_EQ(backdrop.sheetRedraws, sheets + 1);
+            EXPECT_LE(backdrop.blockRedraws, blocks + 1);
+            whole = wholeFrame();
+            EXPECT_LE(differingChannels(kept, whole), int(kept.size() / 2000)) << "the sheet flowed";
+            drawnFrame(game, playWidth, playHeight);
+        }
+
+        CStuff* block = nullptr;
+        for (std::vector<CObject*>* list : game->currentLevel->blockLists)
+            for (CObject* object : *list) {
+                CStuff* stuff = dynamic_cast<CStuff*>(object);
+                if (!block && stuff && stuff->objectClass == CStuff::classBlock && stuff->health > 0 &&
+                    !stuff->movingPartner && stuff->kind != CStuff::kindFuse)
+                    block = stuff;
+            }
+        ASSERT_NE(block, nullptr) << "a block stands";
+        const std::vector<uint8_t> before = drawnFrame(game, playWidth, playHeight);
+        const int blocksKept = backdrop.blockRedraws;
+        block->health = 0;
+        const std::vector<uint8_t> after = drawnFrame(game, playWidth, playHeight);
+        EXPECT_EQ(backdrop.blockRedraws, blocksKept + 1) << "the blocks are drawn again without it";
+        EXPECT_GT(differingChannels(before, after), 30) << "the smashed block is gone";
+        const std::vector<uint8_t> wholeAfter = wholeFrame();
+        EXPECT_LE(differingChannels(after, wholeAfter), int(after.size() / 2000));
+    }
+    CLevel::flowClock = flowBefore;
+}
+
 // The flowing sheet is drawn over the kept picture only when it has flowed about half a pixel
 // since: of the frames of a second at 60 steps, each third or so, and a frame drawn from the kept
 // sheet shows what drawing the sheet in that frame shows.
@@ -477,9 +547,10 @@ TEST_F(StageSheet, OnlyTheShownWorldKeepsItsPictures)
             EXPECT_TRUE(texture->loaded) << texture->name;
         // Of the other world's pictures only those of the game's that the blocks, items, paddle
         // or playfield draw too stay.
-        for (CTexture* texture : stage == 1 ? second : first)
+        for (CTexture* texture : stage == 1 ? second : first) {
             if (shown.count(texture) == 0 && isWorldsOwn(texture))
                 EXPECT_FALSE(texture->loaded) << texture->name;
+        }
         for (CTexture* stars : {game->starfieldTexture, game->starLayerTextures[0], game->starLayerTextures[1]}) {
             ASSERT_NE(stars, nullptr);
             EXPECT_FALSE(stars->loaded) << stars->name;
