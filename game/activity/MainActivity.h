@@ -4,6 +4,7 @@
 #include "CMutex.h"
 #include "CQuadRect.h"
 #include "CStageBackdrop.h"
+#include "CStillShadow.h"
 #include "ContentPreparation.h"
 #include "GameActivity.h"
 #include "Matrix4.h"
@@ -237,6 +238,7 @@ public:
     std::vector<CParticle3DSystem*> playerEffects;  // itemAnim, bullet, muzzle, trailGlow, paddleTransform
     CCameraShake* cameraShake = nullptr;
     CStageBackdrop stageBackdrop;     // the still part of the running stage's picture
+    CStillShadow stillShadow;         // the depth that its still blocks cast, kept
     std::vector<CLevel*> levels;      // every built level, in map order
     std::vector<CLevel*> levelOrder;  // the play order of the current game (not owning)
     Matrix4 canvasProjection;

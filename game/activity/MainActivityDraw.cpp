@@ -169,7 +169,13 @@ void MainActivity::draw(bool updated)
                 continue;
             beginTimedPass(shadowPassName(index));
             shadowPass = true;
+            // The still blocks' depth, where it is kept, in place of drawing them.
+            const bool stillCast = stillShadow.restore(*this, light);
+            if (currentLevel)
+                currentLevel->stillBlocksDrawnElsewhere = stillCast;
             drawShadowCasters(*this);
+            if (currentLevel)
+                currentLevel->stillBlocksDrawnElsewhere = false;
         }
         if (!r->lightList().empty())
             Light::endShadowPass();
@@ -307,6 +313,7 @@ void MainActivity::createRenderTarget()
     renderTargetWidth = width;
     renderTargetHeight = height;
     stageBackdrop.release();
+    stillShadow.release();
     // Where multisampled drawing is costly, the frame is drawn plain and only the stage's kept
     // still picture is multisampled (CStageBackdrop).
     const int samples = renderer->multisamplingCostly() ? 0 : multisampling;

@@ -602,7 +602,7 @@ void CLevel::drawObjects(bool debrisOnly, int pass)
     // The blocks whose models can be batched go into the pass's batch, the others draw alone.
     CSceneBatch& batch = blockBatches[pass == 0 ? 0 : 1];
     batch.clear();
-    const bool stillLeftOut = pass == 0 && stillBlocksDrawnElsewhere;
+    const bool stillLeftOut = stillBlocksDrawnElsewhere;
     for (std::vector<CObject*>* list : blockLists) {
         for (CObject* object : *list) {
             if (isDebris(object))
@@ -646,19 +646,20 @@ void CLevel::drawObjects(bool debrisOnly, int pass)
         object->draw(pass, pass);
 }
 
-bool CLevel::gatherStillBlocks()
+bool CLevel::gatherStillBlocks(int pass)
 {
-    stillBlocks.clear();
+    CSceneBatch& stillBatch = stillBlocks[pass == 0 ? 0 : 1];
+    stillBatch.clear();
     for (std::vector<CObject*>* list : blockLists)
         for (CObject* object : *list) {
             CStuff* stuff = asStuff(object);
             CScene* drawn = stuff && standsStill(stuff) ? stuff->modelToDraw() : nullptr;
             if (drawn && CSceneBatch::accepts(drawn)) {
-                stillBlocks.add(drawn, stuff->meshMatrices);
+                stillBatch.add(drawn, stuff->meshMatrices);
                 stuff->visible = true;
             }
         }
-    return stillBlocks.changed();
+    return stillBatch.changed();
 }
 
 Frustum* CLevel::cameraFrustum() const

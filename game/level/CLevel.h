@@ -85,17 +85,19 @@ public:
     // them into their batch and tells whether they differ from what drawStillBlocks last drew,
     // which draws them (the scene pass's lighting as it is set). While stillBlocksDrawnElsewhere
     // is set, the scene pass of drawObjects leaves them out.
-    bool gatherStillBlocks();
-    void drawStillBlocks() { stillBlocks.draw(); }
+    // Each of the scene pass (0) and the shadow passes (1, their models) has a batch of its own.
+    bool gatherStillBlocks(int pass = 0);
+    void drawStillBlocks() { stillBlocks[0].draw(); }
+    void drawStillBlockShadows() { stillBlocks[1].draw(); }
     // The box in the world around the still blocks that drawStillBlocks last drew; false for none.
-    bool stillBlocksBounds(float low[3], float high[3]) const { return stillBlocks.bounds(low, high); }
+    bool stillBlocksBounds(float low[3], float high[3]) const { return stillBlocks[0].bounds(low, high); }
     bool staticDrawnElsewhere = false;
     bool sheetDrawnElsewhere = false;
-    bool stillBlocksDrawnElsewhere = false;
+    bool stillBlocksDrawnElsewhere = false;  // in the pass that drawObjects draws
     // The blocks of the scene pass and of the shadow passes, drawn as one batch each, and the
-    // still blocks of the scene pass on their own.
+    // still blocks of each on their own.
     CSceneBatch blockBatches[2];
-    CSceneBatch stillBlocks;
+    CSceneBatch stillBlocks[2];
     void restart();        // back to the built state with new random bonuses
     void assignBonuses();  // the random bonus pass
     // Hands the map's lights, fog and ambient colour to the renderer, and keeps only this stage's

@@ -8,14 +8,17 @@
 #include "CBall.h"
 #include "CLevel.h"
 #include "CPlayer.h"
+#include "CRenderTarget.h"
 #include "CScene.h"
 #include "CStageBackdrop.h"
+#include "CStillShadow.h"
 #include "CStuff.h"
 #include "CSpriteBatch.h"
 #include "CStateRenderer.h"
 #include "CTexture.h"
 #include "GamePadState.h"
 #include "ImageFiles.h"
+#include "Light.h"
 #include "MainActivity.h"
 #include "ScreenTestGame.h"
 #include "StderrCapture.h"
@@ -182,6 +185,18 @@ protected:
             game->update(step);
         }
         return drawnFrame(game, playWidth, playHeight);
+    }
+    // A block of the running stage that stands still and is not smashed; null for none.
+    CStuff* standingBlock() const
+    {
+        for (std::vector<CObject*>* list : game->currentLevel->blockLists)
+            for (CObject* object : *list) {
+                CStuff* stuff = dynamic_cast<CStuff*>(object);
+                if (stuff && stuff->objectClass == CStuff::classBlock && stuff->health > 0 && !stuff->movingPartner &&
+                    stuff->kind != CStuff::kindFuse)
+                    return stuff;
+            }
+        return nullptr;
     }
     // The frame drawn whole, without the kept pictures (which stay for the frames after).
     std::vector<uint8_t> wholeFrame()
@@ -382,14 +397,7 @@ TEST_F(WorldSheet, TheStillBlocksAreDrawnOnlyWhenOneOrTheSheetUnderThemChanges)
             drawnFrame(game, playWidth, playHeight);
         }
 
-        CStuff* block = nullptr;
-        for (std::vector<CObject*>* list : game->currentLevel->blockLists)
-            for (CObject* object : *list) {
-                CStuff* stuff = dynamic_cast<CStuff*>(object);
-                if (!block && stuff && stuff->objectClass == CStuff::classBlock && stuff->health > 0 &&
-                    !stuff->movingPartner && stuff->kind != CStuff::kindFuse)
-                    block = stuff;
-            }
+        CStuff* block = standingBlock();
         ASSERT_NE(block, nullptr) << "a block stands";
         const std::vector<uint8_t> before = drawnFrame(game, playWidth, playHeight);
         const int blocksKept = backdrop.blockRedraws;
@@ -401,6 +409,72 @@ TEST_F(WorldSheet, TheStillBlocksAreDrawnOnlyWhenOneOrTheSheetUnderThemChanges)
         EXPECT_LE(differingChannels(after, wholeAfter), int(after.size() / 2000));
     }
     CLevel::flowClock = flowBefore;
+}
+
+// The depth that the still blocks cast into the shadow map is kept: while none changes and the
+// light's view stands it is drawn once, the frames show what frames from shadow maps drawn whole
+// show, and a smashed block's shadow goes at once.
+TEST_F(WorldSheet, TheStillBlocksShadowIsDrawnOnlyWhenOneChanges)
+{
+    ASSERT_NE(renderer->getSurface(), nullptr) << "no GL surface";
+    ASSERT_TRUE(built.loaded());
+    CStillShadow& shadow = game->stillShadow;
+    // A frame whose shadow map is drawn whole; the kept depth is drawn anew after it.
+    auto drawnWhole = [&]() {
+        shadow.enabled = false;
+        std::vector<uint8_t> pixels = drawnFrame(game, playWidth, playHeight);
+        shadow.enabled = true;
+        return pixels;
+    };
+    // The depth of the stage light's shadow map on a grid of 32 x 32 points, as the last frame
+    // left it (what casts into it is mostly not seen by what reads it in these frames).
+    auto mapDepths = [&]() {
+        std::vector<float> depths;
+        CRenderTarget* map = game->currentLevel->shadowLight->getShadowMap();
+        const int surfaceHeight = renderer->getSurface()->height;
+        renderer->bindRenderTarget(map);
+        for (int row = 0; row < 32; ++row)
+            for (int column = 0; column < 32; ++column)
+                depths.push_back(renderer->readDepth((column * map->width) / 32 + 4,
+                                                     surfaceHeight - ((row * map->height) / 32 + 4)));
+        renderer->bindRenderTarget(nullptr);
+        return depths;
+    };
+    auto nearer = [](const std::vector<float>& depths) {
+        return int(std::count_if(depths.begin(), depths.end(), [](float d) { return d < 1.0f; }));
+    };
+    for (int stage : {1, 4, 5, 14, 23, 32}) {
+        SCOPED_TRACE(stage);
+        drawInPlay(stage, 1.0f);
+        ASSERT_NE(game->currentLevel->shadowLight, nullptr);
+        drawnFrame(game, playWidth, playHeight);
+        const int before = shadow.redraws;
+        std::vector<uint8_t> kept;
+        for (int frame = 0; frame < 4; ++frame) {
+            game->update(1.0f / 60.0f);
+            kept = drawnFrame(game, playWidth, playHeight);
+        }
+        EXPECT_LE(shadow.redraws - before, 1) << "kept while none is hit";
+        const std::vector<float> keptDepths = mapDepths();
+        std::vector<uint8_t> whole = drawnWhole();
+        const std::vector<float> wholeDepths = mapDepths();
+        ASSERT_EQ(kept.size(), whole.size());
+        EXPECT_EQ(differingChannels(kept, whole), 0);
+        EXPECT_GT(nearer(wholeDepths), 10) << "the blocks cast into the map";
+        EXPECT_EQ(keptDepths, wholeDepths);
+
+        CStuff* block = standingBlock();
+        ASSERT_NE(block, nullptr) << "a block stands";
+        drawnFrame(game, playWidth, playHeight);
+        const int redrawn = shadow.redraws;
+        block->health = 0;
+        kept = drawnFrame(game, playWidth, playHeight);
+        EXPECT_EQ(shadow.redraws, redrawn + 1) << "the still blocks' depth is drawn again without it";
+        const std::vector<float> keptAfter = mapDepths();
+        whole = drawnWhole();
+        EXPECT_EQ(differingChannels(kept, whole), 0);
+        EXPECT_EQ(keptAfter, mapDepths());
+    }
 }
 
 // The flowing sheet is drawn over the kept picture only when it has flowed about half a pixel
@@ -548,8 +622,9 @@ TEST_F(StageSheet, OnlyTheShownWorldKeepsItsPictures)
         // Of the other world's pictures only those of the game's that the blocks, items, paddle
         // or playfield draw too stay.
         for (CTexture* texture : stage == 1 ? second : first) {
-            if (shown.count(texture) == 0 && isWorldsOwn(texture))
+            if (shown.count(texture) == 0 && isWorldsOwn(texture)) {
                 EXPECT_FALSE(texture->loaded) << texture->name;
+            }
         }
         for (CTexture* stars : {game->starfieldTexture, game->starLayerTextures[0], game->starLayerTextures[1]}) {
             ASSERT_NE(stars, nullptr);
