@@ -319,9 +319,10 @@ void MainActivity::createRenderTarget()
     const int samples = renderer->multisamplingCostly() ? 0 : multisampling;
     // A frame that goes onto the screen whole, at its size, with nothing that reads it in screen
     // space (no post-processing pass, no normal maps, whose tangents come from screen-space
-    // derivatives) is drawn in the form the screen takes by the cheapest copy.
-    const bool wholeOntoScreen = samples == 0 && multisampling <= 1 && width == w && height == h && !enableBloom &&
-        !fxaaWanted() && !bumpMappingEnabled;
+    // derivatives) is drawn in the form the screen takes by the cheapest copy; so is one drawn
+    // plain where multisampling is asked, the kept still picture being multisampled on its own.
+    const bool wholeOntoScreen =
+        samples == 0 && width == w && height == h && !enableBloom && !fxaaWanted() && !bumpMappingEnabled;
     sceneRenderTarget = wholeOntoScreen ? renderer->createScreenTarget(width, height)
                                         : renderer->createRenderTarget(width, height, 1, true, samples, true);
     renderer->setPostProcessSize(sceneRenderTarget);
