@@ -477,6 +477,47 @@ TEST_F(WorldSheet, TheStillBlocksShadowIsDrawnOnlyWhenOneChanges)
     }
 }
 
+// Where drawing every frame multisampled costs too much (the software rasteriser), asking for
+// multisampling leaves the frame in the form the screen takes, and only the kept still picture
+// is multisampled: the frames look as those drawn into a plain target.
+TEST_F(WorldSheet, AskedForMultisamplingTheFrameKeepsTheScreensForm)
+{
+    ASSERT_NE(renderer->getSurface(), nullptr) << "no GL surface";
+    ASSERT_TRUE(built.loaded());
+    ASSERT_TRUE(renderer->multisamplingCostly());
+    struct Samples
+    {
+        explicit Samples(MainActivity* game) : game(game), kept(std::exchange(multisampling, 4))
+        {
+            game->createRenderTarget();
+        }
+        ~Samples()
+        {
+            multisampling = kept;
+            game->createRenderTarget();
+        }
+        MainActivity* game;
+        int kept;
+    } asked(game);
+    const GlowLeftOut noGlow(game);
+    ASSERT_NE(sceneRenderTarget, nullptr);
+    EXPECT_TRUE(sceneRenderTarget->upsideDown);
+    EXPECT_FALSE(sceneRenderTarget->isMultisampled());
+    drawInPlay(1, 1.0f);
+    drawnFrame(game, playWidth, playHeight);
+    const std::vector<uint8_t> screenForm = drawnFrame(game, playWidth, playHeight);
+
+    renderer->deleteRenderTarget(sceneRenderTarget);
+    sceneRenderTarget = renderer->createRenderTarget(playWidth, playHeight, 1, true, 0, true);
+    renderer->setPostProcessSize(sceneRenderTarget);
+    game->stageBackdrop.release();
+    game->rebuildPostProcessor();
+    drawnFrame(game, playWidth, playHeight);
+    const std::vector<uint8_t> plain = drawnFrame(game, playWidth, playHeight);
+    ASSERT_EQ(screenForm.size(), plain.size());
+    EXPECT_LE(differingChannels(screenForm, plain), int(plain.size() / 2000));
+}
+
 // The flowing sheet is drawn over the kept picture only when it has flowed about half a pixel
 // since: of the frames of a second at 60 steps, each third or so, and a frame drawn from the kept
 // sheet shows what drawing the sheet in that frame shows.
@@ -582,6 +623,17 @@ bool isWorldsOwn(const CTexture* texture)
     return texture->name.rfind("textures/world", 0) == 0;
 }
 
+// Of a set of pictures, the world's own one first by name (the set's order is that of the
+// addresses, which differ from run to run); null when none is the world's own.
+CTexture* firstOwnPicture(const std::set<CTexture*>& pictures)
+{
+    CTexture* first = nullptr;
+    for (CTexture* texture : pictures)
+        if (isWorldsOwn(texture) && (!first || texture->name < first->name))
+            first = texture;
+    return first;
+}
+
 std::vector<uint8_t> picturePixels(CTexture* texture)
 {
     unsigned char* raw = nullptr;
@@ -601,7 +653,8 @@ TEST_F(StageSheet, OnlyTheShownWorldKeepsItsPictures)
     ASSERT_FALSE(drawStage(1).empty());
     const std::set<CTexture*> first = worldPictures(game->currentLevel);
     ASSERT_FALSE(first.empty()) << "the first stage has a world set";
-    CTexture* probe = *first.begin();
+    CTexture* probe = firstOwnPicture(first);
+    ASSERT_NE(probe, nullptr) << "the world set has pictures of its own";
     const std::vector<uint8_t> before = picturePixels(probe);
     ASSERT_FALSE(before.empty());
     // The first stage of a world of other pictures.
@@ -688,7 +741,8 @@ TEST_F(StageSheet, AWorldPictureThatDoesNotDecodeLeavesItsMaterialsUntextured)
     ASSERT_TRUE(built.loaded());
     const std::set<CTexture*> pictures = worldPictures(game->levels[0]);
     ASSERT_FALSE(pictures.empty());
-    CTexture* broken = *pictures.begin();
+    CTexture* broken = firstOwnPicture(pictures);
+    ASSERT_NE(broken, nullptr) << "the world set has pictures of its own";
     const std::string name = broken->name;
     fixture.file(name.find('.') != std::string::npos ? name : name + ".png", "not a picture");  // read first
     StderrCapture capture;
