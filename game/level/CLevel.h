@@ -81,11 +81,12 @@ public:
     // textures stay where the models point, so a picture is the same after the round trip.
     void showOnlyOwnWorld(const std::vector<CLevel*>& levels) const;
     // The blocks that keep their place and look until something hits them (not moving, not a
-    // lit fuse, no item), for a picture of them kept beside the still one: gatherStillBlocks puts
-    // them into their batch and tells whether they differ from what drawStillBlocks last drew,
-    // which draws them (the scene pass's lighting as it is set). While stillBlocksDrawnElsewhere
-    // is set, the scene pass of drawObjects leaves them out.
-    // Each of the scene pass (0) and the shadow passes (1, their models) has a batch of its own.
+    // lit fuse, no item), for pictures of them kept beside the still one and the shadow map: the
+    // scene pass (0) and the shadow passes (1, with their shadow models) have a batch each.
+    // gatherStillBlocks puts them into the pass's batch and tells whether they differ from what
+    // that batch last drew; drawStillBlocks and drawStillBlockShadows draw them (the pass's
+    // lighting and programs as they are set). While stillBlocksDrawnElsewhere is set, drawObjects
+    // leaves them out.
     bool gatherStillBlocks(int pass = 0);
     void drawStillBlocks() { stillBlocks[0].draw(); }
     void drawStillBlockShadows() { stillBlocks[1].draw(); }
