@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -127,13 +128,20 @@ public:
             turn();
         EXPECT_TRUE(stage().started);
     }
+    // A ball held by the glue bonus goes where the paddle goes until it is let go with Space,
+    // as a player lets it go: the items a stage drops are random, so any story can catch it.
+    bool ballGlued() const
+    {
+        const std::list<CBall*>& balls = game->player->balls;
+        return std::any_of(balls.begin(), balls.end(), [](const CBall* ball) { return ball->stuck; });
+    }
     // Serves and keeps the paddle under the ball, as a good player does, for a while of play.
     void play(int seconds)
     {
         dropIn();
         for (int i = 0; i < seconds * 10 && !game->gameOver && !game->finished; ++i) {
             CPlayer& player = *game->player;
-            if (player.balls.empty() && game->hud->balls > 0) {
+            if ((player.balls.empty() && game->hud->balls > 0) || ballGlued()) {
                 press(rawSpace);
                 continue;
             }
@@ -146,7 +154,7 @@ public:
     {
         dropIn();
         for (int i = 0; i < 1000 && !game->gameOver; ++i) {
-            if (game->player->balls.empty() && game->hud->balls > 0)
+            if ((game->player->balls.empty() && game->hud->balls > 0) || ballGlued())
                 press(rawSpace);
             for (CBall* ball : game->player->balls)
                 ball->position.x = CPlayer::lossLine - 1.0f;
