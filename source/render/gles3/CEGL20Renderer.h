@@ -49,6 +49,11 @@ public:
     bool loadStartupPrograms();         // the built-in programs in start-up order; false: a required one failed
     CShaderProgram* loadBuiltinProgram(BuiltinProgram program);  // (re)loads it into its global; null: failed
     void reloadSceneVariants();                                  // the selected variants of the 3D program
+    // A post-processing program is compiled when a pass first needs it, not at the start (the
+    // default settings draw with none of them): the loaded one, or null when it is not selected
+    // or did not load (it is tried once).
+    CShaderProgram* postProgram(BuiltinProgram program);
+    uint32_t postProgramsTried = 0;  // the selection bits of the post-processing programs tried
     // The lighting programs (the 3D program and its variants) are also built for the light set
     // they draw with: its layout (the light count, which lights are directional and which have a
     // direction) becomes constants of the program. useProgram binds the build for the current

@@ -45,7 +45,7 @@ void CEGL20Renderer::deleteBlurChain(CBlurChain* chain)
 
 CFxaaPass* CEGL20Renderer::createFxaaPass()
 {
-    return programFxaa ? new CFxaaPass(this) : nullptr;
+    return postProgram(BuiltinProgram::fxaa) ? new CFxaaPass(this) : nullptr;
 }
 
 void CEGL20Renderer::deleteFxaaPass(CFxaaPass* pass)
@@ -76,7 +76,8 @@ CTexture* CEGL20Renderer::makeNoiseTexture()
 
 CSsaoPass* CEGL20Renderer::createSsaoPass(int width, int height, int levels)
 {
-    if (!programSsao || !programVGaussian || !programHGaussian)
+    if (!postProgram(BuiltinProgram::ssao) || !postProgram(BuiltinProgram::vGaussian) ||
+        !postProgram(BuiltinProgram::hGaussian))
         return nullptr;
     CBlurChain* chain = levels > 0 ? createBlurChain(width, height, levels) : nullptr;
     if (!noiseTexture)

@@ -103,6 +103,18 @@ bool selected(uint32_t bit)
     return (shaderSelectionMask & bit) != 0;
 }
 
+// The post-processing programs, which are compiled when a pass first needs them.
+struct PostProgram
+{
+    BuiltinProgram program;
+    uint32_t bit;
+};
+const PostProgram postPrograms[] = {
+    {BuiltinProgram::fxaa, selectFxaa},           {BuiltinProgram::dof, selectDof},
+    {BuiltinProgram::ssao, selectSsao},           {BuiltinProgram::vGaussian, selectVGaussian},
+    {BuiltinProgram::hGaussian, selectHGaussian}, {BuiltinProgram::brightness, selectBrightness},
+};
+
 // The programs of the lighting shader, which the renderer also builds per light layout.
 bool isLightingProgram(BuiltinProgram program)
 {
@@ -398,12 +410,6 @@ bool CEGL20Renderer::loadStartupPrograms()
         {selectDepth, BuiltinProgram::depth, true},
         {selectDepthBones, BuiltinProgram::depthBones, true},
         {selectCompose, BuiltinProgram::compose, true},
-        {selectFxaa, BuiltinProgram::fxaa, false},
-        {selectDof, BuiltinProgram::dof, false},
-        {selectSsao, BuiltinProgram::ssao, false},
-        {selectVGaussian, BuiltinProgram::vGaussian, false},
-        {selectHGaussian, BuiltinProgram::hGaussian, false},
-        {selectBrightness, BuiltinProgram::brightness, false},
     };
     for (const Step& step : steps)
         if (selected(step.bit) && !loadBuiltinProgram(step.program) && step.required)
@@ -522,10 +528,26 @@ bool CEGL20Renderer::applyDofParameters(const Vector2D* focusPoint, float range,
     return true;
 }
 
+CShaderProgram* CEGL20Renderer::postProgram(BuiltinProgram which)
+{
+    if (CShaderProgram* loaded = *infoOf(which).global)
+        return loaded;
+    for (const PostProgram& entry : postPrograms) {
+        if (entry.program != which)
+            continue;
+        if (!selected(entry.bit) || (postProgramsTried & entry.bit) != 0)
+            return nullptr;
+        postProgramsTried |= entry.bit;
+        return loadBuiltinProgram(which);
+    }
+    return nullptr;
+}
+
 CBloomPass* CEGL20Renderer::createBloomPass(int width, int height, int levels, bool linear, float factor)
 {
-    applyBloomParameters(linear, factor);
-    if (!programBrightness || !programHGaussian || !programVGaussian)
+    applyBloomParameters(linear, factor);  // builds the bright-pass program when they change
+    if (!postProgram(BuiltinProgram::brightness) || !postProgram(BuiltinProgram::hGaussian) ||
+        !postProgram(BuiltinProgram::vGaussian))
         return nullptr;
     CBloomPass* pass = new CBloomPass;
     pass->create(this, width, height, levels);
@@ -537,9 +559,8 @@ CBloomPass* CEGL20Renderer::createBloomPass(int width, int height, int levels, b
 
 CDofPass* CEGL20Renderer::createDofPass(const Vector2D* focusPoint, float range, float focalDepth)
 {
-    if (!programDof)
+    applyDofParameters(focusPoint, range, focalDepth);  // builds the program when they change
+    if (!postProgram(BuiltinProgram::dof))
         return nullptr;
-    CDofPass* pass = new CDofPass(this);
-    applyDofParameters(focusPoint, range, focalDepth);
-    return pass;
+    return new CDofPass(this);
 }

@@ -1,6 +1,7 @@
 // The renderer's start-up on llvmpipe: which built-in programs load from the shader files, which
 // from the built-in sources, and what a shader file that does not build changes.
 #include "CEGL20Renderer.h"
+#include "CFxaaPass.h"
 #include "CShaderProgram.h"
 #include "ShaderPrelude.h"
 #include "StderrCapture.h"
@@ -71,6 +72,13 @@ bool has(const std::string& log, const std::string& text)
     return log.find(text) != std::string::npos;
 }
 
+// The post-processing programs: compiled when a pass first needs one, not at the start.
+const BuiltinProgram postPrograms[] = {BuiltinProgram::fxaa,      BuiltinProgram::dof,
+                                       BuiltinProgram::ssao,      BuiltinProgram::vGaussian,
+                                       BuiltinProgram::hGaussian, BuiltinProgram::brightness};
+CShaderProgram** const postProgramGlobals[] = {&programFxaa,      &programDof,       &programSsao,
+                                               &programVGaussian, &programHGaussian, &programBrightness};
+
 }  // namespace
 
 TEST_F(BuiltinProgramsOnMesa, WithoutShaderFilesTheBuiltinSourcesServe)
@@ -80,13 +88,29 @@ TEST_F(BuiltinProgramsOnMesa, WithoutShaderFilesTheBuiltinSourcesServe)
     ASSERT_TRUE(run.surface) << run.log;
     EXPECT_FALSE(has(run.log, "TAG: Shader\t")) << run.log;
 
-    CShaderProgram* const builtins[] = {program2D,        program3D,         program3DNoTexCoords, programSolidColor,
-                                        programDepth,     programDepthBones, programCompose,       programFxaa,
-                                        programDof,       programSsao,       programVGaussian,     programHGaussian,
-                                        programBrightness};
+    CShaderProgram* const builtins[] = {program2D,    program3D,         program3DNoTexCoords, programSolidColor,
+                                        programDepth, programDepthBones, programCompose};
     for (CShaderProgram* program : builtins) {
         ASSERT_NE(program, nullptr);
         EXPECT_NE(program->glProgram, 0u);
+    }
+    // None of the post-processing programs is compiled at the start; the first pass that needs
+    // one compiles it, and each builds from its built-in sources.
+    for (CShaderProgram** global : postProgramGlobals)
+        EXPECT_EQ(*global, nullptr);
+    EXPECT_FALSE(has(run.log, "loading FXAA")) << run.log;
+    CurrentDirectory inFolder(folder.path());
+    CFxaaPass* fxaa = gl->createFxaaPass();
+    EXPECT_NE(fxaa, nullptr);
+    gl->deleteFxaaPass(fxaa);
+    ASSERT_NE(programFxaa, nullptr);
+    const CShaderProgram* compiled = programFxaa;
+    for (BuiltinProgram program : postPrograms)
+        gl->postProgram(program);
+    EXPECT_EQ(programFxaa, compiled) << "compiled once";
+    for (CShaderProgram** global : postProgramGlobals) {
+        ASSERT_NE(*global, nullptr);
+        EXPECT_NE((*global)->glProgram, 0u);
     }
     // The bone variants of the 3D program have no built-in sources.
     EXPECT_EQ(program3DBones, nullptr);
@@ -107,6 +131,14 @@ TEST_F(BuiltinProgramsOnMesa, WithTheShaderFilesEveryProgramLoads)
     EXPECT_FALSE(has(run.log, "TAG: Shader\t")) << run.log;
     EXPECT_FALSE(has(run.log, "unable")) << run.log;
 
+    {
+        CurrentDirectory inFolder(folder.path());
+        StderrCapture capture;
+        for (BuiltinProgram program : postPrograms)
+            gl->postProgram(program);
+        EXPECT_FALSE(has(capture.text(), "TAG: Shader\t")) << capture.text();
+        EXPECT_FALSE(has(capture.text(), "unable")) << capture.text();
+    }
     CShaderProgram* const all[] = {program2D,        program3D,         program3DNoTexCoords, program3DNoTexCoordsBones,
                                    program3DBones,   programSolidColor, programDepth,         programDepthBones,
                                    programCompose,   programFxaa,       programDof,           programSsao,
@@ -143,6 +175,7 @@ TEST_F(BuiltinProgramsOnMesa, SelectionMaskAndShadowQuality)
     ASSERT_TRUE(run.surface) << run.log;
     EXPECT_EQ(program3DNoTexCoords, nullptr);
     EXPECT_EQ(program3DBones, nullptr);
+    EXPECT_EQ(gl->createFxaaPass(), nullptr) << "a program left out is not compiled for its pass either";
     EXPECT_EQ(programFxaa, nullptr);
     EXPECT_FALSE(has(run.log, "noTexCoords")) << run.log;
 

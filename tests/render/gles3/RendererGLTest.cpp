@@ -31,13 +31,16 @@ protected:
     TempFolder emptyFolder;
 };
 
-// Every built-in program this game selects (no bone variants) is loaded.
+// Every built-in program this game selects (no bone variants) is loaded, but for the
+// post-processing ones, which are compiled when a pass first needs them.
 void expectEveryBuiltInProgram()
 {
     for (CShaderProgram* program :
-         {program2D, program3D, program3DNoTexCoords, programSolidColor, programDepth, programCompose, programFxaa,
-          programDof, programSsao, programVGaussian, programHGaussian, programBrightness})
+         {program2D, program3D, program3DNoTexCoords, programSolidColor, programDepth, programCompose})
         EXPECT_NE(program, nullptr);
+    for (CShaderProgram* program :
+         {programFxaa, programDof, programSsao, programVGaussian, programHGaussian, programBrightness})
+        EXPECT_EQ(program, nullptr);
 }
 
 }  // namespace

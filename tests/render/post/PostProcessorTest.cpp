@@ -51,13 +51,23 @@ protected:
     CPostProcessor* processor = nullptr;
 };
 
-// Puts a built-in program's global aside for a scope, as when its loader failed.
+// Puts a built-in program aside for a scope, as when it is not there: its global is null and
+// its selection bit is off, so that no pass compiles it either.
 struct MissingProgram
 {
-    explicit MissingProgram(CShaderProgram*& global) : global(global), kept(global) { global = nullptr; }
-    ~MissingProgram() { global = kept; }
+    MissingProgram(CShaderProgram*& global, uint32_t bit) : global(global), kept(global), keptMask(shaderSelectionMask)
+    {
+        global = nullptr;
+        shaderSelectionMask &= ~bit;
+    }
+    ~MissingProgram()
+    {
+        global = kept;
+        shaderSelectionMask = keptMask;
+    }
     CShaderProgram*& global;
     CShaderProgram* kept;
+    uint32_t keptMask;
 };
 
 }  // namespace
@@ -202,22 +212,22 @@ TEST_F(PostProcessing, DepthOfFieldRunsOnlyWithADepthSource)
 TEST_F(PostProcessing, AMissingProgramLeavesItsPartOff)
 {
     {
-        MissingProgram missing(programFxaa);
+        MissingProgram missing(programFxaa, selectFxaa);
         EXPECT_EQ(processor->enableFxaa(), nullptr);
         EXPECT_FALSE(processor->fxaaEnabled);
         processor->setFxaaEnabled(true);  // no pass: the switch stays off
         EXPECT_FALSE(processor->fxaaEnabled);
     }
     {
-        MissingProgram missing(programVGaussian);
+        MissingProgram missing(programVGaussian, selectVGaussian);
         EXPECT_EQ(processor->enableBloom(false, 0.5f, 2.0f), nullptr);
         EXPECT_EQ(r.createSsaoPass(64, 64, 2), nullptr);
     }
     {
-        MissingProgram missing(programDof);
+        MissingProgram missing(programDof, selectDof);
         EXPECT_EQ(r.createDofPass(nullptr, 60.0f, 0.94f), nullptr);
     }
-    MissingProgram missing(programCompose);
+    MissingProgram missing(programCompose, selectCompose);
     EXPECT_EQ(r.createPostProcessor(), nullptr);
 }
 
