@@ -104,10 +104,15 @@ TEST_F(BuiltinProgramsOnMesa, WithoutShaderFilesTheBuiltinSourcesServe)
     EXPECT_NE(fxaa, nullptr);
     gl->deleteFxaaPass(fxaa);
     ASSERT_NE(programFxaa, nullptr);
-    const CShaderProgram* compiled = programFxaa;
-    for (BuiltinProgram program : postPrograms)
-        gl->postProgram(program);
-    EXPECT_EQ(programFxaa, compiled) << "compiled once";
+    {
+        // A recompile would reuse the freed table entry: its loading line tells it.
+        StderrCapture capture;
+        gl->deleteFxaaPass(gl->createFxaaPass());
+        for (BuiltinProgram program : postPrograms)
+            gl->postProgram(program);
+        EXPECT_FALSE(has(capture.text(), "loading FXAA")) << "compiled once";
+        EXPECT_TRUE(has(capture.text(), "loading DOF")) << capture.text();
+    }
     for (CShaderProgram** global : postProgramGlobals) {
         ASSERT_NE(*global, nullptr);
         EXPECT_NE((*global)->glProgram, 0u);
