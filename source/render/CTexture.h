@@ -23,7 +23,8 @@ public:
     bool loadFailed = false;         // the last load by name found no picture
     int slot = 0;                    // the resource manager's slot
     int mipLevels = 1;
-    bool opaque = false;  // every pixel of the uploaded picture has alpha 255 (or none)
+    bool opaque = false;          // every pixel of the uploaded picture has alpha 255 (or none)
+    bool whiteWithAlpha = false;  // a white picture, uploaded as its alpha alone (read as white)
     CResourceManager* manager = nullptr;
     float squareMode = 0.0f;  // 1.0 for textures under "textures/"
     int glId = noGlTexture;

@@ -123,6 +123,48 @@ TEST_F(DrawingGL, TextureCornersLandAtTheirCornersOffscreen)
     expectColour(at(120, 255), 0, 0, 0, "below the quad");
 }
 
+TEST_F(DrawingGL, AWhitePictureKeepsItsAlphaAloneAndDrawsAndReadsAsUploaded)
+{
+    // White in every pixel, the alpha apart, as the fonts are; the same with one grey pixel.
+    const uint8_t alphas[8] = {255, 128, 0, 64, 255, 255, 255, 255};
+    std::vector<uint8_t> white(8 * 4, 255);
+    for (int i = 0; i < 8; ++i)
+        white[size_t(i) * 4 + 3] = alphas[i];
+    std::vector<uint8_t> grey = white;
+    grey[5 * 4 + 1] = 254;
+    const std::string whitePng = encodePng(4, 2, white.data()), greyPng = encodePng(4, 2, grey.data());
+    TexturePtr whiteTexture(CTexture::createFromMemory(whitePng.data(), int(whitePng.size())));
+    TexturePtr greyTexture(CTexture::createFromMemory(greyPng.data(), int(greyPng.size())));
+    ASSERT_TRUE(whiteTexture->loaded);
+    ASSERT_TRUE(greyTexture->loaded);
+    EXPECT_TRUE(whiteTexture->whiteWithAlpha);
+    EXPECT_FALSE(greyTexture->whiteWithAlpha);
+
+    // Read back as uploaded, bottom row first.
+    for (CTexture* texture : {whiteTexture.get(), greyTexture.get()}) {
+        const std::vector<uint8_t>& uploaded = texture == whiteTexture.get() ? white : grey;
+        unsigned char* flipped = nullptr;
+        ASSERT_TRUE(texture->readPixelsFlipped(&flipped));
+        for (int y = 0; y < 2; ++y)
+            for (int i = 0; i < 4 * 4; ++i)
+                EXPECT_EQ(flipped[(1 - y) * 16 + i], uploaded[size_t(y) * 16 + i]) << "row " << y << " byte " << i;
+        delete[] flipped;
+    }
+
+    // Drawn tinted over a blue ground: each column of the top row blends by its alpha.
+    clear(0.0f, 0.0f, 0.5f);
+    spriteBatch->addStateReset();
+    spriteBatch->addImageRect(whiteTexture.get(), CQuadRect(100.0f, 50.0f, 400.0f, 200.0f),
+                              Color(1.0f, 0.5f, 0.25f, 1.0f));
+    spriteBatch->flush();
+    readFrame("draw2d-white-alpha");
+    for (int column = 0; column < 4; ++column) {
+        const float a = alphas[column] / 255.0f;
+        expectColour(at(150 + column * 100, 75), int(255 * a + 0.5f), int(127.5f * a + 0.5f),
+                     int(63.75f * a + 127.5f * (1.0f - a) + 0.5f), "column " + std::to_string(column));
+    }
+}
+
 TEST_F(DrawingGL, PixelReadsTakeTheUploadedSizeAndComeBackBottomRowFirst)
 {
     // A mipmapped texture's picture is scaled to powers of two: 3 x 5 is uploaded as 4 x 4.

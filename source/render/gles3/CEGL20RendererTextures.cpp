@@ -71,6 +71,44 @@ bool pictureIsOpaque(const PictureData& picture)
     return true;
 }
 
+// Every pixel of the picture is white, whatever its alpha (the fonts' glyphs).
+bool pictureIsWhite(const PictureData& picture)
+{
+    if (picture.bytesPerPixel != 4 || !picture.pixels)
+        return false;
+    const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* pixel = picture.pixels + i * 4;
+        if (pixel[0] != 255 || pixel[1] != 255 || pixel[2] != 255)
+            return false;
+    }
+    return true;
+}
+
+// The alpha of each pixel, one byte each, in the picture's order.
+std::vector<uint8_t> alphaOf(const PictureData& picture)
+{
+    const size_t count = static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height);
+    std::vector<uint8_t> alpha(count);
+    for (size_t i = 0; i < count; ++i)
+        alpha[i] = picture.pixels[i * 4 + 3];
+    return alpha;
+}
+
+// Pixel reads pass the sampler's swizzle by: a one-channel texture reads back as its alpha in
+// red. Each pixel of the buffer becomes the white with that alpha that was uploaded.
+void whitenAlphaTexels(const CTexture* texture, void* buffer, int width, int height)
+{
+    if (!texture->whiteWithAlpha)
+        return;
+    uint8_t* pixel = static_cast<uint8_t*>(buffer);
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; i < count; ++i, pixel += 4) {
+        pixel[3] = pixel[0];
+        pixel[0] = pixel[1] = pixel[2] = 255;
+    }
+}
+
 }  // namespace
 
 uint32_t CEGL20Renderer::genTexture()
@@ -110,7 +148,19 @@ void CEGL20Renderer::uploadTexture(CTexture* texture, const void* pixels)
     // OpenGL ES takes RGB data only into an RGB texture.
     const bool rgb = picture && picture->bytesPerPixel == 3;
     const GLenum format = rgb ? GL_RGB : GL_RGBA;
-    if (stored) {
+    // A white picture (a font) keeps only its alpha, a quarter of the memory: the sampler reads
+    // it back as white with that alpha, the same texels as the four channels gave. Its rows are
+    // whole four-byte units, as GL reads them by default.
+    texture->whiteWithAlpha =
+        !mipmapped && pixels && picture && pixels == picture->pixels && width % 4 == 0 && pictureIsWhite(*picture);
+    if (texture->whiteWithAlpha) {
+        const std::vector<uint8_t> alpha = alphaOf(*picture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    } else if (stored) {
         glTexStorage2D(GL_TEXTURE_2D, CTexture::mipLevelsFor(width, height), rgb ? GL_RGB8 : GL_RGBA8, width, height);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, pixels);
     } else {
@@ -313,6 +363,7 @@ bool CEGL20Renderer::readTexturePixels(CTexture* texture, void* buffer, int buff
     if (glGetTexImage) {
         bindTexture(texture);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, buffer);
+        whitenAlphaTexels(texture, buffer, width, height);
         return true;
     }
     if (!glReadPixels)
@@ -323,8 +374,10 @@ bool CEGL20Renderer::readTexturePixels(CTexture* texture, void* buffer, int buff
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, static_cast<GLuint>(texture->glId), 0);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete)
+    if (complete) {
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, buffer);
+        whitenAlphaTexels(texture, buffer, width, height);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, currentRenderTarget ? currentRenderTarget->framebuffer : 0);
     glDeleteFramebuffers(1, &framebuffer);
     return complete;
