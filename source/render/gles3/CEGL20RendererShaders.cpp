@@ -501,7 +501,8 @@ bool CEGL20Renderer::applyBloomParameters(bool linear, float factor)
     linearBrightness = linear;
     brightFactor = factor;
     createLightingShaderSource();
-    loadBuiltinProgram(BuiltinProgram::brightness);
+    if (selected(selectBrightness))  // one left out is not compiled for new values either
+        loadBuiltinProgram(BuiltinProgram::brightness);
     return true;
 }
 
@@ -524,7 +525,8 @@ bool CEGL20Renderer::applyDofParameters(const Vector2D* focusPoint, float range,
     if (!changed)
         return false;
     createLightingShaderSource();
-    loadBuiltinProgram(BuiltinProgram::dof);
+    if (selected(selectDof))  // one left out is not compiled for new values either
+        loadBuiltinProgram(BuiltinProgram::dof);
     return true;
 }
 

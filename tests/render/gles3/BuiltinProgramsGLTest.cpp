@@ -175,13 +175,27 @@ TEST_F(BuiltinProgramsOnMesa, SelectionMaskAndShadowQuality)
 {
     TempFolder folder;
     copyShaderFiles(folder);
-    shaderSelectionMask &= ~(selectNoTexCoords3D | selectBones3D | selectNoTexCoordsBones3D | selectFxaa);
+    shaderSelectionMask &=
+        ~(selectNoTexCoords3D | selectBones3D | selectNoTexCoordsBones3D | selectFxaa | selectDof | selectBrightness);
     Startup run = start(folder.path());
     ASSERT_TRUE(run.surface) << run.log;
     EXPECT_EQ(program3DNoTexCoords, nullptr);
     EXPECT_EQ(program3DBones, nullptr);
     EXPECT_EQ(gl->createFxaaPass(), nullptr) << "a program left out is not compiled for its pass either";
     EXPECT_EQ(programFxaa, nullptr);
+    {
+        // Nor when its pass comes with values of its own, which rebuild a program that is there.
+        CurrentDirectory inFolder(folder.path());
+        StderrCapture capture;
+        const Vector2D point(0.25f, 0.5f);
+        EXPECT_EQ(gl->createDofPass(&point, 30.0f, 0.5f), nullptr);
+        EXPECT_EQ(gl->createBloomPass(64, 64, 1, true, 0.75f), nullptr);
+        EXPECT_EQ(programDof, nullptr);
+        EXPECT_EQ(programBrightness, nullptr);
+        EXPECT_FALSE(has(capture.text(), "loading DOF")) << capture.text();
+        EXPECT_FALSE(has(capture.text(), "loading Brightness")) << capture.text();
+        gl->applyBloomParameters(false, 0.5f);  // the stored values again
+    }
     EXPECT_FALSE(has(run.log, "noTexCoords")) << run.log;
 
     {
